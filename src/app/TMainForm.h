@@ -1,0 +1,84 @@
+// The main window: owns the drawing panel and its OpenGL context, the frame clock and the order in which
+// the scene objects are made and freed.
+#pragma once
+
+#include <QEvent>
+#include <QWidget>
+#include <atomic>
+#include <cstdint>
+
+#include "platform/PeriodicTimer.h"
+
+class QOpenGLContext;
+class QWindow;
+class TOpenGLPanel;
+
+// The frame event the timer thread posts to the main window. Posted events are never merged.
+inline constexpr QEvent::Type WM_FRAME = QEvent::Type(0x0401);
+
+struct THRTimer {
+  std::atomic<bool> Started{false};  // ticks and frame events are answered only while set
+  uint32_t ID = 0;                   // 0 when no timer exists
+  uint32_t Resolution = 0;           // the system's finest period in ms, 0 if unknown
+  uint32_t Interval = 0;             // the tick period in ms
+};
+
+// Ways the tests run the form; the program itself always uses the defaults.
+struct TFormOptions {
+  bool StartFrameTimer = true;  // false: ticks are driven by hand through TimerCallback
+};
+
+// What the frame loop has done, for the tests and the benchmark. Window thread.
+struct TFrameStats {
+  uint64_t FrameEvents = 0;   // frame events answered while running
+  uint64_t UnevenFrames = 0;  // frame events on an exposed window that did not paint exactly once
+  uint64_t UnexposedFrames = 0;  // frame events while the window could not be drawn
+  uint64_t Paints = 0;        // paints of the panel, frame events and window exposures alike
+};
+
+class TMainForm : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit TMainForm(TFormOptions Options = {});
+  ~TMainForm() override;
+
+  // Timer thread: counts ticks down and posts a frame event every FDiv ticks.
+  void TimerCallback();
+
+  // Called by the drawing panel with its context current.
+  void FormCreateGl();
+  void OpenGLPanelResize(int Width, int Height);
+  void PaintPanel();
+  void ContextAboutToGo();
+
+  const TFrameStats& FrameStats() const { return FStats; }
+  TOpenGLPanel* OpenGLPanel = nullptr;
+  THRTimer HRTimer;
+
+ protected:
+  bool event(QEvent* Event) override;
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
+  void showEvent(QShowEvent* Event) override;
+  void closeEvent(QCloseEvent* Event) override;
+  void resizeEvent(QResizeEvent* Event) override;
+
+ private:
+  void FormShow();
+  void FormClose();
+  void FormDestroy();
+  void FormKeyDown(int Key);
+  void WMFrame();
+  void RenderScene();
+  void KeepMinimumOuterSize();
+  static uint32_t TimerMinPeriod();
+
+  QOpenGLContext* RC = nullptr;
+  QWindow* DC = nullptr;
+  bool FInitialized = false;
+  int32_t FCnt = 0;  // timer thread only, once running
+  int32_t FDiv = 2;
+  TFormOptions FOptions;
+  PeriodicTimer FTimer;
+  TFrameStats FStats;
+};

@@ -1,0 +1,37 @@
+#include "app/TOpenGLPanel.h"
+
+#include "app/TMainForm.h"
+
+#include <QOpenGLContext>
+
+TOpenGLPanel::TOpenGLPanel(TMainForm* Form) : QOpenGLWidget(Form), FForm(Form) {
+  setFormat(PixelFormat());
+  QFont PanelFont("Arial");
+  PanelFont.setPixelSize(10);
+  setFont(PanelFont);
+}
+
+QSurfaceFormat TOpenGLPanel::PixelFormat() {
+  QSurfaceFormat Format;
+  Format.setRenderableType(QSurfaceFormat::OpenGL);
+  Format.setProfile(QSurfaceFormat::CompatibilityProfile);
+  Format.setSwapBehavior(QSurfaceFormat::DoubleBuffer);
+  Format.setRedBufferSize(8);
+  Format.setGreenBufferSize(8);
+  Format.setBlueBufferSize(8);
+  Format.setAlphaBufferSize(8);
+  Format.setDepthBufferSize(24);
+  Format.setStencilBufferSize(8);
+  Format.setSwapInterval(0);
+  return Format;
+}
+
+void TOpenGLPanel::initializeGL() {
+  connect(context(), &QOpenGLContext::aboutToBeDestroyed, FForm, &TMainForm::ContextAboutToGo,
+          Qt::DirectConnection);
+  FForm->FormCreateGl();
+}
+
+void TOpenGLPanel::resizeGL(int Width, int Height) { FForm->OpenGLPanelResize(Width, Height); }
+
+void TOpenGLPanel::paintGL() { FForm->PaintPanel(); }

@@ -1,0 +1,98 @@
+// The user camera, moved by the steering and flown along routes, and the fixed camera in the corner.
+// Window thread, except SharedPose and the atomic flags, which the timer thread may use.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/JoystickRecords.h"
+#include "render/SceneTypes.h"
+
+// Defines a camera.
+struct TCamDef {
+  TVertex Src;
+  double AngV = 0;  // tilt, degrees, positive upwards
+  double AngH = 0;  // heading, degrees from +Y towards +X
+  double Dist = 0;  // from the position to the target point
+};
+
+// Input state that the steering fills and Update reads.
+struct TCtrl {
+  bool KeyUp = false, KeyDw = false, KeyLf = false, KeyRg = false;
+  bool TrackMouse = false;
+  int MouX = 0, MouY = 0, MouZ = 0;
+  double JoyX = 0, JoyY = 0, JoyZ = 0, JoyR = 0;  // 0 means centred
+  // Pressed and not yet handled; the target update on the timer thread consumes them.
+  std::atomic<bool> Button1{false}, Button2{false};
+};
+
+struct TJoy {
+  bool Initialized = false;
+  bool Enabled = false;
+  bool Error = false;  // once a query failed it stays on
+  TJoyCaps Caps;
+  TJoyInfoEx InfoEx;
+};
+
+// One route checkpoint: a complete pose of the user camera with its label.
+struct TRteInfo {
+  std::string Name;
+  TVertex Src, Dst;
+  double AngH = 0, AngV = 0;
+};
+
+// What a shot fired from the timer thread needs of the user camera.
+struct TCameraPose {
+  TVertex Src, Dir;
+};
+
+class cCamera {
+ public:
+  // No OpenGL here: BuildDisplayLists makes the lists once the context is current.
+  cCamera();
+  virtual ~cCamera();
+  cCamera(const cCamera&) = delete;
+  cCamera& operator=(const cCamera&) = delete;
+
+  void BuildDisplayLists();
+  void Init(TCamDef User, TCamDef Fixed);
+  void ResetPos();
+  void CalcUserDest();
+  void CalcFixedDest();
+  void Update();
+  void GlLocate() const;
+  void Draw() const;
+
+  // The pose as of the last CalcUserDest. Any thread.
+  TCameraPose SharedPose() const;
+
+  uint32_t SphereDL = 0;
+  uint32_t ArrowDL = 0;
+  std::vector<std::unique_ptr<TRteInfo>> Route;
+  int RoutePtr = 0;
+  TVertex RteSrcMod, RteDst, RteDstMod;
+  TCamDef UserIni, FixedIni;
+  TVertex Src, Dst, Mdl, Dir;
+  double AngV = 0, AngH = 0, Dist = 0;
+  int VelFw = 0;  // tenths of a unit per frame
+  int VelLt = 0;  // tenths of a unit per frame, positive moves right
+  int VelVt = 0;  // twentieths of a unit per frame, positive moves up
+  TCtrl Ctrl;
+  double Floor = 0;
+  bool UseFloor = false;
+  double Ceiling = 0;
+  bool UseCeiling = false;
+  std::atomic<bool> FixedCam{false};
+  TCamDef Fixed;
+  TVertex FixedDst;
+  TJoy Joy;
+  bool RouteDisplay = false;
+  bool RoutePlaying = false;
+  bool RouteLoaded = false;
+
+ private:
+  TCameraPose FSharedPose;  // guarded by the scene lock
+};

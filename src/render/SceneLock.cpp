@@ -1,0 +1,6 @@
+#include "render/SceneLock.h"
+
+std::mutex& SceneMutex() {
+  static std::mutex mutex;
+  return mutex;
+}

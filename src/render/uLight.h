@@ -1,0 +1,36 @@
+// The program's copy of OpenGL's eight lights: on/off wishes, positions, spot directions and colours.
+// The setters and GetLightOn may be called from any thread; OpenGL follows the copy at ApplyLights.
+#pragma once
+
+#include <cstdint>
+
+#include "render/SceneTypes.h"
+
+inline constexpr int LightCount = 8;
+
+// What the tables hold for one light; positions carry w = 1 once set.
+struct TLightState {
+  bool On = false;
+  float Position[4] = {0, 0, 0, 0};
+  float Direction[3] = {1, 0, 0};
+  float Specular[3] = {0, 0, 0};
+  float Diffuse[3] = {0, 0, 0};
+  float Ambient[3] = {0, 0, 0};
+};
+
+// Any thread.
+void ResetLights();
+void SetLightOn(uint8_t N, bool On);
+bool GetLightOn(uint8_t N);
+void SetLightPosition(uint8_t N, const TVertex& V);
+void SetLightDirection(uint8_t N, const TVertex& V);
+void SetLightSpecular(uint8_t N, const TVertex& V);
+void SetLightDiffuse(uint8_t N, const TVertex& V);
+void SetLightAmbient(uint8_t N, const TVertex& V);
+TLightState GetLightState(uint8_t N);
+
+// Window thread only, with the context current.
+void EnableLight(uint8_t N, bool On);
+bool IsLightEnabled(uint8_t N);
+void ApplyLights();
+void ApplyLightDirection(uint8_t N);

@@ -1,0 +1,204 @@
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QOpenGLContext>
+#include <QScreen>
+#include <QTest>
+#include <cstdlib>
+#include <functional>
+
+#include "app/ProgramObjects.h"
+#include "app/TMainForm.h"
+#include "app/TOpenGLPanel.h"
+#include "camera/cCamera.h"
+#include "render/Geometry.h"
+#include "render/OpenGL.h"
+#include "tests/app/ErrorBoxRecorder.h"
+
+namespace {
+
+// A shown main window whose ticks the test drives by hand.
+class MainFormTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Form = std::make_unique<TMainForm>(TFormOptions{.StartFrameTimer = false});
+    Form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+    ASSERT_TRUE(Form->HRTimer.Started);
+  }
+  void TearDown() override { Form.reset(); }
+
+  // Ticks as the timer thread would, then lets the window answer every frame event they posted.
+  void Tick(int Count) {
+    for (int i = 0; i < Count; ++i) Form->TimerCallback();
+    QCoreApplication::sendPostedEvents(Form.get(), WM_FRAME);
+  }
+
+  // What the screen shows of the window, saved in the build tree for a person to look at.
+  QImage Screenshot(const char* Name) {
+    QImage Image = Form->screen()->grabWindow(Form->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    Image.save(QString(TEST_OUTPUT_DIR "/%1.png").arg(Name));
+    return Image;
+  }
+
+  static int CountPixels(const QImage& Image, const std::function<bool(QColor)>& Match) {
+    int Count = 0;
+    for (int y = 0; y < Image.height(); ++y)
+      for (int x = 0; x < Image.width(); ++x) Count += Match(Image.pixelColor(x, y)) ? 1 : 0;
+    return Count;
+  }
+
+  std::unique_ptr<TMainForm> Form;
+};
+
+TEST_F(MainFormTest, OpensAsTheProgramStarts) {
+  EXPECT_EQ(Form->windowTitle(), "Virelune 3D  -  Interactive 3D room");
+  EXPECT_EQ(Form->size(), QSize(800, 600));
+  EXPECT_EQ(Form->OpenGLPanel->geometry(), Form->rect());
+  const QRect Screen = Form->screen()->availableGeometry();
+  EXPECT_LE(std::abs(Form->geometry().center().x() - Screen.center().x()), 1);
+  EXPECT_LE(std::abs(Form->geometry().center().y() - Screen.center().y()), 1);
+  EXPECT_EQ(Form->HRTimer.Interval, 10u);
+  EXPECT_EQ(ProgramDir.back(), '/');
+  ASSERT_NE(Camera, nullptr);
+  EXPECT_EQ(Camera->Floor, 50);
+  EXPECT_EQ(Camera->Ceiling, 975);
+  EXPECT_TRUE(RecordedErrorBoxes.empty());
+
+  Form->resize(100, 100);
+  QTest::qWait(50);
+  EXPECT_GE(Form->frameGeometry().width(), 400);
+  EXPECT_GE(Form->frameGeometry().height(), 300);
+}
+
+TEST_F(MainFormTest, ContextHasTheFixedState) {
+  Tick(1);  // a drawn frame leaves the state as it found it
+  Form->OpenGLPanel->makeCurrent();
+  for (GLenum On : {GL_LIGHTING, GL_DEPTH_TEST, GL_CULL_FACE, GL_NORMALIZE, GL_LIGHT0})
+    EXPECT_TRUE(glIsEnabled(On)) << std::hex << On;
+  for (GLenum Off : {GL_BLEND, GL_TEXTURE_2D, GL_COLOR_MATERIAL, GL_LIGHT1, GL_LIGHT2, GL_LIGHT3})
+    EXPECT_FALSE(glIsEnabled(Off)) << std::hex << Off;
+  const std::pair<GLenum, GLint> kIntegers[] = {
+      {GL_SHADE_MODEL, GL_SMOOTH},         {GL_UNPACK_ALIGNMENT, 4},          {GL_BLEND_SRC, GL_SRC_ALPHA},
+      {GL_BLEND_DST, GL_ONE},              {GL_CULL_FACE_MODE, GL_BACK},      {GL_FRONT_FACE, GL_CCW},
+      {GL_DEPTH_FUNC, GL_LEQUAL},          {GL_COLOR_MATERIAL_FACE, GL_FRONT_AND_BACK},
+      {GL_COLOR_MATERIAL_PARAMETER, GL_AMBIENT_AND_DIFFUSE},
+      {GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST}, {GL_LIGHT_MODEL_LOCAL_VIEWER, GL_TRUE}};
+  for (const auto& [Name, Value] : kIntegers) {
+    GLint Actual = -1;
+    glGetIntegerv(Name, &Actual);
+    EXPECT_EQ(Actual, Value) << std::hex << Name;
+  }
+  GLfloat Clear[4] = {1, 1, 1, 1};
+  glGetFloatv(GL_COLOR_CLEAR_VALUE, Clear);
+  EXPECT_EQ(Clear[0] + Clear[1] + Clear[2] + Clear[3], 0);
+  GLfloat Cutoff = 0;
+  glGetLightfv(GL_LIGHT1, GL_SPOT_CUTOFF, &Cutoff);
+  EXPECT_EQ(Cutoff, 35);
+  const QSurfaceFormat Format = Form->OpenGLPanel->context()->format();
+  EXPECT_GE(Format.depthBufferSize(), 24);
+  EXPECT_EQ(Format.profile() == QSurfaceFormat::CoreProfile, false);
+  Form->OpenGLPanel->doneCurrent();
+}
+
+TEST_F(MainFormTest, EveryFrameEventDrawsExactlyOneFrame) {
+  const TFrameStats Before = Form->FrameStats();
+  Form->TimerCallback();
+  EXPECT_TRUE(QCoreApplication::instance()->thread() == QThread::currentThread());
+  QCoreApplication::sendPostedEvents(Form.get(), WM_FRAME);
+  EXPECT_EQ(Form->FrameStats().FrameEvents, Before.FrameEvents + 1) << "the very first tick posts a frame";
+
+  // Nine more ticks queue frame events at ticks 3, 5, 7 and 9; none is merged with another.
+  Tick(9);
+  const TFrameStats After = Form->FrameStats();
+  EXPECT_EQ(After.FrameEvents, Before.FrameEvents + 5);
+  EXPECT_EQ(After.UnevenFrames, 0u);
+  EXPECT_GE(After.Paints, Before.Paints + 5);
+}
+
+TEST_F(MainFormTest, FixedCameraShowsTheUserCameraMarker) {
+  Tick(2);
+  const QImage UserView = Screenshot("user-camera-view");
+  auto Yellow = [](QColor C) { return C.red() > 100 && C.green() > 100 && C.blue() < 60; };
+  auto Cyan = [](QColor C) { return C.red() < 60 && C.green() > 100 && C.blue() > 100; };
+  EXPECT_EQ(CountPixels(UserView, Yellow) + CountPixels(UserView, Cyan), 0) << "no marker in the user's own view";
+
+  QTest::keyClick(Form.get(), Qt::Key_C);
+  ASSERT_TRUE(Camera->FixedCam);
+  Tick(2);
+  const QImage FarView = Screenshot("fixed-camera-start");
+  EXPECT_GT(CountPixels(FarView, Yellow), 3) << "the marker of the user camera far away at its start";
+
+  // The user camera near the fixed one, looking along -X across its view: line and arrow are large.
+  Camera->Src = MakeVertex(1150, 1050, 470);
+  Camera->AngH = 270;
+  Camera->CalcUserDest();
+  Tick(2);
+  const QImage FixedView = Screenshot("fixed-camera-marker");
+  EXPECT_GT(CountPixels(FixedView, Yellow), 100) << "the yellow end of the line and the lit arrow";
+  EXPECT_GT(CountPixels(FixedView, Cyan), 20) << "the cyan end of the line at the target point";
+
+  // Modifiers make no difference to the letter keys.
+  QTest::keyClick(Form.get(), Qt::Key_C, Qt::ControlModifier);
+  EXPECT_FALSE(Camera->FixedCam);
+  QTest::keyClick(Form.get(), Qt::Key_C, Qt::ShiftModifier);
+  EXPECT_TRUE(Camera->FixedCam);
+}
+
+TEST_F(MainFormTest, ZeroHeightPanelKeepsAFiniteProjection) {
+  Form->OpenGLPanel->makeCurrent();
+  Form->OpenGLPanelResize(800, 0);
+  GLint Viewport[4] = {};
+  glGetIntegerv(GL_VIEWPORT, Viewport);
+  EXPECT_EQ(Viewport[3], 1);
+  GLdouble Projection[16];
+  glGetDoublev(GL_PROJECTION_MATRIX, Projection);
+  for (double V : Projection) EXPECT_TRUE(std::isfinite(V));
+  EXPECT_NEAR(Projection[5] / Projection[0], 800, 1e-3) << "aspect ratio 800 / 1";
+  GLint Mode = 0;
+  glGetIntegerv(GL_MATRIX_MODE, &Mode);
+  EXPECT_EQ(Mode, GL_MODELVIEW);
+  Form->OpenGLPanelResize(Form->OpenGLPanel->width(), Form->OpenGLPanel->height());
+  Form->OpenGLPanel->doneCurrent();
+}
+
+TEST_F(MainFormTest, FramesAfterCloseTouchNothing) {
+  Tick(3);
+  Form->close();
+  EXPECT_FALSE(Form->HRTimer.Started);
+  EXPECT_EQ(Camera, nullptr);
+  const TFrameStats AtClose = Form->FrameStats();
+  Form->TimerCallback();  // a late tick posts nothing
+  QCoreApplication::postEvent(Form.get(), new QEvent(WM_FRAME));  // and a queued frame draws nothing
+  QCoreApplication::sendPostedEvents(Form.get(), WM_FRAME);
+  EXPECT_EQ(Form->FrameStats().FrameEvents, AtClose.FrameEvents);
+}
+
+// The real frame clock: frames come while it runs, and closing while ticks arrive touches no freed object
+// (run under ThreadSanitizer and AddressSanitizer as well).
+TEST(MainFormClock, ClosingWhileTicksRunIsSafe) {
+  for (int Round = 0; Round < 3; ++Round) {
+    auto Form = std::make_unique<TMainForm>();
+    Form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+    ASSERT_NE(Form->HRTimer.ID, 0u);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Form->FrameStats().FrameEvents >= 10; }, 10000));
+    EXPECT_EQ(Form->FrameStats().UnevenFrames, 0u);
+    Form->close();
+    EXPECT_EQ(Form->HRTimer.ID, 0u);
+    QTest::qWait(30);  // frame events already queued arrive after the close
+    Form.reset();
+    QCoreApplication::processEvents();
+  }
+}
+
+TEST(MainFormStartup, FailedContextShowsItsMessageAndEndsTheProcess) {
+  // Without a GL integration the display gives no OpenGL context at all.
+  setenv("QT_XCB_GL_INTEGRATION", "none", 1);
+  EXPECT_EXIT({ TMainForm Form; }, testing::ExitedWithCode(1),
+              "\\[error box\\] Error: Unable to create an OpenGL rendering context\\.");
+  unsetenv("QT_XCB_GL_INTEGRATION");
+}
+
+}  // namespace

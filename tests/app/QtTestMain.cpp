@@ -1,0 +1,26 @@
+// Runs the window tests inside one application object, with error boxes printed instead of shown.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QSurfaceFormat>
+#include <cstdio>
+
+#include "app/TOpenGLPanel.h"
+#include "platform/ErrorBox.h"
+#include "tests/app/ErrorBoxRecorder.h"
+
+std::vector<std::pair<std::string, std::string>> RecordedErrorBoxes;
+
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  testing::GTEST_FLAG(death_test_style) = "threadsafe";
+  if (testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
+
+  SetErrorBoxSink([](const std::string& Text, const std::string& Caption) {
+    RecordedErrorBoxes.emplace_back(Text, Caption);
+    std::fprintf(stderr, "[error box] %s: %s\n", Caption.c_str(), Text.c_str());
+  });
+  QSurfaceFormat::setDefaultFormat(TOpenGLPanel::PixelFormat());
+  QApplication Application(argc, argv);
+  return RUN_ALL_TESTS();
+}
