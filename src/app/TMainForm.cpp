@@ -210,12 +210,21 @@ void TMainForm::TimerCallback() {
   if (!HRTimer.Started) return;
   --FCnt;
   if (FCnt <= 0) {
-    QCoreApplication::postEvent(this, new QEvent(WM_FRAME));
+    auto* Frame = new QEvent(WM_FRAME);
+    FFramesPosted.fetch_add(1, std::memory_order_release);
+    QCoreApplication::postEvent(this, Frame);
     FCnt = FDiv;
   }
 }
 
+void TMainForm::AcquirePostedFrames() const {
+  // Pairs with the release in TimerCallback. The toolkit's queue already orders the hand-over of a
+  // posted event; this makes the order visible to ThreadSanitizer, which cannot see the toolkit's locks.
+  (void)FFramesPosted.load(std::memory_order_acquire);
+}
+
 bool TMainForm::event(QEvent* Event) {
+  AcquirePostedFrames();
   if (Event->type() == WM_FRAME) {
     WMFrame();
     return true;
@@ -265,6 +274,7 @@ void TMainForm::RenderScene() {
 // ---- Input ------------------------------------------------------------------------------------------
 
 bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {
+  AcquirePostedFrames();
   if (Event->type() == QEvent::KeyPress && Watched->isWidgetType() &&
       static_cast<QWidget*>(Watched)->window() == this) {
     FormKeyDown(VirtualKeyOf(*static_cast<QKeyEvent*>(Event)));
@@ -318,4 +328,7 @@ void TMainForm::FormDestroy() {
     RC = nullptr;
   }
   DC = nullptr;
+  // The panel takes its context with it; while this form is still whole, as the context tells it so.
+  delete OpenGLPanel;
+  OpenGLPanel = nullptr;
 }

@@ -72,6 +72,7 @@ class TMainForm : public QWidget {
   void RenderScene();
   void KeepMinimumOuterSize();
   static uint32_t TimerMinPeriod();
+  void AcquirePostedFrames() const;
 
   QOpenGLContext* RC = nullptr;
   QWindow* DC = nullptr;
@@ -80,5 +81,6 @@ class TMainForm : public QWidget {
   int32_t FDiv = 2;
   TFormOptions FOptions;
   PeriodicTimer FTimer;
+  std::atomic<uint64_t> FFramesPosted{0};  // every frame event posted, to order their hand-over
   TFrameStats FStats;
 };

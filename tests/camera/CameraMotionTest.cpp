@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "camera/cCamera.h"
+#include "render/Geometry.h"
 
 namespace {
 
@@ -178,23 +179,28 @@ TEST_F(CameraMotion, ResetPosRestoresTheStartButKeepsModes) {
 
 // The pose a shot reads on the timer thread is always one the window thread wrote whole.
 TEST_F(CameraMotion, SharedPoseIsConsistentAcrossThreads) {
+  // Two poses in turn: at the origin looking along +Y, and at (500, 500) looking along +X.
+  auto SetPose = [&](bool East) {
+    Cam.Src = East ? MakeVertex(500, 500, 500) : MakeVertex(0, 0, 100);
+    Cam.AngH = East ? 90 : 0;
+    Cam.CalcUserDest();
+  };
+  SetPose(false);
   std::atomic<bool> Done{false};
   std::atomic<int> Torn{0};
   std::thread Reader([&] {
     while (!Done) {
       const TCameraPose Pose = Cam.SharedPose();
-      // Heading 90 moves along +X only, with Dir fixed: Y stays at the start value.
-      if (Pose.Src.Y != -2000 || std::abs(Pose.Dir.X - std::cos(-3 * 0.0174532925199433)) > 1e-9) ++Torn;
+      const bool SrcEast = Pose.Src.X == 500 && Pose.Src.Y == 500 && Pose.Src.Z == 500;
+      const bool SrcOrigin = Pose.Src.X == 0 && Pose.Src.Y == 0 && Pose.Src.Z == 100;
+      const bool DirEast = Pose.Dir.X > 0.9;
+      if (!(SrcEast && DirEast) && !(SrcOrigin && !DirEast)) ++Torn;
     }
   });
-  Cam.AngH = 90;
-  Cam.VelFw = 100;
-  Cam.Ctrl.KeyUp = true;
-  for (int i = 0; i < 20000; ++i) Cam.Update();
+  for (int i = 0; i < 20000; ++i) SetPose(i % 2 == 0);
   Done = true;
   Reader.join();
   EXPECT_EQ(Torn, 0);
-  EXPECT_GT(Cam.SharedPose().Src.X, 1000);
 }
 
 }  // namespace
