@@ -258,6 +258,7 @@ void TMainForm::WMFrame() {
 void TMainForm::PaintPanel() {
   ++FStats.Paints;
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (!FOptions.DrawScene) return;
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
   RenderScene();

@@ -26,6 +26,7 @@ struct THRTimer {
 // Ways the tests run the form; the program itself always uses the defaults.
 struct TFormOptions {
   bool StartFrameTimer = true;  // false: ticks are driven by hand through TimerCallback
+  bool DrawScene = true;        // false: frames are cleared and shown only, to measure the floor cost
 };
 
 // What the frame loop has done, for the tests and the benchmark. Window thread.

@@ -1,0 +1,88 @@
+// Measures this machine: the frame clock's tick lateness and the cost of one frame against an empty one.
+// Run it under a display (xvfb-run build/virelune_bench); it prints one table.
+#include <QApplication>
+#include <QSurfaceFormat>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+#include "app/ProgramObjects.h"
+#include "app/TMainForm.h"
+#include "app/TOpenGLPanel.h"
+#include "app/uHrpc.h"
+#include "camera/cCamera.h"
+#include "platform/PeriodicTimer.h"
+
+namespace {
+using Clock = std::chrono::steady_clock;
+
+double Percentile(std::vector<double> Values, double P) {
+  if (Values.empty()) return 0;
+  std::sort(Values.begin(), Values.end());
+  const size_t Index = std::min(Values.size() - 1, size_t(P / 100.0 * double(Values.size() - 1) + 0.5));
+  return Values[Index];
+}
+
+void Report(const char* What, const std::vector<double>& Ms) {
+  std::printf("%-44s %10.3f %10.3f %8zu\n", What, Percentile(Ms, 50), Percentile(Ms, 99), Ms.size());
+}
+
+// Lateness of each tick against the absolute schedule set by the first tick.
+std::vector<double> TickLateness(uint32_t PeriodMs, int Seconds) {
+  const size_t Count = size_t(Seconds) * 1000 / PeriodMs;
+  std::vector<Clock::time_point> Times(Count);
+  std::atomic<size_t> Next{0};
+  PeriodicTimer Timer;
+  Timer.Start(PeriodMs, [&] {
+    const size_t I = Next.load(std::memory_order_relaxed);
+    if (I < Count) {
+      Times[I] = Clock::now();
+      Next.store(I + 1, std::memory_order_release);
+    }
+  });
+  while (Next.load(std::memory_order_acquire) < Count) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  Timer.Stop();
+  std::vector<double> Late;
+  for (size_t I = 1; I < Count; ++I) {
+    const auto Ideal = Times[0] + std::chrono::milliseconds(int64_t(PeriodMs) * int64_t(I));
+    Late.push_back(std::chrono::duration<double, std::milli>(Times[I] - Ideal).count());
+  }
+  return Late;
+}
+
+// FrameTime of each frame (update, clear, scene, swap and composition) driven by hand at 800 x 600.
+std::vector<double> FrameTimes(bool DrawScene, bool FixedCam, int Frames) {
+  TMainForm Form(TFormOptions{.StartFrameTimer = false, .DrawScene = DrawScene});
+  Form.show();
+  for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+  if (Camera) Camera->FixedCam = FixedCam;
+  std::vector<double> Ms;
+  for (int i = 0; i < Frames + 10; ++i) {
+    Form.TimerCallback();
+    Form.TimerCallback();
+    QCoreApplication::sendPostedEvents(&Form, WM_FRAME);
+    if (i >= 10) Ms.push_back(FrameTime);  // the first frames warm caches and shaders
+  }
+  Form.close();
+  return Ms;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  QSurfaceFormat::setDefaultFormat(TOpenGLPanel::PixelFormat());
+  QApplication Application(argc, argv);
+
+  std::printf("%-44s %10s %10s %8s\n", "measure (ms)", "median", "p99", "samples");
+  Report("tick lateness, 10 ms period, 10 s", TickLateness(10, 10));
+  const auto Empty = FrameTimes(false, false, 500);
+  const auto Scene = FrameTimes(true, false, 500);
+  const auto Marker = FrameTimes(true, true, 500);
+  Report("empty frame (clear, swap), 800 x 600", Empty);
+  Report("frame, user camera view", Scene);
+  Report("frame, fixed camera with the marker", Marker);
+  std::printf("scene cost as a ratio to the empty frame (medians): user view %.2f, fixed camera %.2f\n",
+              Percentile(Scene, 50) / Percentile(Empty, 50), Percentile(Marker, 50) / Percentile(Empty, 50));
+  return 0;
+}
