@@ -15,7 +15,7 @@
 #include "app/VirtualKeys.h"
 #include "app/uHrpc.h"
 #include "camera/cCamera.h"
-#include "platform/ErrorBox.h"
+#include "platform/MessageBox.h"
 #include "render/Geometry.h"
 #include "render/NumberText.h"
 #include "render/OpenGL.h"

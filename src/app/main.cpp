@@ -6,6 +6,7 @@
 #include "app/TMainForm.h"
 #include "app/TOpenGLPanel.h"
 #include "platform/DisplayCheck.h"
+#include "platform/MessageBox.h"
 
 int main(int argc, char** argv) {
   // 1. Without a display there is nothing to show: say so in one line.
@@ -20,6 +21,8 @@ int main(int argc, char** argv) {
   QSurfaceFormat::setDefaultFormat(TOpenGLPanel::PixelFormat());
   QApplication Application(ArgCount, argv);
   QApplication::setApplicationName("Virelune");
+
+  InstallToolkitMessageBoxes();
 
   // 3. The main window, shown until it is closed.
   TMainForm Form;

@@ -14,7 +14,7 @@
 #include "camera/cCamera.h"
 #include "render/Geometry.h"
 #include "render/OpenGL.h"
-#include "tests/app/ErrorBoxRecorder.h"
+#include "tests/app/MessageBoxRecorder.h"
 
 namespace {
 
@@ -64,7 +64,7 @@ TEST_F(MainFormTest, OpensAsTheProgramStarts) {
   ASSERT_NE(Camera, nullptr);
   EXPECT_EQ(Camera->Floor, 50);
   EXPECT_EQ(Camera->Ceiling, 975);
-  EXPECT_TRUE(RecordedErrorBoxes.empty());
+  EXPECT_TRUE(RecordedMessageBoxes.empty());
 
   Form->resize(100, 100);
   QTest::qWait(50);

@@ -6,18 +6,18 @@
 #include <cstdio>
 
 #include "app/TOpenGLPanel.h"
-#include "platform/ErrorBox.h"
-#include "tests/app/ErrorBoxRecorder.h"
+#include "platform/MessageBox.h"
+#include "tests/app/MessageBoxRecorder.h"
 
-std::vector<std::pair<std::string, std::string>> RecordedErrorBoxes;
+std::vector<std::pair<std::string, std::string>> RecordedMessageBoxes;
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   testing::GTEST_FLAG(death_test_style) = "threadsafe";
   if (testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
 
-  SetErrorBoxSink([](const std::string& Text, const std::string& Caption) {
-    RecordedErrorBoxes.emplace_back(Text, Caption);
+  SetMessageBoxSink([](const std::string& Text, const std::string& Caption, EBoxIcon) {
+    RecordedMessageBoxes.emplace_back(Text, Caption);
     std::fprintf(stderr, "[error box] %s: %s\n", Caption.c_str(), Text.c_str());
   });
   QSurfaceFormat::setDefaultFormat(TOpenGLPanel::PixelFormat());

@@ -1,8 +1,0 @@
-// The error boxes the program would have shown during the window tests, as (text, caption).
-#pragma once
-
-#include <string>
-#include <utility>
-#include <vector>
-
-extern std::vector<std::pair<std::string, std::string>> RecordedErrorBoxes;
