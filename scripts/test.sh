@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test headless under Xvfb: the normal build, then the
-# AddressSanitizer+UndefinedBehaviorSanitizer build and the ThreadSanitizer build.
+# AddressSanitizer+UndefinedBehaviorSanitizer build and the ThreadSanitizer build, then a bounded fuzzing run
+# of the image decoders.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -21,3 +22,6 @@ echo "== ThreadSanitizer"
 scripts/build.sh thread
 # Debian's Qt, X11 and Mesa are not built with ThreadSanitizer: only the program's own code is judged.
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ignore_noninstrumented_modules=1" run_tests build-tsan
+
+echo "== Fuzzing the image decoders"
+scripts/fuzz.sh 60
