@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWheelEvent>
 #include <QOpenGLContext>
 #include <QScreen>
 #include <QToolTip>
@@ -15,17 +17,16 @@
 #include "app/VirtualKeys.h"
 #include "app/uHrpc.h"
 #include "camera/cCamera.h"
+#include "platform/GlyphRasterizer.h"
 #include "platform/MessageBox.h"
+#include "render/BitmapFont.h"
 #include "render/Geometry.h"
 #include "render/NumberText.h"
 #include "render/OpenGL.h"
 #include "render/uLight.h"
+#include "scene/cLand.h"
 #include "ui/StoredText.h"
 #include "ui/StoredTextSettings.h"
-
-TMainForm* MainForm = nullptr;
-std::unique_ptr<cCamera> Camera;
-std::string ProgramDir;
 
 namespace {
 constexpr char ErrorCaption[] = "Error";
@@ -144,6 +145,10 @@ void TMainForm::FormCreateGl() {
   glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
   glDepthFunc(GL_LEQUAL);
 
+  // Bitmap text from the panel's font, once.
+  const QFont PanelFont = OpenGLPanel->font();
+  BuildFontLists(RasterizeGlyphs(PanelFont.family().toStdString(), PanelFont.pixelSize(), 500, 32, 222));
+
   Camera = std::make_unique<cCamera>();
   Camera->BuildDisplayLists();
   Camera->Init(UserStart, FixedStart);
@@ -173,7 +178,8 @@ void TMainForm::FormShow() {
   FInitialized = true;
   OpenGLPanel->makeCurrent();
   OpenGLPanelResize(OpenGLPanel->width(), OpenGLPanel->height());
-  OpenGLPanel->doneCurrent();
+  Land = std::make_unique<cLand>();
+  Land->Init();
 
   // The frame clock starts last, once every object it drives exists.
   if (FOptions.StartFrameTimer) HRTimer.ID = FTimer.Start(HRTimer.Interval, [this] { TimerCallback(); });
@@ -241,6 +247,7 @@ void TMainForm::WMFrame() {
     SetLightPosition(1, Camera->Src);
     SetLightDirection(1, Camera->Dir);
   }
+  if (Land) Land->Update();
 
   // The panel paints (clear, scene) inside this call and the window is composed at once, so every
   // frame event is exactly one frame on the screen.
@@ -269,28 +276,114 @@ void TMainForm::RenderScene() {
   // After the view is set, so positions and the spot direction are world coordinates.
   ApplyLights();
   ApplyLightDirection(1);
+  if (Land) Land->Draw();
   if (Camera) Camera->Draw();
+  if (Land) Land->DrawPositionInfo();
 }
 
 // ---- Input ------------------------------------------------------------------------------------------
 
+namespace {
+TShiftState ShiftStateOf(Qt::KeyboardModifiers Modifiers, Qt::MouseButtons Buttons) {
+  TShiftState State = 0;
+  if (Modifiers & Qt::ShiftModifier) State |= ssShift;
+  if (Modifiers & Qt::AltModifier) State |= ssAlt;
+  if (Modifiers & Qt::ControlModifier) State |= ssCtrl;
+  if (Buttons & Qt::LeftButton) State |= ssLeft;
+  if (Buttons & Qt::RightButton) State |= ssRight;
+  if (Buttons & Qt::MiddleButton) State |= ssMiddle;
+  return State;
+}
+}  // namespace
+
 bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {
   AcquirePostedFrames();
-  if (Event->type() == QEvent::KeyPress && Watched->isWidgetType() &&
-      static_cast<QWidget*>(Watched)->window() == this) {
-    FormKeyDown(VirtualKeyOf(*static_cast<QKeyEvent*>(Event)));
+  const bool IsKey = Event->type() == QEvent::KeyPress || Event->type() == QEvent::KeyRelease;
+  if (IsKey && Watched->isWidgetType() && static_cast<QWidget*>(Watched)->window() == this) {
+    // Key preview: the form sees each key once, whichever of its widgets has the focus.
+    const auto* Key = static_cast<QKeyEvent*>(Event);
+    const TShiftState Shift = ShiftStateOf(Key->modifiers(), QApplication::mouseButtons());
+    if (Event->type() == QEvent::KeyPress)
+      FormKeyDown(VirtualKeyOf(*Key), Shift);
+    else
+      FormKeyUp(VirtualKeyOf(*Key), Shift);
+    return true;
   }
   return QWidget::eventFilter(Watched, Event);
 }
 
-void TMainForm::FormKeyDown(int Key) {
+void TMainForm::FormKeyDown(uint16_t Key, TShiftState Shift) {
+  if (Key == 0) return;
+  if (Camera) Camera->KeyDown(Key, Shift);
   switch (Key) {
+    case VK::Return:
+    case VK::Space:
+      if (Land && !Land->ShowSight) Land->ShowSight = true;
+      HelpPanelTag = 1;
+      break;
     case 'C':
       if (Camera) Camera->FixedCam = !Camera->FixedCam;
+      break;
+    case 'J':
+      if (Camera) Camera->Joy.Enabled = !Camera->Joy.Enabled;
+      break;
+    case 'K':
+    case 'L': {
+      // Decided from OpenGL's present state, which follows the wish only at the next frame.
+      const uint8_t Light = Key == 'K' ? 0 : 1;
+      OpenGLPanel->makeCurrent();
+      SetLightOn(Light, !IsLightEnabled(Light));
+      break;
+    }
+    case 'O':
+      if (Land) {
+        Land->Pause = true;
+        Land->Update();
+      }
+      break;
+    case 'P':
+      if (Land) Land->Pause = !Land->Pause;
+      break;
+    case 'R':
+      if (Camera) Camera->ResetPos();
+      break;
+    case 'S':
+      if (Land) Land->ShowSight = !Land->ShowSight;
+      HelpPanelTag = 1;
+      break;
+    case 'W':
+      if (Land) {
+        OpenGLPanel->makeCurrent();
+        Land->SetWireFrame(!Land->WireFrame());
+      }
       break;
     default:
       break;
   }
+}
+
+void TMainForm::FormKeyUp(uint16_t Key, TShiftState Shift) {
+  if (Camera && Key != 0) Camera->KeyUp(Key, Shift);
+}
+
+void TMainForm::OpenGLPanelMouseDown(const QMouseEvent& Event) {
+  if (Camera) Camera->MouseDown(Event.position().toPoint().x(), Event.position().toPoint().y(),
+                                ShiftStateOf(Event.modifiers(), Event.buttons()));
+}
+
+void TMainForm::OpenGLPanelMouseMove(const QMouseEvent& Event) {
+  if (Camera) Camera->MouseMove(Event.position().toPoint().x(), Event.position().toPoint().y(),
+                                ShiftStateOf(Event.modifiers(), Event.buttons()));
+}
+
+void TMainForm::OpenGLPanelMouseUp(const QMouseEvent& Event) {
+  if (Camera) Camera->MouseUp(ShiftStateOf(Event.modifiers(), Event.buttons()));
+}
+
+void TMainForm::wheelEvent(QWheelEvent* Event) {
+  // One notch of 120 arrives as 15; the division truncates towards zero.
+  if (Camera) Camera->MouseWheel(Event->angleDelta().y() / 8);
+  Event->ignore();
 }
 
 // ---- Shutdown ---------------------------------------------------------------------------------------
@@ -307,7 +400,12 @@ void TMainForm::FormClose() {
     FTimer.Stop();
     HRTimer.ID = 0;
   }
+  Land.reset();
   Camera.reset();
+  if (FontBase != 0 && OpenGLPanel && OpenGLPanel->context()) {
+    OpenGLPanel->makeCurrent();
+    FreeFontLists();
+  }
 }
 
 void TMainForm::ContextAboutToGo() {

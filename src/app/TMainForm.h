@@ -7,8 +7,10 @@
 #include <atomic>
 #include <cstdint>
 
+#include "camera/cCamera.h"
 #include "platform/PeriodicTimer.h"
 
+class QMouseEvent;
 class QOpenGLContext;
 class QWindow;
 class TOpenGLPanel;
@@ -52,6 +54,9 @@ class TMainForm : public QWidget {
   void OpenGLPanelResize(int Width, int Height);
   void PaintPanel();
   void ContextAboutToGo();
+  void OpenGLPanelMouseDown(const QMouseEvent& Event);
+  void OpenGLPanelMouseMove(const QMouseEvent& Event);
+  void OpenGLPanelMouseUp(const QMouseEvent& Event);
 
   const TFrameStats& FrameStats() const { return FStats; }
   TOpenGLPanel* OpenGLPanel = nullptr;
@@ -63,12 +68,14 @@ class TMainForm : public QWidget {
   void showEvent(QShowEvent* Event) override;
   void closeEvent(QCloseEvent* Event) override;
   void resizeEvent(QResizeEvent* Event) override;
+  void wheelEvent(QWheelEvent* Event) override;
 
  private:
   void FormShow();
   void FormClose();
   void FormDestroy();
-  void FormKeyDown(int Key);
+  void FormKeyDown(uint16_t Key, TShiftState Shift);
+  void FormKeyUp(uint16_t Key, TShiftState Shift);
   void WMFrame();
   void RenderScene();
   void KeepMinimumOuterSize();

@@ -35,3 +35,7 @@ void TOpenGLPanel::initializeGL() {
 void TOpenGLPanel::resizeGL(int Width, int Height) { FForm->OpenGLPanelResize(Width, Height); }
 
 void TOpenGLPanel::paintGL() { FForm->PaintPanel(); }
+
+void TOpenGLPanel::mousePressEvent(QMouseEvent* Event) { FForm->OpenGLPanelMouseDown(*Event); }
+void TOpenGLPanel::mouseMoveEvent(QMouseEvent* Event) { FForm->OpenGLPanelMouseMove(*Event); }
+void TOpenGLPanel::mouseReleaseEvent(QMouseEvent* Event) { FForm->OpenGLPanelMouseUp(*Event); }

@@ -18,6 +18,9 @@ class TOpenGLPanel : public QOpenGLWidget {
   void initializeGL() override;
   void resizeGL(int Width, int Height) override;
   void paintGL() override;
+  void mousePressEvent(QMouseEvent* Event) override;
+  void mouseMoveEvent(QMouseEvent* Event) override;
+  void mouseReleaseEvent(QMouseEvent* Event) override;
 
  private:
   TMainForm* FForm;

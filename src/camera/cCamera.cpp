@@ -90,7 +90,7 @@ void cCamera::CalcFixedDest() {
 }
 
 void cCamera::Update() {
-  // The route step comes with route playback; while a route plays nothing else moves the camera.
+  // While a route plays, only the route step moves the camera.
   if (RoutePlaying) return;
 
   if (Ctrl.KeyUp && VelFw < 100) VelFw += 5;
@@ -99,14 +99,7 @@ void cCamera::Update() {
   if (Ctrl.KeyLf && VelLt > -100) VelLt -= 5;
 
   if (VelVt != 0) Src.Z += VelVt / 20.0;
-  if (UseFloor && Src.Z < Floor) {
-    Src.Z = Floor;
-    VelVt = 0;
-  }
-  if (UseCeiling && Src.Z > Ceiling) {
-    Src.Z = Ceiling;
-    VelVt = 0;
-  }
+  ApplyHeightLimits();
 
   // Each axis is slowed by the other so that full speed on both is as fast as on one.
   const double kLt = 1 - std::abs(VelLt) * 0.293 / 100;
@@ -123,6 +116,17 @@ void cCamera::Update() {
   if (!Ctrl.KeyUp && !Ctrl.KeyDw && Ctrl.JoyY == 0 && Ctrl.JoyZ == 0) Damp(VelFw, 5);
   if (!Ctrl.KeyLf && !Ctrl.KeyRg && Ctrl.JoyX == 0) Damp(VelLt, 5);
   if (VelVt != 0 && Ctrl.JoyY == 0) Damp(VelVt, 9);
+}
+
+void cCamera::ApplyHeightLimits() {
+  if (UseFloor && Src.Z < Floor) {
+    Src.Z = Floor;
+    VelVt = 0;
+  }
+  if (UseCeiling && Src.Z > Ceiling) {
+    Src.Z = Ceiling;
+    VelVt = 0;
+  }
 }
 
 void cCamera::GlLocate() const {
@@ -159,7 +163,6 @@ void cCamera::Draw() const {
     glCallList(ArrowDL);
     glPopMatrix();
   }
-  // Route checkpoints are drawn here once routes can be loaded.
 }
 
 TCameraPose cCamera::SharedPose() const {

@@ -44,6 +44,12 @@ struct TRteInfo {
   double AngH = 0, AngV = 0;
 };
 
+// The modifier keys and mouse buttons held during an input event.
+enum TShiftFlag : uint8_t {
+  ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8, ssRight = 16, ssMiddle = 32, ssDouble = 64
+};
+using TShiftState = uint8_t;
+
 // What a shot fired from the timer thread needs of the user camera.
 struct TCameraPose {
   TVertex Src, Dir;
@@ -65,6 +71,15 @@ class cCamera {
   void Update();
   void GlLocate() const;
   void Draw() const;
+
+  // Steering: the arrow keys set velocity flags, drags turn and lift, the wheel lifts. They change
+  // velocities and angles only; Update moves the camera at the next frame.
+  void KeyDown(uint16_t Key, TShiftState Shift);
+  void KeyUp(uint16_t Key, TShiftState Shift);
+  void MouseDown(int X, int Y, TShiftState Shift);
+  void MouseUp(TShiftState Shift);
+  void MouseMove(int x, int y, TShiftState Shift);
+  void MouseWheel(int Delta);
 
   // The pose as of the last CalcUserDest. Any thread.
   TCameraPose SharedPose() const;
@@ -94,5 +109,7 @@ class cCamera {
   bool RouteLoaded = false;
 
  private:
+  void ApplyHeightLimits();
+
   TCameraPose FSharedPose;  // guarded by the scene lock
 };

@@ -42,10 +42,12 @@ class MainFormTest : public ::testing::Test {
     return Image;
   }
 
-  static int CountPixels(const QImage& Image, const std::function<bool(QColor)>& Match) {
+  // Pixels of the picture that match, in a rectangle (the whole picture by default).
+  static int CountPixels(const QImage& Image, const std::function<bool(QColor)>& Match, QRect Area = {}) {
+    if (Area.isNull()) Area = Image.rect();
     int Count = 0;
-    for (int y = 0; y < Image.height(); ++y)
-      for (int x = 0; x < Image.width(); ++x) Count += Match(Image.pixelColor(x, y)) ? 1 : 0;
+    for (int y = Area.top(); y <= Area.bottom(); ++y)
+      for (int x = Area.left(); x <= Area.right(); ++x) Count += Match(Image.pixelColor(x, y)) ? 1 : 0;
     return Count;
   }
 
@@ -122,13 +124,15 @@ TEST_F(MainFormTest, FixedCameraShowsTheUserCameraMarker) {
   const QImage UserView = Screenshot("user-camera-view");
   auto Yellow = [](QColor C) { return C.red() > 100 && C.green() > 100 && C.blue() < 60; };
   auto Cyan = [](QColor C) { return C.red() < 60 && C.green() > 100 && C.blue() > 100; };
-  EXPECT_EQ(CountPixels(UserView, Yellow) + CountPixels(UserView, Cyan), 0) << "no marker in the user's own view";
+  const QRect Scene(0, 20, 800, 560);  // between the overlay's top line and its hint
+  EXPECT_EQ(CountPixels(UserView, Yellow, Scene) + CountPixels(UserView, Cyan, Scene), 0)
+      << "no marker in the user's own view";
 
   QTest::keyClick(Form.get(), Qt::Key_C);
   ASSERT_TRUE(Camera->FixedCam);
   Tick(2);
   const QImage FarView = Screenshot("fixed-camera-start");
-  EXPECT_GT(CountPixels(FarView, Yellow), 3) << "the marker of the user camera far away at its start";
+  EXPECT_GT(CountPixels(FarView, Yellow, Scene), 3) << "the marker of the user camera far away at its start";
 
   // The user camera near the fixed one, looking along -X across its view: line and arrow are large.
   Camera->Src = MakeVertex(1150, 1050, 470);
@@ -136,8 +140,8 @@ TEST_F(MainFormTest, FixedCameraShowsTheUserCameraMarker) {
   Camera->CalcUserDest();
   Tick(2);
   const QImage FixedView = Screenshot("fixed-camera-marker");
-  EXPECT_GT(CountPixels(FixedView, Yellow), 100) << "the yellow end of the line and the lit arrow";
-  EXPECT_GT(CountPixels(FixedView, Cyan), 20) << "the cyan end of the line at the target point";
+  EXPECT_GT(CountPixels(FixedView, Yellow, Scene), 100) << "the yellow end of the line and the lit arrow";
+  EXPECT_GT(CountPixels(FixedView, Cyan, Scene), 20) << "the cyan end of the line at the target point";
 
   // Modifiers make no difference to the letter keys.
   QTest::keyClick(Form.get(), Qt::Key_C, Qt::ControlModifier);

@@ -1,0 +1,72 @@
+// Keyboard and mouse steering of the user camera.
+#include "camera/cCamera.h"
+#include "render/Geometry.h"
+
+namespace {
+constexpr uint16_t KeyLeft = 0x25, KeyUpArrow = 0x26, KeyRight = 0x27, KeyDown = 0x28;
+
+bool* ArrowFlag(TCtrl& Ctrl, uint16_t Key) {
+  switch (Key) {
+    case KeyLeft: return &Ctrl.KeyLf;
+    case KeyUpArrow: return &Ctrl.KeyUp;
+    case KeyRight: return &Ctrl.KeyRg;
+    case KeyDown: return &Ctrl.KeyDw;
+    default: return nullptr;
+  }
+}
+}  // namespace
+
+void cCamera::KeyDown(uint16_t Key, TShiftState) {
+  if (bool* Flag = ArrowFlag(Ctrl, Key)) *Flag = true;
+}
+
+void cCamera::KeyUp(uint16_t Key, TShiftState) {
+  if (bool* Flag = ArrowFlag(Ctrl, Key)) *Flag = false;
+}
+
+void cCamera::MouseDown(int X, int Y, TShiftState) {
+  Ctrl.MouX = X;
+  Ctrl.MouY = Y;
+  Ctrl.MouZ = Y;
+  Ctrl.TrackMouse = true;
+}
+
+void cCamera::MouseUp(TShiftState) { Ctrl.TrackMouse = false; }
+
+void cCamera::MouseMove(int x, int y, TShiftState Shift) {
+  if (!Ctrl.TrackMouse) return;
+  if (Shift & ssLeft) {
+    // Ten pixels per degree; moving right turns right.
+    if (x > Ctrl.MouX) {
+      AngH = WrapAngle(AngH + (x - Ctrl.MouX) / 10.0);
+      Ctrl.MouX = x;
+    } else if (x < Ctrl.MouX) {
+      AngH = WrapAngle(AngH - (Ctrl.MouX - x) / 10.0);
+      Ctrl.MouX = x;
+    }
+    // At a tilt limit the row is kept, so the tilt leaves the limit only once the mouse is back past it.
+    if (y > Ctrl.MouY) {
+      AngV = AngV + (Ctrl.MouY - y) / 10.0;
+      if (AngV > -89)
+        Ctrl.MouY = y;
+      else
+        AngV = -89;
+    } else if (y < Ctrl.MouY) {
+      AngV = AngV + (Ctrl.MouY - y) / 10.0;
+      if (AngV < 89)
+        Ctrl.MouY = y;
+      else
+        AngV = 89;
+    }
+  }
+  if ((Shift & ssRight) && y != Ctrl.MouZ) {
+    VelVt += Ctrl.MouZ - y;
+    Ctrl.MouZ = y;
+  }
+}
+
+void cCamera::MouseWheel(int Delta) {
+  if (Delta > 0) VelVt += 30;
+  if (Delta < 0) VelVt -= 30;
+  ApplyHeightLimits();
+}

@@ -1,0 +1,44 @@
+#include "render/Cp1252.h"
+
+namespace {
+// 0x80..0x9F; the rest of the code page matches Unicode's first 256 code points.
+constexpr char32_t HighControls[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+char FromCodePoint(char32_t C) {
+  if (C < 0x80 || (C >= 0xA0 && C <= 0xFF)) return char(C);
+  for (int i = 0; i < 32; ++i)
+    if (HighControls[i] == C && C != 0) return char(0x80 + i);
+  return '?';
+}
+}  // namespace
+
+char32_t Cp1252ToUnicode(unsigned char Byte) {
+  return Byte >= 0x80 && Byte < 0xA0 ? HighControls[Byte - 0x80] : char32_t(Byte);
+}
+
+std::string ToCp1252(std::string_view Utf8) {
+  std::string Out;
+  Out.reserve(Utf8.size());
+  for (size_t I = 0; I < Utf8.size();) {
+    const unsigned char Lead = static_cast<unsigned char>(Utf8[I]);
+    const size_t Length = Lead < 0x80 ? 1 : (Lead >> 5) == 6 ? 2 : (Lead >> 4) == 14 ? 3 : (Lead >> 3) == 30 ? 4 : 0;
+    if (Length == 0 || I + Length > Utf8.size()) {
+      Out.push_back('?');
+      ++I;
+      continue;
+    }
+    char32_t C = Length == 1 ? Lead : Lead & (0x7F >> Length);
+    bool Valid = true;
+    for (size_t K = 1; K < Length; ++K) {
+      const unsigned char Next = static_cast<unsigned char>(Utf8[I + K]);
+      Valid = Valid && (Next >> 6) == 2;
+      C = (C << 6) | (Next & 0x3F);
+    }
+    Out.push_back(Valid ? FromCodePoint(C) : '?');
+    I += Valid ? Length : 1;
+  }
+  return Out;
+}

@@ -1,0 +1,283 @@
+#include "scene/cLand.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+#include "app/ProgramObjects.h"
+#include "camera/cCamera.h"
+#include "render/OpenGL.h"
+#include "render/TextureLoader.h"
+
+namespace {
+constexpr int FloorCells = 100;      // the floor is 100 strips of 100 cells
+constexpr double FloorCellSize = 20;  // floor side 2000
+constexpr int CubeCells = 10;
+constexpr double CubeCellSize = 20;  // cube side 200
+constexpr float AnisotropyCap = 8.0f;
+
+bool HasExtension(const char* Name) {
+  const auto* Extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+  return Extensions && std::strstr(Extensions, Name) != nullptr;
+}
+
+bool IsSoftwareRenderer() {
+  const auto* Renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  if (!Renderer) return false;
+  for (const char* Name : {"llvmpipe", "softpipe", "swrast"})
+    if (std::strstr(Renderer, Name)) return true;
+  return false;
+}
+
+void SetMaterial(GLenum Which, float R, float G, float B, float A) {
+  const GLfloat Value[] = {R, G, B, A};
+  glMaterialfv(GL_FRONT, Which, Value);
+}
+
+// Vertex with its texture coordinate.
+void TexVertex(double S, double T, double X, double Y, double Z) {
+  glTexCoord2d(S, T);
+  glVertex3d(X, Y, Z);
+}
+
+// The four outward faces of a slab edge, 25 segments of 80 units each, from Z = 0 to Z = 50 in the current
+// frame, whose origin is the near corner.
+void SlabEdges() {
+  auto Side = [](double NX, double NY, auto Vertices) {
+    double S = 0;
+    for (int k = 0; k < 25; ++k, S += 0.2) {
+      glBegin(GL_TRIANGLE_STRIP);
+      glNormal3d(NX, NY, 0);
+      for (const auto& [Z, T] : {std::pair{0.0, 0.0}, std::pair{50.0, 0.5}}) Vertices(k, S, Z, T);
+      glEnd();
+    }
+  };
+  Side(0, -1, [](int k, double S, double Z, double T) {
+    TexVertex(S, T, 80.0 * k, 0, Z);
+    TexVertex(S + 0.2, T, 80.0 * k + 80, 0, Z);
+  });
+  Side(-1, 0, [](int k, double S, double Z, double T) {
+    TexVertex(S + 0.2, T, 0, 80.0 * k + 80, Z);
+    TexVertex(S, T, 0, 80.0 * k, Z);
+  });
+  glTranslated(2000, 0, 0);
+  Side(1, 0, [](int k, double S, double Z, double T) {
+    TexVertex(S, T, 0, 80.0 * k, Z);
+    TexVertex(S + 0.2, T, 0, 80.0 * k + 80, Z);
+  });
+  glTranslated(-2000, 2000, 0);
+  Side(0, 1, [](int k, double S, double Z, double T) {
+    TexVertex(S + 0.2, T, 80.0 * k + 80, 0, Z);
+    TexVertex(S, T, 80.0 * k, 0, Z);
+  });
+}
+
+// One cube face of strips i and rows j; Corner gives the two vertices of a row.
+template <class RowVertices>
+void CubeFace(double NX, double NY, double NZ, RowVertices Row) {
+  for (int i = 0; i < CubeCells; ++i) {
+    glBegin(GL_TRIANGLE_STRIP);
+    for (int j = 0; j <= CubeCells; ++j) {
+      glNormal3d(NX, NY, NZ);
+      Row(i, j, CubeCellSize * i, CubeCellSize * j);
+    }
+    glEnd();
+  }
+}
+}  // namespace
+
+cLand::cLand() {
+  JpegToTiledTexture("floor.jpg", FloorTex, true);
+  BuildLists();
+}
+
+cLand::~cLand() = default;  // lists and textures go with the rendering context
+
+void cLand::BuildLists() {
+  MarkPointDL = glGenLists(1);
+  glNewList(MarkPointDL, GL_COMPILE);
+  glEnable(GL_BLEND);
+  glBegin(GL_LINE_STRIP);
+  glColor4f(0, 1, 0, 1), glVertex3d(0, 0, 0);
+  glColor4f(1, 0, 0, 0.2f), glVertex3d(0, 0, 100);
+  glEnd();
+  glBegin(GL_LINE_STRIP);
+  glColor4f(1, 0, 0, 0.2f), glVertex3d(50, 0, 0);
+  glColor4f(0, 1, 0, 1), glVertex3d(0, 0, 0);
+  glColor4f(1, 0, 0, 0.2f), glVertex3d(-50, 0, 0);
+  glEnd();
+  glBegin(GL_LINE_STRIP);
+  glColor4f(1, 0, 0, 0.2f), glVertex3d(0, 50, 0);
+  glColor4f(0, 1, 0, 1), glVertex3d(0, 0, 0);
+  glColor4f(1, 0, 0, 0.2f), glVertex3d(0, -50, 0);
+  glEnd();
+  glDisable(GL_BLEND);
+  glEndList();
+
+  // Where the extension is missing the anisotropy settings are left out: they would have no effect. A
+  // software rasterizer filters anisotropically at well under a frame a second, so it goes without.
+  const bool Anisotropic = HasExtension("GL_EXT_texture_filter_anisotropic") && !IsSoftwareRenderer();
+  float MaxAniso = 1;
+  if (Anisotropic) glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &MaxAniso);
+  MaxAniso = std::min(MaxAniso, AnisotropyCap);
+  auto SetAnisotropy = [&](float Value) {
+    if (Anisotropic) glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, Value);
+  };
+
+  FloorDL = glGenLists(1);
+  glNewList(FloorDL, GL_COMPILE);
+  glTranslated(-1000, -1000, 0);
+  glEnable(GL_TEXTURE_2D);
+  SetMaterial(GL_AMBIENT, 0.9f, 0.9f, 0.9f, 0.9f);
+  SetMaterial(GL_DIFFUSE, 0.9f, 0.9f, 0.9f, 0.9f);
+  SetMaterial(GL_SPECULAR, 0.2f, 0.2f, 0.1f, 0.7f);
+  glMaterialf(GL_FRONT, GL_SHININESS, 50);
+  glBindTexture(GL_TEXTURE_2D, FloorTex);
+  SetAnisotropy(MaxAniso);
+  double S = 0;
+  for (int i = 0; i < FloorCells; ++i, S += 0.05) {
+    glBegin(GL_TRIANGLE_STRIP);
+    double T = 0;
+    for (int j = 0; j <= FloorCells; ++j, T += 0.05) {
+      glNormal3d(0, 0, 1);
+      TexVertex(S, T, FloorCellSize * i, FloorCellSize * j, 0);
+      TexVertex(S + 0.05, T, FloorCellSize * i + FloorCellSize, FloorCellSize * j, 0);
+    }
+    glEnd();
+  }
+  SetAnisotropy(1);
+  glTranslated(0, 0, -50);
+  SlabEdges();
+  glTranslated(0, -2000, 1050);
+  SetAnisotropy(MaxAniso);
+  S = 0;
+  for (int i = 0; i < 25; ++i, S += 0.2) {
+    glBegin(GL_TRIANGLE_STRIP);
+    double T = 0;
+    for (int j = 0; j <= 25; ++j, T += 0.2) {
+      glNormal3d(0, 0, -1);
+      TexVertex(S + 0.2, T, 80.0 * i + 80, 80.0 * j, 0);
+      TexVertex(S, T, 80.0 * i, 80.0 * j, 0);
+    }
+    glEnd();
+  }
+  SetAnisotropy(1);
+  SlabEdges();
+  glDisable(GL_TEXTURE_2D);
+  glEndList();
+
+  FrameDL = glGenLists(1);
+  glNewList(FrameDL, GL_COMPILE);
+  SetMaterial(GL_AMBIENT, 0.9f, 0.9f, 0.4f, 0.5f);
+  SetMaterial(GL_DIFFUSE, 0.5f, 0.5f, 0.2f, 1.0f);
+  glMaterialf(GL_FRONT, GL_SHININESS, 1);
+  glBegin(GL_LINES);
+  for (const auto& [X, Y] : {std::pair{-1000, -1000}, {-1000, 1000}, {1000, -1000}, {1000, 1000}}) {
+    glVertex3d(X, Y, 0);
+    glVertex3d(X, Y, 1000);
+  }
+  glEnd();
+  glEndList();
+
+  ArrowDL = glGenLists(1);
+  glNewList(ArrowDL, GL_COMPILE);
+  glBegin(GL_LINE_STRIP);
+  glColor3f(1, 0.3f, 0.3f), glVertex2d(0, 20);
+  glColor3f(0.3f, 0.3f, 1), glVertex2d(0, -20);
+  glEnd();
+  glBegin(GL_QUADS);
+  glColor3f(1, 0, 0), glVertex2d(0, 20);
+  glColor3f(0, 0, 0), glVertex2d(-10, 0);
+  glColor3f(0, 0, 1), glVertex2d(0, -20);
+  glColor3f(0, 0, 0), glVertex2d(10, 0);
+  glEnd();
+  glEndList();
+
+  SightDL = glGenLists(1);
+  glNewList(SightDL, GL_COMPILE);
+  glEnable(GL_BLEND);
+  glColor4f(0.3f, 1, 0.3f, 0.7f);
+  for (double Radius : {40.0, 5.0}) {
+    glBegin(GL_LINE_LOOP);
+    for (double a = 0; a < 2 * std::numbers::pi; a += 0.2) glVertex2d(Radius * std::sin(a), Radius * std::cos(a));
+    glEnd();
+  }
+  glDisable(GL_BLEND);
+  glEndList();
+
+  LoadTextureFile("cube1.jpg", Cube1Tex, true);
+  LoadTextureFile("cube2.jpg", Cube2Tex, true);
+
+  CubeDL = glGenLists(1);
+  glNewList(CubeDL, GL_COMPILE);
+  glEnable(GL_TEXTURE_2D);
+  glEnable(GL_COLOR_MATERIAL);
+  glBindTexture(GL_TEXTURE_2D, Cube1Tex);
+  glColor3f(0.8f, 0.8f, 0.8f);
+  CubeFace(0, 0, 1, [](int i, int j, double a, double b) {
+    TexVertex(i / 10.0, j / 10.0, a, b, 200);
+    TexVertex(i / 10.0 + 1 / 10.0, j / 10.0, a + 20, b, 200);
+  });
+  CubeFace(0, -1, 0, [](int i, int j, double a, double b) {
+    TexVertex(i / 10.0, j / 10.0, a, 0, b);
+    TexVertex(i / 10.0 + 1 / 10.0, j / 10.0, a + 20, 0, b);
+  });
+  CubeFace(0, 1, 0, [](int i, int j, double a, double b) {
+    TexVertex(1 - (i / 10.0 + 1 / 10.0), j / 10.0, a + 20, 200, b);
+    TexVertex(1 - i / 10.0, j / 10.0, a, 200, b);
+  });
+  glBindTexture(GL_TEXTURE_2D, Cube2Tex);
+  CubeFace(1, 0, 0, [](int i, int j, double a, double b) {
+    TexVertex(i / 10.0, j / 10.0, 200, a, b);
+    TexVertex(i / 10.0 + 1 / 10.0, j / 10.0, 200, a + 20, b);
+  });
+  CubeFace(-1, 0, 0, [](int i, int j, double a, double b) {
+    TexVertex(1 - (i / 10.0 + 1 / 10.0), j / 10.0, 0, a + 20, b);
+    TexVertex(1 - i / 10.0, j / 10.0, 0, a, b);
+  });
+  glDisable(GL_COLOR_MATERIAL);
+  glDisable(GL_TEXTURE_2D);
+  glEndList();
+}
+
+void cLand::Update() {
+  // Plain counters that may wrap: an angle in degrees and a remainder by 12 stay valid when they do.
+  FreeCnt = int32_t(uint32_t(FreeCnt) + 1);
+  if (!Pause) CubeCnt = int32_t(uint32_t(CubeCnt) + 1);
+}
+
+void cLand::Draw() const {
+  glPushMatrix();
+  glCallList(FloorDL);
+  glPopMatrix();
+  glCallList(FrameDL);
+
+  glPushMatrix();
+  SetMaterial(GL_SPECULAR, 0.7f, 0.7f, 0.5f, 0.8f);
+  glMaterialf(GL_FRONT, GL_SHININESS, 100);
+  glTranslated(-1200, -900, 0);
+  glRotated(CubeCnt, 0, 0, 1);
+  glTranslated(-100, -100, 0);
+  glCallList(CubeDL);
+  glPopMatrix();
+
+  glDisable(GL_LIGHTING);
+  if (Camera) {
+    // The ground mark shows where the user camera stands, scaled by its height.
+    const double Scale = std::clamp(Camera->Src.Z / 100, 0.1, 1.0);
+    glPushMatrix();
+    glTranslated(Camera->Src.X, Camera->Src.Y, 5);
+    glScaled(Scale, Scale, Scale);
+    glRotated(FreeCnt, 0, 0, 1);
+    glCallList(MarkPointDL);
+    glPopMatrix();
+  }
+  glEnable(GL_LIGHTING);
+}
+
+void cLand::SetWireFrame(bool Value) {
+  if (Value == FWireFrame) return;  // no OpenGL call when nothing changes
+  FWireFrame = Value;
+  glPolygonMode(GL_FRONT, Value ? GL_LINE : GL_FILL);
+}

@@ -1,0 +1,50 @@
+// The fixed scenery: textured floor and ceiling slabs, corner posts, a turning cube and the ground mark
+// under the user camera, plus the 2D overlay of heading, position and frame time drawn over the scene.
+// Window thread, with the rendering context current; ShowSight may also be set by the timer thread.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+class cLand {
+ public:
+  // Loads the floor texture and builds every display list and the cube's textures.
+  cLand();
+  virtual ~cLand();
+  cLand(const cLand&) = delete;
+  cLand& operator=(const cLand&) = delete;
+
+  void Init() {}
+  // One frame: FreeCnt always, CubeCnt only while not paused.
+  void Update();
+  void Draw() const;
+  // The overlay, in window pixels over the drawing panel; leaves matrices, lighting and depth test as found.
+  void DrawPositionInfo();
+
+  bool WireFrame() const { return FWireFrame; }
+  void SetWireFrame(bool Value);
+
+  uint32_t MarkPointDL = 0;
+  uint32_t FloorDL = 0;
+  uint32_t FloorTex = 0;
+  uint32_t FrameDL = 0;
+  uint32_t ArrowDL = 0;
+  uint32_t SightDL = 0;
+  int32_t FreeCnt = 0;  // frames since creation, also while paused
+  int32_t CubeCnt = 0;  // frames while not paused: the cube's angle in degrees
+  uint32_t Cube1Tex = 0;
+  uint32_t Cube2Tex = 0;
+  uint32_t CubeDL = 0;
+  double FrmTimeMax = 0;  // peak frame time of the running 12-frame window, ms
+  double FrmTimeShw = 0;  // frame time on show, ms
+  bool Pause = false;
+  std::atomic<bool> ShowSight{false};  // the sight and the score are shown
+
+ private:
+  void BuildLists();
+
+  bool FWireFrame = false;
+};
+
+// The compass-point name the overlay shows for a heading: "N", "NE", ... "NW".
+const char* CompassPointOf(double AngH);
