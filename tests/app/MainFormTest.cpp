@@ -1,12 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
-#include <QImage>
 #include <QOpenGLContext>
 #include <QScreen>
 #include <QTest>
 #include <cstdlib>
-#include <functional>
 
 #include "app/ProgramObjects.h"
 #include "app/TMainForm.h"
@@ -14,45 +11,12 @@
 #include "camera/cCamera.h"
 #include "render/Geometry.h"
 #include "render/OpenGL.h"
+#include "tests/app/FormFixture.h"
 #include "tests/app/MessageBoxRecorder.h"
 
 namespace {
 
-// A shown main window whose ticks the test drives by hand.
-class MainFormTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    Form = std::make_unique<TMainForm>(TFormOptions{.StartFrameTimer = false});
-    Form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
-    ASSERT_TRUE(Form->HRTimer.Started);
-  }
-  void TearDown() override { Form.reset(); }
-
-  // Ticks as the timer thread would, then lets the window answer every frame event they posted.
-  void Tick(int Count) {
-    for (int i = 0; i < Count; ++i) Form->TimerCallback();
-    QCoreApplication::sendPostedEvents(Form.get(), WM_FRAME);
-  }
-
-  // What the screen shows of the window, saved in the build tree for a person to look at.
-  QImage Screenshot(const char* Name) {
-    QImage Image = Form->screen()->grabWindow(Form->winId()).toImage().convertToFormat(QImage::Format_RGB32);
-    Image.save(QString(TEST_OUTPUT_DIR "/%1.png").arg(Name));
-    return Image;
-  }
-
-  // Pixels of the picture that match, in a rectangle (the whole picture by default).
-  static int CountPixels(const QImage& Image, const std::function<bool(QColor)>& Match, QRect Area = {}) {
-    if (Area.isNull()) Area = Image.rect();
-    int Count = 0;
-    for (int y = Area.top(); y <= Area.bottom(); ++y)
-      for (int x = Area.left(); x <= Area.right(); ++x) Count += Match(Image.pixelColor(x, y)) ? 1 : 0;
-    return Count;
-  }
-
-  std::unique_ptr<TMainForm> Form;
-};
+using MainFormTest = FormFixture;
 
 TEST_F(MainFormTest, OpensAsTheProgramStarts) {
   EXPECT_EQ(Form->windowTitle(), "Virelune 3D  -  Interactive 3D room");
