@@ -1,6 +1,10 @@
-// Measures this machine: the frame clock's tick lateness and the cost of one frame against an empty one.
+// Measures this machine: the frame clock's tick lateness, the cost of one frame against an empty one, and
+// the program's CPU use while it runs.
 // Run it under a display (xvfb-run build/virelune_bench); it prints one table.
+#include <sys/resource.h>
+
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QSurfaceFormat>
 #include <algorithm>
 #include <atomic>
@@ -68,6 +72,32 @@ std::vector<double> FrameTimes(bool DrawScene, bool FixedCam, int Frames) {
   Form.close();
   return Ms;
 }
+double ProcessCpuSeconds() {
+  rusage Usage{};
+  getrusage(RUSAGE_SELF, &Usage);
+  return double(Usage.ru_utime.tv_sec + Usage.ru_stime.tv_sec) +
+         double(Usage.ru_utime.tv_usec + Usage.ru_stime.tv_usec) / 1e6;
+}
+
+// The program as it runs: the real frame clock for some seconds after a settling second. Returns the CPU
+// time used per wall-clock second (1.0 = one core busy) and the frames drawn per second.
+std::pair<double, double> SteadyState(int Seconds) {
+  TMainForm Form;
+  Form.show();
+  QElapsedTimer Settle;
+  Settle.start();
+  while (Settle.elapsed() < 1000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  const uint64_t Frames0 = Form.FrameStats().FrameEvents;
+  const double Cpu0 = ProcessCpuSeconds();
+  QElapsedTimer Wall;
+  Wall.start();
+  while (Wall.elapsed() < Seconds * 1000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  const double Elapsed = double(Wall.elapsed()) / 1000;
+  const double Cpu = (ProcessCpuSeconds() - Cpu0) / Elapsed;
+  const double Fps = double(Form.FrameStats().FrameEvents - Frames0) / Elapsed;
+  Form.close();
+  return {Cpu, Fps};
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -80,9 +110,12 @@ int main(int argc, char** argv) {
   const auto Scene = FrameTimes(true, false, 500);
   const auto Marker = FrameTimes(true, true, 500);
   Report("empty frame (clear, swap), 800 x 600", Empty);
-  Report("frame, user camera view", Scene);
-  Report("frame, fixed camera with the marker", Marker);
+  Report("frame: land and overlay, user camera view", Scene);
+  Report("frame: land and overlay, fixed camera", Marker);
   std::printf("scene cost as a ratio to the empty frame (medians): user view %.2f, fixed camera %.2f\n",
               Percentile(Scene, 50) / Percentile(Empty, 50), Percentile(Marker, 50) / Percentile(Empty, 50));
+  const auto [Cpu, Fps] = SteadyState(10);
+  std::printf("steady state over 10 s: %.0f%% of one core (all threads, renderer included), %.1f frames/s\n",
+              Cpu * 100, Fps);
   return 0;
 }
