@@ -35,6 +35,13 @@ std::optional<std::vector<uint8_t>> ReadFile(const std::string& FileName) {
 
 std::span<const uint8_t> ResourceBytes(const TResource& R) { return {R.Bytes.data(), R.Bytes.size()}; }
 
+// The built-in image a file name stands for; when there is none, the reader's message and null.
+const TResource* FindImageResource(const char* Type, const std::string& FileName, const char* NotFoundCaption) {
+  const TResource* R = FindResource(Type, ResourceNameOf(FileName));
+  if (!R) Message("File not found in resource - " + FileName, NotFoundCaption);
+  return R;
+}
+
 // Makes the texture of a decoded image; true when it was made.
 bool MakeTexture(const TImage& Image, uint32_t& Texture, bool Tiled) {
   const GLenum Format = Image.Channels == 4 ? GL_RGBA : GL_RGB;
@@ -46,11 +53,8 @@ bool MakeTexture(const TImage& Image, uint32_t& Texture, bool Tiled) {
 bool JpegTexture(const std::string& FileName, uint32_t& Texture, bool UseResource, bool Tiled) {
   TDecoded Decoded;
   if (UseResource) {
-    const TResource* R = FindResource("JPEG", ResourceNameOf(FileName));
-    if (!R) {
-      Message("File not found in resource - " + FileName, "JPG Texture");
-      return false;
-    }
+    const TResource* R = FindImageResource("JPEG", FileName, "JPG Texture");
+    if (!R) return false;
     Decoded = DecodeJpeg(ResourceBytes(*R));
     if (Decoded.Error != EDecodeError::None) {
       Message("Couldn't load JPG Resource - " + Quoted(FileName), BmpUnit);
@@ -125,11 +129,8 @@ bool JpegToTiledTexture(const std::string& FileName, uint32_t& Texture, bool Use
 bool BmpToTexture(const std::string& FileName, uint32_t& Texture, bool UseResource) {
   TDecoded Decoded;
   if (UseResource) {
-    const TResource* R = FindResource("BMP", ResourceNameOf(FileName));
-    if (!R) {
-      Message("File not found in resource - " + FileName, "BMP Texture");
-      return false;
-    }
+    const TResource* R = FindImageResource("BMP", FileName, "BMP Texture");
+    if (!R) return false;
     Decoded = DecodeBmp(ResourceBytes(*R));
     if (Decoded.Error != EDecodeError::None) {
       Message("Unable to read from resource - " + FileName, BmpUnit);
@@ -157,11 +158,8 @@ bool BmpToTexture(const std::string& FileName, uint32_t& Texture, bool UseResour
 bool TgaToTexture(const std::string& FileName, uint32_t& Texture, bool UseResource) {
   TDecoded Decoded;
   if (UseResource) {
-    const TResource* R = FindResource("TGA", ResourceNameOf(FileName));
-    if (!R) {
-      Message("File not found in resource - " + FileName, "TGA Texture");
-      return false;
-    }
+    const TResource* R = FindImageResource("TGA", FileName, "TGA Texture");
+    if (!R) return false;
     Decoded = DecodeTga(ResourceBytes(*R));
   } else {
     std::error_code Error;
