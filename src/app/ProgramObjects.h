@@ -9,10 +9,12 @@
 class TMainForm;
 class cCamera;
 class cLand;
+class cEffect;
 
 extern TMainForm* MainForm;
 extern std::unique_ptr<cCamera> Camera;
 extern std::unique_ptr<cLand> Land;
+extern std::unique_ptr<cEffect> Effect;
 extern std::string ProgramDir;  // the executable's folder, with a trailing "/"
 
 // 0 until the user first shoots, toggles the sight or opens the help; the overlay shows its hint until then.

@@ -24,6 +24,9 @@
 #include "render/NumberText.h"
 #include "render/OpenGL.h"
 #include "render/uLight.h"
+#include "render/Random.h"
+#include "render/TextureLoader.h"
+#include "scene/cEffect.h"
 #include "scene/cLand.h"
 #include "ui/StoredText.h"
 #include "ui/StoredTextSettings.h"
@@ -87,9 +90,11 @@ TMainForm::TMainForm(TFormOptions Options) : FOptions(Options) {
   // 4. The caption: two stored texts.
   setWindowTitle(QString::fromLatin1(UnscrambleText(StoredCaptionProduct) + "  -  " +
                                      UnscrambleText(StoredCaptionTagline)));
-  // 5. The program's folder, where the route file lives.
+  // 5. Random numbers differ from run to run.
+  SeedRandomFromClock();
+  // 6. The program's folder, where the route file lives.
   ProgramDir = QCoreApplication::applicationDirPath().toStdString() + "/";
-  // 6. Frame clock: 100 ticks a second wished, or the system's finest period if that is coarser.
+  // 7. Frame clock: 100 ticks a second wished, or the system's finest period if that is coarser.
   uint32_t Interval = uint32_t(std::lround(1.0 / 100 * 1000));
   FDiv = 2;
   FCnt = 0;
@@ -149,6 +154,9 @@ void TMainForm::FormCreateGl() {
   const QFont PanelFont = OpenGLPanel->font();
   BuildFontLists(RasterizeGlyphs(PanelFont.family().toStdString(), PanelFont.pixelSize(), 500, 32, 222));
 
+  LoadTextureFile("Head.jpg", HeadTex, true);
+  LoadTextureFile("Body.jpg", BodyTex, true);
+
   Camera = std::make_unique<cCamera>();
   Camera->BuildDisplayLists();
   Camera->Init(UserStart, FixedStart);
@@ -162,6 +170,8 @@ void TMainForm::FormCreateGl() {
   SetUpLights();
   glEnable(GL_DEPTH_TEST);
   glEnable(GL_NORMALIZE);
+  BuildHeadList();
+  BuildBodyList();
 
   // The window may have been shown before its context existed.
   if (isVisible()) FormShow();
@@ -180,6 +190,8 @@ void TMainForm::FormShow() {
   OpenGLPanelResize(OpenGLPanel->width(), OpenGLPanel->height());
   Land = std::make_unique<cLand>();
   Land->Init();
+  Effect = std::make_unique<cEffect>();
+  Effect->Init();
 
   // The frame clock starts last, once every object it drives exists.
   if (FOptions.StartFrameTimer) HRTimer.ID = FTimer.Start(HRTimer.Interval, [this] { TimerCallback(); });
@@ -221,6 +233,7 @@ void TMainForm::TimerCallback() {
     QCoreApplication::postEvent(this, Frame);
     FCnt = FDiv;
   }
+  if (Effect) Effect->Update();
 }
 
 void TMainForm::AcquirePostedFrames() const {
@@ -278,6 +291,8 @@ void TMainForm::RenderScene() {
   ApplyLightDirection(1);
   if (Land) Land->Draw();
   if (Camera) Camera->Draw();
+  if (Camera && Camera->FixedCam) DrawUserFigure();
+  if (Effect) Effect->Draw();
   if (Land) Land->DrawPositionInfo();
 }
 
@@ -335,13 +350,18 @@ void TMainForm::FormKeyDown(uint16_t Key, TShiftState Shift) {
       SetLightOn(Light, !IsLightEnabled(Light));
       break;
     }
-    case 'O':
+    case 'O':  // pauses, then one step of each
+      if (Effect) {
+        Effect->Pause = true;
+        Effect->Update();
+      }
       if (Land) {
         Land->Pause = true;
         Land->Update();
       }
       break;
     case 'P':
+      if (Effect) Effect->Pause = !Effect->Pause;
       if (Land) Land->Pause = !Land->Pause;
       break;
     case 'R':
@@ -400,6 +420,7 @@ void TMainForm::FormClose() {
     FTimer.Stop();
     HRTimer.ID = 0;
   }
+  Effect.reset();
   Land.reset();
   Camera.reset();
   if (FontBase != 0 && OpenGLPanel && OpenGLPanel->context()) {

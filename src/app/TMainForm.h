@@ -79,12 +79,17 @@ class TMainForm : public QWidget {
   void WMFrame();
   void RenderScene();
   void KeepMinimumOuterSize();
+  void BuildHeadList();
+  void BuildBodyList();
+  void DrawUserFigure() const;
   static uint32_t TimerMinPeriod();
   void AcquirePostedFrames() const;
 
   QOpenGLContext* RC = nullptr;
   QWindow* DC = nullptr;
   bool FInitialized = false;
+  uint32_t HeadDL = 0, BodyDL = 0;    // the user's figure
+  uint32_t HeadTex = 0, BodyTex = 0;
   int32_t FCnt = 0;  // timer thread only, once running
   int32_t FDiv = 2;
   TFormOptions FOptions;

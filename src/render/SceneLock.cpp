@@ -1,6 +1,6 @@
 #include "render/SceneLock.h"
 
-std::mutex& SceneMutex() {
-  static std::mutex mutex;
+std::recursive_mutex& SceneMutex() {
+  static std::recursive_mutex mutex;
   return mutex;
 }

@@ -1,0 +1,75 @@
+// The user's own figure, drawn where the user camera stands while the fixed camera views: a textured head
+// with a red nose that turns with heading and tilt, on a funnel-shaped body that turns with the heading.
+#include "app/ProgramObjects.h"
+#include "app/TMainForm.h"
+#include "camera/cCamera.h"
+#include "render/OpenGL.h"
+
+namespace {
+void SetFrontMaterial(const GLfloat (&Ambient)[4], const GLfloat (&Diffuse)[4], const GLfloat (&Specular)[4],
+                      GLfloat Shininess) {
+  glMaterialfv(GL_FRONT, GL_AMBIENT, Ambient);
+  glMaterialfv(GL_FRONT, GL_DIFFUSE, Diffuse);
+  glMaterialfv(GL_FRONT, GL_SPECULAR, Specular);
+  glMaterialf(GL_FRONT, GL_SHININESS, Shininess);
+}
+
+void SkinMaterial() { SetFrontMaterial({0.8f, 0.8f, 1, 1}, {1, 1, 1, 1}, {0.43f, 0.43f, 0.93f, 1}, 5); }
+void NoseMaterial() { SetFrontMaterial({1, 0.5f, 0.5f, 1}, {0.8f, 0.2f, 0.2f, 1}, {1, 1, 1, 1}, 40); }
+}  // namespace
+
+void TMainForm::BuildHeadList() {
+  HeadDL = glGenLists(1);
+  glNewList(HeadDL, GL_COMPILE);
+  glEnable(GL_TEXTURE_2D);
+  glBindTexture(GL_TEXTURE_2D, HeadTex);
+  SkinMaterial();
+  if (GLUquadric* Head = gluNewQuadric()) {
+    glRotated(180, 0, 0, 1);  // stays in force for the rest of the list
+    gluQuadricNormals(Head, GLU_SMOOTH);
+    gluQuadricTexture(Head, GL_TRUE);
+    gluSphere(Head, 10, 24, 24);
+    gluDeleteQuadric(Head);
+  }
+  glDisable(GL_TEXTURE_2D);
+  NoseMaterial();
+  if (GLUquadric* Nose = gluNewQuadric()) {
+    glRotated(90, 1, 0, 0);
+    glTranslated(0, 0, 9);
+    gluCylinder(Nose, 2, 0, 6, 20, 20);
+    gluDeleteQuadric(Nose);
+  }
+  glEndList();
+}
+
+void TMainForm::BuildBodyList() {
+  BodyDL = glGenLists(1);
+  glNewList(BodyDL, GL_COMPILE);
+  glEnable(GL_TEXTURE_2D);
+  glBindTexture(GL_TEXTURE_2D, BodyTex);
+  SkinMaterial();
+  if (GLUquadric* Body = gluNewQuadric()) {
+    glRotated(180, 1, 0, 0);
+    glTranslated(0, 0, 8);
+    gluQuadricNormals(Body, GLU_SMOOTH);
+    gluQuadricTexture(Body, GL_TRUE);
+    gluCylinder(Body, 2, 10, 42, 20, 20);
+    gluDeleteQuadric(Body);
+  }
+  glDisable(GL_TEXTURE_2D);
+  glEndList();
+}
+
+void TMainForm::DrawUserFigure() const {
+  glPushMatrix();
+  glTranslated(Camera->Src.X, Camera->Src.Y, Camera->Src.Z);
+  glRotated(Camera->AngH, 0, 0, -1);
+  glRotated(Camera->AngV, 1, 0, 0);
+  glCallList(HeadDL);
+  glPopMatrix();
+  glPushMatrix();
+  glTranslated(Camera->Src.X, Camera->Src.Y, Camera->Src.Z);
+  glRotated(Camera->AngH, 0, 0, -1);
+  glCallList(BodyDL);
+  glPopMatrix();
+}

@@ -1,0 +1,140 @@
+// Drawing the particles: textured squares added onto the picture, most turned to face the viewer.
+#include <algorithm>
+
+#include "render/OpenGL.h"
+#include "render/Random.h"
+#include "render/SceneLock.h"
+#include "render/TextureLoader.h"
+#include "scene/cEffect.h"
+
+namespace {
+// Keeps the current point but drops the view's rotation, so what follows lies parallel to the screen.
+void FaceViewer() {
+  GLdouble M[16];
+  glGetDoublev(GL_MODELVIEW_MATRIX, M);
+  for (int Column = 0; Column < 3; ++Column)
+    for (int Row = 0; Row < 3; ++Row) M[Column * 4 + Row] = Column == Row ? 1 : 0;
+  glLoadMatrixd(M);
+}
+
+void Rotate(const TGlRotat& R) { glRotated(R.Ang, R.X, R.Y, R.Z); }
+}  // namespace
+
+void cEffect::Init() {
+  LoadTextureFile("Explosion.jpg", ExploTex, true);
+  LoadTextureFile("Particle3.jpg", StarTex, true);
+  LoadTextureFile("Particle2.jpg", StarTex2, true);
+  LoadTextureFile("Lightning.jpg", LightningTex, true);
+  FireSpheDL = glGenLists(1);
+  glNewList(FireSpheDL, GL_COMPILE);
+  if (GLUquadric* Quadric = gluNewQuadric()) {
+    gluSphere(Quadric, 5, 20, 20);
+    gluDeleteQuadric(Quadric);
+  }
+  glEndList();
+
+  FireDL = glGenLists(1);
+  glNewList(FireDL, GL_COMPILE);
+  glBegin(GL_QUADS);
+  glTexCoord2d(0, 0), glVertex3d(-1, -1, 0);
+  glTexCoord2d(1, 0), glVertex3d(1, -1, 0);
+  glTexCoord2d(1, 1), glVertex3d(1, 1, 0);
+  glTexCoord2d(0, 1), glVertex3d(-1, 1, 0);
+  glEnd();
+  glEndList();
+}
+
+void cEffect::Draw() const {
+  // A copy taken under the lock: the timer thread never waits for drawing.
+  std::vector<TEff> Particles;
+  {
+    SceneGuard Lock(SceneMutex());
+    Particles.reserve(ObjList.size());
+    for (const auto& P : ObjList)
+      if (P && P->Kind != KindDead) Particles.push_back(*P);
+  }
+  if (Particles.empty()) return;
+  const double Spin = FreeCnt.load();
+  const bool Paused = Pause;
+
+  glDisable(GL_LIGHTING);
+  glPushAttrib(GL_CURRENT_BIT);
+  glDepthMask(GL_FALSE);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+  glEnable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_TEXTURE_2D);
+  for (const TEff& P : Particles) {
+    const double f = double(P.CurLife) / double(P.MaxLife);
+    const double G = std::min(f, 0.9);
+    glPushMatrix();
+    glTranslated(P.Pos.X, P.Pos.Y, P.Pos.Z);
+    switch (P.Kind) {
+      case KindFireball:
+        glColor4d(P.Col.R, P.Col.G, P.Col.B, 0.6 * G);
+        glBindTexture(GL_TEXTURE_2D, ExploTex);
+        glPushMatrix();
+        FaceViewer();
+        glRotated((P.Del.X > 0 ? 20 : -20) * G * Spin, 0, 0, 1);
+        glScaled(80 * G, 80 * G, 80 * G);
+        glCallList(FireDL);
+        glPopMatrix();
+        if (G > 0.5) {  // a faint halo growing in the first half of the life
+          glDisable(GL_TEXTURE_2D);
+          glColor4d(P.Col.R, P.Col.G, P.Col.B, (1 - G) * 0.1);
+          glScaled((1 - G) * 40, (1 - G) * 40, (1 - G) * 40);
+          glCallList(FireSpheDL);
+          glEnable(GL_TEXTURE_2D);
+        }
+        break;
+      case KindSplash:
+        glColor4d(P.Col.R, P.Col.G, P.Col.B, f);
+        glBindTexture(GL_TEXTURE_2D, StarTex2);
+        Rotate(P.Rot);
+        glScaled((1.1 - f) * 120, (1.1 - f) * 120, (1.1 - f) * 120);
+        glCallList(FireDL);
+        break;
+      case KindShot:
+        glColor4d(P.Col.R, P.Col.G, P.Col.B, 1);
+        glBindTexture(GL_TEXTURE_2D, StarTex);
+        glPushMatrix();
+        FaceViewer();
+        glRotated(20 * Spin, 0, 0, 1);
+        glScaled(20, 20, 20);
+        glCallList(FireDL);
+        glPopMatrix();
+        glDisable(GL_TEXTURE_2D);  // the trail, back along the last tick's move
+        glBegin(GL_LINE_STRIP);
+        glColor4d(0.9, 0.9, 1, 1), glVertex3d(0, 0, 0);
+        glColor4d(0.2, 0.2, 1, 0.2), glVertex3d(-P.Del.X, -P.Del.Y, -P.Del.Z);
+        glEnd();
+        glEnable(GL_TEXTURE_2D);
+        break;
+      case KindHitFlash:
+        glColor4d(1, 1, 1, G);
+        glBindTexture(GL_TEXTURE_2D, ExploTex);
+        FaceViewer();
+        if (!Paused) glRotated(Random(180), 0, 0, 1);
+        glScaled((1.5 - G) * 70, (1.5 - G) * 70, (1.5 - G) * 70);
+        glCallList(FireDL);
+        break;
+      case KindLightning:
+        glColor4d(P.Col.R, P.Col.G, P.Col.B, f);
+        glBindTexture(GL_TEXTURE_2D, LightningTex);
+        Rotate(P.Rot);
+        glScaled((1.1 - f) * 300, (1.1 - f) * 300, (1.1 - f) * 300);
+        glCallList(FireDL);
+        break;
+      default:
+        break;
+    }
+    glPopMatrix();
+  }
+  glDisable(GL_TEXTURE_2D);
+  glEnable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_TRUE);
+  glPopAttrib();
+  glEnable(GL_LIGHTING);
+}

@@ -1,0 +1,133 @@
+#include "scene/cEffect.h"
+
+#include <chrono>
+#include <thread>
+
+#include "render/SceneLock.h"
+#include "render/uLight.h"
+
+namespace {
+constexpr uint8_t ShotLight = 2, FireLight = 3;
+
+// A light that follows a particle: its colour fades with the particle's remaining life.
+void FollowWithLight(uint8_t Light, const TEff& P) {
+  const double f = double(P.CurLife) / double(P.MaxLife);
+  const TVertex Colour{P.Col.R * f, P.Col.G * f, P.Col.B * f};
+  SetLightSpecular(Light, Colour);
+  SetLightDiffuse(Light, Colour);
+  SetLightPosition(Light, P.Pos);
+}
+
+TEff Particle(int8_t Kind, double x, double y, double z, double dx, double dy, double dz, int Life, TGlColor Col,
+              TGlRotat Rot = {}) {
+  TEff P;
+  P.Pos = {x, y, z};
+  P.Del = {dx, dy, dz};
+  P.Rot = Rot;
+  P.Col = Col;
+  P.MaxLife = P.CurLife = Life;
+  P.Kind = Kind;
+  return P;
+}
+}  // namespace
+
+cEffect::cEffect() = default;
+
+cEffect::~cEffect() {
+  bool Expected = false;
+  while (!Updating.compare_exchange_weak(Expected, true)) {
+    Expected = false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  SceneGuard Lock(SceneMutex());
+  ObjList.clear();
+}
+
+PEff cEffect::Add(TEff P) {
+  SceneGuard Lock(SceneMutex());
+  ObjList.push_back(std::make_unique<TEff>(P));
+  return ObjList.back().get();
+}
+
+PEff cEffect::CreateExpl1(double x, double y, double z, double dx, double dy, double dz, int Life, TGlColor Col) {
+  SceneGuard Lock(SceneMutex());  // the light and the particle appear together
+  SetLightPosition(FireLight, {x, y, z});
+  SetLightOn(FireLight, true);
+  return Add(Particle(KindFireball, x, y, z, dx, dy, dz, Life, Col));
+}
+
+PEff cEffect::CreateExpl2(double x, double y, double z, double dx, double dy, double dz, int Life, TGlColor Col,
+                          TGlRotat Rot) {
+  return Add(Particle(KindSplash, x, y, z, dx, dy, dz, Life, Col, Rot));
+}
+
+PEff cEffect::CreateExpl3(double x, double y, double z, double dx, double dy, double dz, int Life, TGlColor Col) {
+  return Add(Particle(KindHitFlash, x, y, z, dx, dy, dz, Life, Col));
+}
+
+PEff cEffect::CreateExpl4(double x, double y, double z, double dx, double dy, double dz, int Life, TGlColor Col,
+                          TGlRotat Rot) {
+  return Add(Particle(KindLightning, x, y, z, dx, dy, dz, Life, Col, Rot));
+}
+
+PEff cEffect::CreateShot(double x, double y, double z, double dx, double dy, double dz, int Life, TGlColor Col) {
+  SceneGuard Lock(SceneMutex());
+  SetLightPosition(ShotLight, {x, y, z});
+  SetLightOn(ShotLight, true);
+  return Add(Particle(KindShot, x, y, z, dx, dy, dz, Life, Col));
+}
+
+void cEffect::Update() {
+  SceneGuard Lock(SceneMutex());
+  if (ObjList.empty()) {
+    // Runs even while paused: with nothing alive the two lights go dark.
+    if (GetLightOn(ShotLight)) SetLightOn(ShotLight, false);
+    if (GetLightOn(FireLight)) SetLightOn(FireLight, false);
+    return;
+  }
+  if (Pause || Updating) return;
+  Updating = true;
+  ++FreeCnt;
+  bool ShotLit = false, FireLit = false;
+
+  // Newest first, over the entries that existed when the walk began: a splash made here ages next tick.
+  for (size_t I = ObjList.size(); I-- > 0;) {
+    TEff* P = ObjList[I].get();
+    if (!P) continue;
+    if (P->Kind == KindFireball && !FireLit) {
+      FireLit = true;
+      FollowWithLight(FireLight, *P);
+    } else if (P->Kind == KindShot) {
+      const bool InRoom = P->Pos.X >= -1000 && P->Pos.X <= 1000 && P->Pos.Y >= -1000 && P->Pos.Y <= 1000;
+      if (InRoom && P->Pos.Z > -50 && P->Pos.Z <= 0) {
+        CreateExpl2(P->Pos.X, P->Pos.Y, 10, 0, 0, 0, 25, {0.7f, 1.0f, 0.5f, 1.0f}, {0, 0, 1, 0});
+        P->CurLife = 0;
+      } else if (InRoom && P->Pos.Z >= 1000 && P->Pos.Z < 1050) {
+        CreateExpl2(P->Pos.X, P->Pos.Y, 990, 0, 0, 0, 25, {0.7f, 1.0f, 0.5f, 1.0f}, {180, 0, 1, 0});
+        P->CurLife = 0;
+      }
+      if (!ShotLit) {
+        ShotLit = true;
+        FollowWithLight(ShotLight, *P);
+      }
+    }
+    if (!Pause && P->Kind != KindDead) {
+      --P->CurLife;
+      if (P->CurLife > 0) {
+        P->Pos.X += P->Del.X;
+        P->Pos.Y += P->Del.Y;
+        P->Pos.Z += P->Del.Z;
+      } else {
+        P->Kind = KindDead;
+      }
+    }
+  }
+  if (!ShotLit && GetLightOn(ShotLight)) SetLightOn(ShotLight, false);
+  if (!FireLit && GetLightOn(FireLight)) SetLightOn(FireLight, false);
+  Updating = false;
+}
+
+void cEffect::CleanDied() {
+  SceneGuard Lock(SceneMutex());
+  std::erase_if(ObjList, [](const std::unique_ptr<TEff>& P) { return P && P->Kind == KindDead; });
+}
