@@ -10,11 +10,13 @@ class TMainForm;
 class cCamera;
 class cLand;
 class cEffect;
+class cWork;
 
 extern TMainForm* MainForm;
 extern std::unique_ptr<cCamera> Camera;
 extern std::unique_ptr<cLand> Land;
 extern std::unique_ptr<cEffect> Effect;
+extern std::unique_ptr<cWork> Work;
 extern std::string ProgramDir;  // the executable's folder, with a trailing "/"
 
 // 0 until the user first shoots, toggles the sight or opens the help; the overlay shows its hint until then.

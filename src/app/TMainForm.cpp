@@ -28,6 +28,7 @@
 #include "render/TextureLoader.h"
 #include "scene/cEffect.h"
 #include "scene/cLand.h"
+#include "scene/cWork.h"
 #include "ui/StoredText.h"
 #include "ui/StoredTextSettings.h"
 
@@ -192,6 +193,8 @@ void TMainForm::FormShow() {
   Land->Init();
   Effect = std::make_unique<cEffect>();
   Effect->Init();
+  Work = std::make_unique<cWork>();
+  Work->Init();
 
   // The frame clock starts last, once every object it drives exists.
   if (FOptions.StartFrameTimer) HRTimer.ID = FTimer.Start(HRTimer.Interval, [this] { TimerCallback(); });
@@ -228,11 +231,19 @@ void TMainForm::TimerCallback() {
   if (!HRTimer.Started) return;
   --FCnt;
   if (FCnt <= 0) {
-    auto* Frame = new QEvent(WM_FRAME);
-    FFramesPosted.fetch_add(1, std::memory_order_release);
-    QCoreApplication::postEvent(this, Frame);
+    // Frame events are never merged, but only a few may wait: were drawing slower than the clock, an
+    // endless queue of them would leave the window no turn for input. A frame not posted is counted.
+    if (FFramesPending.load() < MaxPendingFrames) {
+      auto* Frame = new QEvent(WM_FRAME);
+      FFramesPending.fetch_add(1);
+      FFramesPosted.fetch_add(1, std::memory_order_release);
+      QCoreApplication::postEvent(this, Frame);
+    } else {
+      FFramesSkipped.fetch_add(1);
+    }
     FCnt = FDiv;
   }
+  if (Work) Work->Update();
   if (Effect) Effect->Update();
 }
 
@@ -252,6 +263,8 @@ bool TMainForm::event(QEvent* Event) {
 }
 
 void TMainForm::WMFrame() {
+  // Only this thread lowers the count, so the test and the decrement cannot be overtaken.
+  if (FFramesPending.load() > 0) FFramesPending.fetch_sub(1);
   if (!HRTimer.Started) return;
   ++FStats.FrameEvents;
   if (Camera) {
@@ -292,8 +305,10 @@ void TMainForm::RenderScene() {
   if (Land) Land->Draw();
   if (Camera) Camera->Draw();
   if (Camera && Camera->FixedCam) DrawUserFigure();
+  if (Work) Work->Draw();
   if (Effect) Effect->Draw();
   if (Land) Land->DrawPositionInfo();
+  if (Work && Land && Land->ShowSight) Work->DrawPoints();
 }
 
 // ---- Input ------------------------------------------------------------------------------------------
@@ -334,10 +349,14 @@ void TMainForm::FormKeyDown(uint16_t Key, TShiftState Shift) {
     case VK::Return:
     case VK::Space:
       if (Land && !Land->ShowSight) Land->ShowSight = true;
+      if (Work) Work->Shot();
       HelpPanelTag = 1;
       break;
     case 'C':
       if (Camera) Camera->FixedCam = !Camera->FixedCam;
+      break;
+    case 'G':
+      if (Work) Work->GFloor = !Work->GFloor;
       break;
     case 'J':
       if (Camera) Camera->Joy.Enabled = !Camera->Joy.Enabled;
@@ -351,6 +370,10 @@ void TMainForm::FormKeyDown(uint16_t Key, TShiftState Shift) {
       break;
     }
     case 'O':  // pauses, then one step of each
+      if (Work) {
+        Work->Pause = true;
+        Work->Update();
+      }
       if (Effect) {
         Effect->Pause = true;
         Effect->Update();
@@ -361,6 +384,7 @@ void TMainForm::FormKeyDown(uint16_t Key, TShiftState Shift) {
       }
       break;
     case 'P':
+      if (Work) Work->Pause = !Work->Pause;
       if (Effect) Effect->Pause = !Effect->Pause;
       if (Land) Land->Pause = !Land->Pause;
       break;
@@ -368,6 +392,7 @@ void TMainForm::FormKeyDown(uint16_t Key, TShiftState Shift) {
       if (Camera) Camera->ResetPos();
       break;
     case 'S':
+      if (Work) Work->ResetPoints();
       if (Land) Land->ShowSight = !Land->ShowSight;
       HelpPanelTag = 1;
       break;
@@ -420,6 +445,7 @@ void TMainForm::FormClose() {
     FTimer.Stop();
     HRTimer.ID = 0;
   }
+  Work.reset();
   Effect.reset();
   Land.reset();
   Camera.reset();

@@ -59,6 +59,8 @@ class TMainForm : public QWidget {
   void OpenGLPanelMouseUp(const QMouseEvent& Event);
 
   const TFrameStats& FrameStats() const { return FStats; }
+  // Frame events not posted because the window thread was MaxPendingFrames behind. Any thread.
+  uint64_t FramesSkipped() const { return FFramesSkipped.load(); }
   TOpenGLPanel* OpenGLPanel = nullptr;
   THRTimer HRTimer;
 
@@ -95,5 +97,8 @@ class TMainForm : public QWidget {
   TFormOptions FOptions;
   PeriodicTimer FTimer;
   std::atomic<uint64_t> FFramesPosted{0};  // every frame event posted, to order their hand-over
+  std::atomic<int> FFramesPending{0};      // posted and not yet answered
+  std::atomic<uint64_t> FFramesSkipped{0};
+  static constexpr int MaxPendingFrames = 3;
   TFrameStats FStats;
 };

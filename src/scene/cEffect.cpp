@@ -1,10 +1,8 @@
 #include "scene/cEffect.h"
 
-#include <chrono>
-#include <thread>
-
 #include "render/SceneLock.h"
 #include "render/uLight.h"
+#include "scene/BusyMark.h"
 
 namespace {
 constexpr uint8_t ShotLight = 2, FireLight = 3;
@@ -34,11 +32,7 @@ TEff Particle(int8_t Kind, double x, double y, double z, double dx, double dy, d
 cEffect::cEffect() = default;
 
 cEffect::~cEffect() {
-  bool Expected = false;
-  while (!Updating.compare_exchange_weak(Expected, true)) {
-    Expected = false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  HoldBusyForGood(Updating);
   SceneGuard Lock(SceneMutex());
   ObjList.clear();
 }
@@ -85,8 +79,7 @@ void cEffect::Update() {
     if (GetLightOn(FireLight)) SetLightOn(FireLight, false);
     return;
   }
-  if (Pause || Updating) return;
-  Updating = true;
+  if (Pause || !TryMarkBusy(Updating)) return;
   ++FreeCnt;
   bool ShotLit = false, FireLit = false;
 

@@ -2,12 +2,26 @@
 #include "app/ProgramObjects.h"
 #include "camera/cCamera.h"
 #include "render/Geometry.h"
+#include "render/SceneLock.h"
 #include "scene/cEffect.h"
+#include "scene/cLand.h"
+#include "scene/cWork.h"
 #include "tests/app/FormFixture.h"
 
 namespace {
 
 using EffectsAndFigure = FormFixture;
+
+// Puts the targets still, apart, at the far end of the room, away from the centre of the view.
+void ParkTargets() {
+  SceneGuard Lock(SceneMutex());
+  double X = -900;
+  for (auto& T : Work->ObjList) {
+    T->Pos = MakeVertex(X, 900, 900);
+    T->Del = {};
+    X += 450;
+  }
+}
 
 bool IsShotGlow(QColor C) { return C.blue() > 200 && C.green() > 150; }
 // The nose's material is red in every light: red well above green and blue.
@@ -24,13 +38,47 @@ TEST_F(EffectsAndFigure, ShotGlowsAndTrailsAcrossTheView) {
   const QRect Centre(300, 200, 200, 200);
   Tick(2);
   const int Before = CountPixels(Screenshot("before-shot"), IsShotGlow, Centre);
-  // A shot as the camera fires it: from just below the eye, forty units a tick along the view.
-  const TCameraPose Pose = Camera->SharedPose();
-  Effect->CreateShot(Pose.Src.X, Pose.Src.Y, Pose.Src.Z - 8, 40 * Pose.Dir.X, 40 * Pose.Dir.Y, 40 * Pose.Dir.Z, 200,
-                     {1, 1, 1, 1});
+  ParkTargets();
+  QTest::keyClick(Form.get(), Qt::Key_Space);
+  EXPECT_EQ(Work->Shots, 99u);
   Tick(8);
   const int After = CountPixels(Screenshot("shot-in-flight"), IsShotGlow, Centre);
   EXPECT_GT(After, Before + 30) << "the white-cyan star of the shot ahead";
+}
+
+// Hues, not brightness: the spheres ahead of the camera are lit mostly from behind.
+bool IsBlueTarget(QColor C) { return C.blue() > 50 && C.blue() > C.red() + 12 && C.blue() > C.green() + 12; }
+bool IsMagentaTarget(QColor C) { return C.red() > C.green() + 15 && C.blue() > C.green() + 15; }
+
+TEST_F(EffectsAndFigure, TargetsAndTheScoreInTheirColours) {
+  // The blue and the magenta target ahead of the camera, the others at the far end of the room.
+  ParkTargets();
+  {
+    SceneGuard Lock(SceneMutex());
+    Work->ObjList[0]->Pos = MakeVertex(-150, -800, 480);
+    Work->ObjList[4]->Pos = MakeVertex(150, -800, 480);
+  }
+  Tick(2);
+  const QImage Scene = Screenshot("targets");
+  const QRect Middle(150, 150, 500, 300);
+  EXPECT_GT(CountPixels(Scene, IsBlueTarget, Middle), 1000) << "the blue sphere";
+  EXPECT_GT(CountPixels(Scene, IsMagentaTarget, Middle), 1000) << "the magenta sphere";
+
+  QTest::keyClick(Form.get(), Qt::Key_S);
+  Tick(2);
+  const QImage Score = Screenshot("score");
+  // Lines 65 pixels below the top and 12 apart: #1 blue, ..., #5 magenta, then the white total.
+  EXPECT_GT(CountPixels(Score, IsBlueTarget, QRect(10, 55, 40, 12)), 3) << "#1 in blue";
+  EXPECT_GT(CountPixels(Score, IsMagentaTarget, QRect(10, 103, 40, 12)), 3) << "#5 in magenta";
+  EXPECT_GT(CountPixels(Score, [](QColor C) { return C.red() > 200 && C.green() > 200 && C.blue() > 200; },
+                        QRect(5, 115, 40, 12)),
+            3)
+      << "the total in white";
+  EXPECT_GT(CountPixels(Score, [](QColor C) { return C.red() > 200 && C.green() > 200 && C.blue() < 80; },
+                        QRect(0, 580, 150, 20)),
+            20)
+      << "the shots left in yellow at the lower left";
+  HelpPanelTag = 0;
 }
 
 TEST_F(EffectsAndFigure, FixedCameraShowsTheUsersHeadAndNose) {

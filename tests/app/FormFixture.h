@@ -9,7 +9,10 @@
 #include <functional>
 #include <memory>
 
+#include "app/ProgramObjects.h"
 #include "app/TMainForm.h"
+#include "render/SceneLock.h"
+#include "scene/cWork.h"
 
 // A shown main window whose ticks the test drives by hand.
 class FormFixture : public ::testing::Test {
@@ -22,10 +25,18 @@ class FormFixture : public ::testing::Test {
   }
   void TearDown() override { Form.reset(); }
 
-  // Ticks as the timer thread would, then lets the window answer every frame event they posted.
+  // Ticks as the timer thread would, the window answering each frame event before the next tick.
   void Tick(int Count) {
-    for (int i = 0; i < Count; ++i) Form->TimerCallback();
-    QCoreApplication::sendPostedEvents(Form.get(), WM_FRAME);
+    for (int i = 0; i < Count; ++i) {
+      Form->TimerCallback();
+      QCoreApplication::sendPostedEvents(Form.get(), WM_FRAME);
+    }
+  }
+
+  // Empties the target list, for pictures that must show only the rest of the scene.
+  static void RemoveTargets() {
+    SceneGuard Lock(SceneMutex());
+    for (auto& T : Work->ObjList) T.reset();
   }
 
   // What the screen shows of the window, saved in the build tree for a person to look at.

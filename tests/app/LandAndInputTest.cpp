@@ -32,6 +32,7 @@ double MeanBrightness(const QImage& Image, QRect Area) {
 const QRect kFloor(0, 450, 800, 120);  // the floor ahead of the camera at its start pose
 
 TEST_F(LandAndInput, StartViewShowsTheFloorAndTheOverlay) {
+  RemoveTargets();
   Tick(26);  // 13 frames: the frame-time window has closed once
   const QImage Start = Screenshot("start-view");
   EXPECT_GT(MeanBrightness(Start, kFloor), 40) << "the lit, textured floor";
@@ -43,13 +44,15 @@ TEST_F(LandAndInput, StartViewShowsTheFloorAndTheOverlay) {
 }
 
 TEST_F(LandAndInput, SKeyShowsTheSightAndEndsTheHint) {
+  RemoveTargets();
   QTest::keyClick(Form.get(), Qt::Key_S);
   EXPECT_TRUE(Land->ShowSight);
   EXPECT_EQ(HelpPanelTag, 1);
   Tick(2);
   const QImage Sight = Screenshot("sight");
   EXPECT_GT(CountPixels(Sight, IsSightGreen, QRect(350, 250, 100, 100)), 40) << "the sight in the centre";
-  EXPECT_EQ(CountPixels(Sight, IsYellow, QRect(0, 580, 320, 20)), 0) << "the hint is gone";
+  // The score's yellow shots line takes the hint's place; the hint was longer.
+  EXPECT_EQ(CountPixels(Sight, IsYellow, QRect(160, 580, 160, 20)), 0) << "the hint is gone";
 
   QTest::keyClick(Form.get(), Qt::Key_Space);  // shows the sight, never hides it
   EXPECT_TRUE(Land->ShowSight);

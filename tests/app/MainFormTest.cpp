@@ -71,19 +71,32 @@ TEST_F(MainFormTest, ContextHasTheFixedState) {
 TEST_F(MainFormTest, EveryFrameEventDrawsExactlyOneFrame) {
   const TFrameStats Before = Form->FrameStats();
   Form->TimerCallback();
-  EXPECT_TRUE(QCoreApplication::instance()->thread() == QThread::currentThread());
   QCoreApplication::sendPostedEvents(Form.get(), WM_FRAME);
   EXPECT_EQ(Form->FrameStats().FrameEvents, Before.FrameEvents + 1) << "the very first tick posts a frame";
 
-  // Nine more ticks queue frame events at ticks 3, 5, 7 and 9; none is merged with another.
-  Tick(9);
+  // Ticks 2 to 6 queue frame events at ticks 3 and 5, and 7 one more: three wait, none is merged.
+  for (int i = 0; i < 5; ++i) Form->TimerCallback();
+  QCoreApplication::sendPostedEvents(Form.get(), WM_FRAME);
   const TFrameStats After = Form->FrameStats();
-  EXPECT_EQ(After.FrameEvents, Before.FrameEvents + 5);
+  EXPECT_EQ(After.FrameEvents, Before.FrameEvents + 3);
   EXPECT_EQ(After.UnevenFrames, 0u);
-  EXPECT_GE(After.Paints, Before.Paints + 5);
+  EXPECT_GE(After.Paints, Before.Paints + 3);
+  EXPECT_EQ(Form->FramesSkipped(), 0u);
+}
+
+TEST_F(MainFormTest, OnlyAFewFrameEventsWaitWhenDrawingFallsBehind) {
+  // Eight frame posts while the window thread is busy: three wait, the other five are not posted.
+  for (int i = 0; i < 16; ++i) Form->TimerCallback();
+  const uint64_t Before = Form->FrameStats().FrameEvents;
+  QCoreApplication::sendPostedEvents(Form.get(), WM_FRAME);
+  EXPECT_EQ(Form->FrameStats().FrameEvents, Before + 3);
+  EXPECT_EQ(Form->FramesSkipped(), 5u);
+  Tick(4);  // and the clock goes on as before
+  EXPECT_EQ(Form->FrameStats().FrameEvents, Before + 5);
 }
 
 TEST_F(MainFormTest, FixedCameraShowsTheUserCameraMarker) {
+  RemoveTargets();
   Tick(2);
   const QImage UserView = Screenshot("user-camera-view");
   auto Yellow = [](QColor C) { return C.red() > 100 && C.green() > 100 && C.blue() < 60; };

@@ -1,0 +1,105 @@
+// Drawing the targets and the score.
+#include <string>
+#include <vector>
+
+#include "render/BitmapFont.h"
+#include "render/OpenGL.h"
+#include "render/Random.h"
+#include "render/SceneLock.h"
+#include "scene/cWork.h"
+
+void cWork::Init(bool WithDisplayLists) {
+  for (uint8_t Index = 0; Index < 5; ++Index) {
+    // Drawn in this order: X, Y, Z, then the three velocity components.
+    const double X = Random(2000) - 1000, Y = Random(2000) - 1000, Z = Random(500);
+    const double DX = 2 * RandomReal() - 1, DY = 2 * RandomReal() - 1, DZ = 2 * RandomReal() - 1;
+    TObj* T = AddTarget(Index, X, Y, Z, DX, DY, DZ);
+    if (!WithDisplayLists) continue;
+    T->ObjDL = glGenLists(1);
+    glNewList(T->ObjDL, GL_COMPILE);
+    glColor3f(1, 1, 1);
+    const GLfloat Specular[] = {1, 1, 1, 1};
+    glMaterialfv(GL_FRONT, GL_SPECULAR, Specular);
+    glMaterialf(GL_FRONT, GL_SHININESS, 30);
+    if (GLUquadric* Sphere = gluNewQuadric()) {
+      gluSphere(Sphere, T->Rad, 40, 30);
+      gluDeleteQuadric(Sphere);
+    }
+    glEndList();
+  }
+}
+
+void cWork::Draw() const {
+  std::vector<TObj> Targets;
+  {
+    SceneGuard Lock(SceneMutex());
+    for (const auto& T : ObjList)
+      if (T) Targets.push_back(*T);
+  }
+  for (const TObj& T : Targets) {
+    // A thread from ceiling to floor through the target, brightest at the target.
+    glDisable(GL_LIGHTING);
+    glEnable(GL_BLEND);
+    glBegin(GL_LINE_STRIP);
+    glColor4f(1, 1, 1, 0), glVertex3d(T.Pos.X, T.Pos.Y, 1000);
+    glColor4f(T.Col_RGBA.R, T.Col_RGBA.G, T.Col_RGBA.B, 0.8f), glVertex3d(T.Pos.X, T.Pos.Y, T.Pos.Z);
+    glColor4f(1, 1, 1, 0), glVertex3d(T.Pos.X, T.Pos.Y, 0);
+    glEnd();
+    glDisable(GL_BLEND);
+    glEnable(GL_LIGHTING);
+
+    glPushMatrix();
+    const GLfloat Diffuse[] = {T.Col_Diffuse.R, T.Col_Diffuse.G, T.Col_Diffuse.B, 1};
+    const GLfloat Ambient[] = {T.Col_Ambient.R, T.Col_Ambient.G, T.Col_Ambient.B, 1};
+    glMaterialfv(GL_FRONT, GL_DIFFUSE, Diffuse);
+    glMaterialfv(GL_FRONT, GL_AMBIENT, Ambient);
+    glTranslated(T.Pos.X, T.Pos.Y, T.Pos.Z);
+    glCallList(T.ObjDL);
+    glPopMatrix();
+  }
+}
+
+std::vector<TScoreLine> cWork::ScoreLines(int H) const {
+  SceneGuard Lock(SceneMutex());
+  std::vector<TScoreLine> Lines;
+  Lines.push_back({5, 5, {1, 1, 0, 1}, "Available shots: " + std::to_string(Shots)});
+  int Y = H - 65;
+  uint32_t Sum = 0;
+  for (size_t I = 0; I < ObjList.size(); ++I) {
+    const TObj* T = ObjList[I].get();
+    if (!T) continue;  // an empty entry keeps its number and takes no line
+    Lines.push_back({10, Y, T->Col_RGBA, "#" + std::to_string(I + 1) + ": " + std::to_string(T->Points)});
+    Sum += T->Points;
+    Y -= 12;
+  }
+  Lines.push_back({5, Y, {1, 1, 1, 1}, "Tot: " + std::to_string(Sum)});
+  return Lines;
+}
+
+void cWork::DrawPoints() const {
+  GLint Viewport[4] = {0, 0, 1, 1};
+  glGetIntegerv(GL_VIEWPORT, Viewport);
+  const int W = Viewport[2], H = Viewport[3];
+  const std::vector<TScoreLine> Lines = ScoreLines(H);
+
+  glDisable(GL_LIGHTING);
+  glPushAttrib(GL_DEPTH_BUFFER_BIT);
+  glDisable(GL_DEPTH_TEST);
+  glMatrixMode(GL_PROJECTION);
+  glPushMatrix();
+  glLoadIdentity();
+  glOrtho(0, W, 0, H, -1, 1);
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  glLoadIdentity();
+  for (const TScoreLine& Line : Lines) {
+    glColor3f(Line.Colour.R, Line.Colour.G, Line.Colour.B);
+    PrintText(Line.X, Line.Y, Line.Text);
+  }
+  glPopAttrib();
+  glMatrixMode(GL_PROJECTION);
+  glPopMatrix();
+  glMatrixMode(GL_MODELVIEW);
+  glPopMatrix();
+  glEnable(GL_LIGHTING);
+}

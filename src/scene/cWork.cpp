@@ -1,0 +1,212 @@
+#include "scene/cWork.h"
+
+#include <cmath>
+
+#include "app/ProgramObjects.h"
+#include "camera/cCamera.h"
+#include "render/Geometry.h"
+#include "render/Random.h"
+#include "render/SceneLock.h"
+#include "scene/BusyMark.h"
+#include "scene/cEffect.h"
+#include "scene/cLand.h"
+
+namespace {
+constexpr double RoomHalfWidth = 1000;
+constexpr double RoomHeight = 1000;
+constexpr double TargetRadius = 40;
+constexpr double HitMargin = 5;
+constexpr double PullStrength = 400;
+constexpr double GravityStrength = 100;
+constexpr double Friction = 0.0005;
+constexpr TGlColor White{1, 1, 1, 1};
+
+struct TTargetColours {
+  TGLVectorf3 Diffuse, Ambient;
+  TGlColor RGBA;
+};
+constexpr TTargetColours Colours[5] = {
+    {{0.2f, 0.2f, 1.0f}, {0.7f, 0.7f, 1.0f}, {0.5f, 0.5f, 1.0f, 1.0f}},  // blue
+    {{0.1f, 0.5f, 0.1f}, {0.3f, 0.8f, 0.3f}, {0.5f, 1.0f, 0.5f, 1.0f}},  // green
+    {{0.8f, 0.2f, 0.2f}, {1.0f, 0.5f, 0.5f}, {1.0f, 0.5f, 0.5f, 1.0f}},  // red
+    {{0.5f, 0.5f, 0.2f}, {0.9f, 0.9f, 0.4f}, {1.0f, 1.0f, 0.5f, 1.0f}},  // yellow
+    {{1.0f, 0.2f, 1.0f}, {0.9f, 0.5f, 0.9f}, {1.0f, 0.5f, 1.0f, 1.0f}},  // magenta
+};
+
+double& Axis(TVertex& V, int A) { return A == 0 ? V.X : A == 1 ? V.Y : V.Z; }
+
+// A bounce reverses and halves the component and puts the target back inside; true when it bounced.
+bool Bounce(double& Pos, double& Del, double Low, double High) {
+  if (Pos > High) {
+    Del = -Del / 2;
+    Pos = High;
+    return true;
+  }
+  if (Pos < Low) {
+    Del = -Del / 2;
+    Pos = Low;
+    return true;
+  }
+  return false;
+}
+}  // namespace
+
+cWork::~cWork() {
+  HoldBusyForGood(Updating);
+  SceneGuard Lock(SceneMutex());
+  ObjList.clear();
+}
+
+TObj* cWork::AddTarget(uint8_t Index, double X, double Y, double Z, double DX, double DY, double DZ) {
+  auto T = std::make_unique<TObj>();
+  T->Pos = {X, Y, Z};
+  T->Del = {DX, DY, DZ};
+  T->Gra = 0;
+  T->Rad = TargetRadius;
+  const TTargetColours& C = Colours[Index % 5];
+  T->Col_Diffuse = C.Diffuse;
+  T->Col_Ambient = C.Ambient;
+  T->Col_RGBA = C.RGBA;
+  SceneGuard Lock(SceneMutex());
+  ObjList.push_back(std::move(T));
+  return ObjList.back().get();
+}
+
+void cWork::MoveTarget(TObj& T) const {
+  if (GFloor) T.Del.Z -= T.Gra;
+  T.Pos.X += T.Del.X;
+  T.Pos.Y += T.Del.Y;
+  T.Pos.Z += T.Del.Z;
+}
+
+void cWork::Shot() {
+  if (Pause || !Camera || !Effect) return;
+  const TCameraPose Pose = Camera->SharedPose();
+  SceneGuard Lock(SceneMutex());
+  if (Shots > 0) {
+    Effect->CreateShot(Pose.Src.X, Pose.Src.Y, Pose.Src.Z - 8, 40 * Pose.Dir.X, 40 * Pose.Dir.Y, 40 * Pose.Dir.Z,
+                       200, White);
+    --Shots;
+  } else {  // a dud: slower, short-lived, dim and free
+    Effect->CreateShot(Pose.Src.X, Pose.Src.Y, Pose.Src.Z - 8, 20 * Pose.Dir.X, 20 * Pose.Dir.Y, 20 * Pose.Dir.Z,
+                       15, {0.2f, 0.2f, 0.5f, 0.5f});
+  }
+}
+
+void cWork::ResetPoints() {
+  SceneGuard Lock(SceneMutex());
+  for (auto& T : ObjList)
+    if (T) T->Points = 0;
+  Shots = 100;
+}
+
+void cWork::Update() {
+  SceneGuard Lock(SceneMutex());
+  if (ObjList.empty() || Pause || !TryMarkBusy(Updating)) return;
+  HitStep();
+  MotionStep();
+  JoystickStep();
+  Updating = false;
+}
+
+void cWork::HitStep() {
+  if (!Effect || Effect->ObjList.empty()) return;
+  for (auto& Target : ObjList) {
+    if (!Target) continue;
+    TObj& T = *Target;
+    // Newest shot first; a target takes at most one hit per tick.
+    for (size_t I = Effect->ObjList.size(); I-- > 0;) {
+      TEff* S = Effect->ObjList[I].get();
+      if (!S || S->Kind != KindShot) continue;
+      dist = Distance3D(T.Pos.X, T.Pos.Y, T.Pos.Z, S->Pos.X, S->Pos.Y, S->Pos.Z);
+      if (dist > T.Rad + HitMargin) continue;
+      for (int A = 0; A < 3; ++A) Axis(T.Del, A) += Axis(S->Del, A) / 25 + (RandomReal() - 0.5) / 3;
+      Effect->CreateExpl3(T.Pos.X, T.Pos.Y, T.Pos.Z, T.Del.X, T.Del.Y, T.Del.Z, 50, T.Col_RGBA);
+      S->CurLife = 0;
+      ++T.Points;
+      Shots += 3;
+      break;
+    }
+  }
+}
+
+void cWork::MotionStep() {
+  for (auto& TargetA : ObjList) {
+    if (!TargetA) continue;
+    TObj& A = *TargetA;
+    for (auto& TargetB : ObjList) {
+      if (!TargetB || TargetB.get() == &A) continue;
+      TObj& B = *TargetB;
+      dist = Distance3D(A.Pos.X, A.Pos.Y, A.Pos.Z, B.Pos.X, B.Pos.Y, B.Pos.Z);
+      if (dist < A.Rad + B.Rad) {
+        // Contact: a fireball, and the two exchange their velocities reversed.
+        const TGlColor C = Random(2) == 0 ? A.Col_RGBA : B.Col_RGBA;
+        const double DX = Random(5) - 2, DY = Random(5) - 2, DZ = Random(5) - 2;
+        const int Life = Random(30) + 60;
+        if (Effect) Effect->CreateExpl1(A.Pos.X, A.Pos.Y, A.Pos.Z, DX, DY, DZ, Life, C);
+        TVertex NewA;
+        for (int Ax = 0; Ax < 3; ++Ax) Axis(NewA, Ax) = -Axis(B.Del, Ax) * (1 + RandomReal() / 20);
+        for (int Ax = 0; Ax < 3; ++Ax) Axis(B.Del, Ax) = -Axis(A.Del, Ax) * (1 + RandomReal() / 20);
+        A.Del = NewA;
+        MoveTarget(A);
+        MoveTarget(B);
+      } else {
+        // The pull: inverse square; the horizontal part is not scaled by the elevation's cosine.
+        AnglesTo(angh, angv, A.Pos.X, A.Pos.Y, A.Pos.Z, B.Pos.X, B.Pos.Y, B.Pos.Z);
+        const double F = PullStrength / (dist * dist);
+        A.Del.X += F * std::sin(angh * DegToRad);
+        A.Del.Y += F * std::cos(angh * DegToRad);
+        A.Del.Z += F * std::sin(angv * DegToRad);
+        MoveTarget(A);
+      }
+    }
+
+    // Walls, with a lightning flash on the wall plane; floor and ceiling bounce without one.
+    if (Bounce(A.Pos.X, A.Del.X, A.Rad - RoomHalfWidth, RoomHalfWidth - A.Rad) && Effect) {
+      const bool East = A.Pos.X > 0;
+      Effect->CreateExpl4((East ? RoomHalfWidth : -RoomHalfWidth) + RandomReal() - 0.5, A.Pos.Y, A.Pos.Z, 0, 0, 0,
+                          50, White, {East ? 270.0 : 90.0, 0, 1, 0});
+    }
+    if (Bounce(A.Pos.Y, A.Del.Y, A.Rad - RoomHalfWidth, RoomHalfWidth - A.Rad) && Effect) {
+      const bool North = A.Pos.Y > 0;
+      Effect->CreateExpl4(A.Pos.X, (North ? RoomHalfWidth : -RoomHalfWidth) + RandomReal() - 0.5, A.Pos.Z, 0, 0, 0,
+                          50, White, {North ? 90.0 : -90.0, 1, 0, 0});
+    }
+    Bounce(A.Pos.Z, A.Del.Z, A.Rad, RoomHeight - A.Rad);
+
+    A.Gra = GravityStrength / (A.Pos.Z * A.Pos.Z);
+    for (int Ax = 0; Ax < 3; ++Ax) {
+      double& V = Axis(A.Del, Ax);
+      V = V > Friction ? V - Friction : V < -Friction ? V + Friction : 0;
+    }
+    MoveTarget(A);
+  }
+}
+
+void cWork::JoystickStep() {
+  if (!Camera) return;
+  // Button 1 shoots as Space does; a held button fires at most every fourth tick.
+  if (Camera->Ctrl.Button1 && Btn1Cnt == 0) {
+    Btn1Cnt = 1;
+    if (Land && !Land->ShowSight) Land->ShowSight = true;
+    Shot();
+    HelpPanelTag = 1;
+    Camera->Ctrl.Button1 = false;
+  } else if (Btn1Cnt > 0 && Btn1Cnt < 3) {
+    ++Btn1Cnt;
+  } else if (Btn1Cnt == 3) {
+    Btn1Cnt = 0;
+    Camera->Ctrl.Button1 = false;
+  }
+  // Button 2 switches the camera, at most every eleventh tick.
+  if (Camera->Ctrl.Button2 && Btn2Cnt == 0) {
+    Btn2Cnt = 1;
+    Camera->FixedCam = !Camera->FixedCam;
+    Camera->Ctrl.Button2 = false;
+  } else if (Btn2Cnt > 0 && Btn2Cnt < 10) {
+    ++Btn2Cnt;
+  } else if (Btn2Cnt == 10) {
+    Btn2Cnt = 0;
+    Camera->Ctrl.Button2 = false;
+  }
+}
