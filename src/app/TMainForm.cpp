@@ -275,12 +275,16 @@ void TMainForm::WMFrame() {
   }
   if (Land) Land->Update();
 
-  // The panel paints (clear, scene) inside this call and the window is composed at once, so every
-  // frame event is exactly one frame on the screen.
+  // The panel paints (clear, scene) inside this update request and the window is composed at once, so
+  // every frame event is exactly one frame on the screen.
   const uint64_t PaintsBefore = FStats.Paints;
   FrameTimerStart();
   OpenGLPanel->update();
-  QCoreApplication::sendPostedEvents(this, QEvent::UpdateRequest);
+  // Sent, not taken from the queue: flushing posted events from inside a posted event's handler would
+  // let the outer loop run on into frame events posted meanwhile, and never return while drawing is
+  // slower than the clock. The update request update() queued finds nothing left to paint.
+  QEvent UpdateRequest(QEvent::UpdateRequest);
+  QCoreApplication::sendEvent(this, &UpdateRequest);
   FrameTimerStop();
   if (!windowHandle() || !windowHandle()->isExposed())
     ++FStats.UnexposedFrames;  // nothing on the screen to draw to, e.g. before the first exposure

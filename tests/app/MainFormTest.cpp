@@ -165,6 +165,13 @@ TEST(MainFormClock, ClosingWhileTicksRunIsSafe) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
     ASSERT_NE(Form->HRTimer.ID, 0u);
     ASSERT_TRUE(QTest::qWaitFor([&] { return Form->FrameStats().FrameEvents >= 10; }, 10000));
+    // Shots from both threads (keys here, the joystick step on the timer thread), gravity, pause and
+    // resume, all while the ticks run.
+    for (Qt::Key Key : {Qt::Key_Space, Qt::Key_G, Qt::Key_Return, Qt::Key_O, Qt::Key_P, Qt::Key_S, Qt::Key_Space}) {
+      Camera->Ctrl.Button1 = true;
+      QTest::keyClick(Form.get(), Key);
+      QTest::qWait(15);
+    }
     EXPECT_EQ(Form->FrameStats().UnevenFrames, 0u);
     Form->close();
     EXPECT_EQ(Form->HRTimer.ID, 0u);
