@@ -9,6 +9,7 @@
 #include "render/Geometry.h"
 #include "render/NumberText.h"
 #include "render/OpenGL.h"
+#include "render/WindowOverlay.h"
 #include "scene/cLand.h"
 
 namespace {
@@ -20,21 +21,8 @@ const char* CompassPointOf(double AngH) { return CompassPoints[IntPart(WrapAngle
 
 void cLand::DrawPositionInfo() {
   if (!Camera) return;
-  // The panel's size is the viewport's: the resize handler keeps them equal.
-  GLint Viewport[4] = {0, 0, 1, 1};
-  glGetIntegerv(GL_VIEWPORT, Viewport);
-  const int W = Viewport[2], H = Viewport[3];
-
-  glDisable(GL_LIGHTING);
-  glPushAttrib(GL_DEPTH_BUFFER_BIT);
-  glDisable(GL_DEPTH_TEST);
-  glMatrixMode(GL_PROJECTION);
-  glPushMatrix();
-  glLoadIdentity();
-  glOrtho(0, W, 0, H, -1, 1);
-  glMatrixMode(GL_MODELVIEW);
-  glPushMatrix();
-  glLoadIdentity();
+  const TWindowOverlay Overlay;
+  const int W = Overlay.Width(), H = Overlay.Height();
   glPushMatrix();
 
   glColor3f(1, 1, 1);
@@ -78,10 +66,4 @@ void cLand::DrawPositionInfo() {
     PrintText(5, 5, "Press < SPACE > to shoot, < F1 > for help");
   }
 
-  glPopAttrib();
-  glMatrixMode(GL_PROJECTION);
-  glPopMatrix();
-  glMatrixMode(GL_MODELVIEW);
-  glPopMatrix();
-  glEnable(GL_LIGHTING);
 }

@@ -6,6 +6,7 @@
 #include "render/OpenGL.h"
 #include "render/Random.h"
 #include "render/SceneLock.h"
+#include "render/WindowOverlay.h"
 #include "scene/cWork.h"
 
 void cWork::Init(bool WithDisplayLists) {
@@ -77,29 +78,9 @@ std::vector<TScoreLine> cWork::ScoreLines(int H) const {
 }
 
 void cWork::DrawPoints() const {
-  GLint Viewport[4] = {0, 0, 1, 1};
-  glGetIntegerv(GL_VIEWPORT, Viewport);
-  const int W = Viewport[2], H = Viewport[3];
-  const std::vector<TScoreLine> Lines = ScoreLines(H);
-
-  glDisable(GL_LIGHTING);
-  glPushAttrib(GL_DEPTH_BUFFER_BIT);
-  glDisable(GL_DEPTH_TEST);
-  glMatrixMode(GL_PROJECTION);
-  glPushMatrix();
-  glLoadIdentity();
-  glOrtho(0, W, 0, H, -1, 1);
-  glMatrixMode(GL_MODELVIEW);
-  glPushMatrix();
-  glLoadIdentity();
-  for (const TScoreLine& Line : Lines) {
+  const TWindowOverlay Overlay;
+  for (const TScoreLine& Line : ScoreLines(Overlay.Height())) {
     glColor3f(Line.Colour.R, Line.Colour.G, Line.Colour.B);
     PrintText(Line.X, Line.Y, Line.Text);
   }
-  glPopAttrib();
-  glMatrixMode(GL_PROJECTION);
-  glPopMatrix();
-  glMatrixMode(GL_MODELVIEW);
-  glPopMatrix();
-  glEnable(GL_LIGHTING);
 }
