@@ -169,7 +169,7 @@ TEST(DecodeJpeg, RefusesDamagedData) {
   EXPECT_EQ(DecodeJpeg(Head.subspan(0, 100)).Error, EDecodeError::BadJpeg) << "ends inside its headers";
   // Cut inside the picture data, the rest decodes as flat grey and the picture keeps its size.
   const TDecoded Cut = DecodeJpeg(Head.subspan(0, Head.size() / 2));
-  if (Cut.Error == EDecodeError::None) EXPECT_EQ(Cut.Image.Pixels.size(), size_t(256) * 256 * 4);
+  EXPECT_TRUE(Cut.Error == EDecodeError::BadJpeg || Cut.Image.Pixels.size() == size_t(256) * 256 * 4);
 }
 
 TEST(Resources, AreFoundByNameWithoutRegardToCase) {
