@@ -17,8 +17,17 @@ void FaceViewer() {
   glLoadMatrixd(M);
 }
 
-void Rotate(const TGlRotat& R) { glRotated(R.Ang, R.X, R.Y, R.Z); }
 }  // namespace
+
+// A splash or a lightning flash: a square in the plane its rotation gives, growing and fading with its life.
+void cEffect::DrawFlatFlash(const TEff& P, double LifeFraction, uint32_t Texture, double Size) const {
+  glColor4d(P.Col.R, P.Col.G, P.Col.B, LifeFraction);
+  glBindTexture(GL_TEXTURE_2D, Texture);
+  glRotated(P.Rot.Ang, P.Rot.X, P.Rot.Y, P.Rot.Z);
+  const double Scale = (1.1 - LifeFraction) * Size;
+  glScaled(Scale, Scale, Scale);
+  glCallList(FireDL);
+}
 
 void cEffect::Init() {
   LoadTextureFile("Explosion.jpg", ExploTex, true);
@@ -88,11 +97,7 @@ void cEffect::Draw() const {
         }
         break;
       case KindSplash:
-        glColor4d(P.Col.R, P.Col.G, P.Col.B, f);
-        glBindTexture(GL_TEXTURE_2D, StarTex2);
-        Rotate(P.Rot);
-        glScaled((1.1 - f) * 120, (1.1 - f) * 120, (1.1 - f) * 120);
-        glCallList(FireDL);
+        DrawFlatFlash(P, f, StarTex2, 120);
         break;
       case KindShot:
         glColor4d(P.Col.R, P.Col.G, P.Col.B, 1);
@@ -119,11 +124,7 @@ void cEffect::Draw() const {
         glCallList(FireDL);
         break;
       case KindLightning:
-        glColor4d(P.Col.R, P.Col.G, P.Col.B, f);
-        glBindTexture(GL_TEXTURE_2D, LightningTex);
-        Rotate(P.Rot);
-        glScaled((1.1 - f) * 300, (1.1 - f) * 300, (1.1 - f) * 300);
-        glCallList(FireDL);
+        DrawFlatFlash(P, f, LightningTex, 300);
         break;
       default:
         break;

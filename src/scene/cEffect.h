@@ -59,6 +59,7 @@ class cEffect {
 
  private:
   PEff Add(TEff Particle);
+  void DrawFlatFlash(const TEff& P, double LifeFraction, uint32_t Texture, double Size) const;
 
   uint32_t ExploTex = 0, StarTex = 0, StarTex2 = 0, LightningTex = 0;
   uint32_t FireSpheDL = 0, FireDL = 0;

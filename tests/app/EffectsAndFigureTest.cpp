@@ -46,6 +46,28 @@ TEST_F(EffectsAndFigure, ShotGlowsAndTrailsAcrossTheView) {
   EXPECT_GT(After, Before + 30) << "the white-cyan star of the shot ahead";
 }
 
+TEST_F(EffectsAndFigure, SplashOnTheFloorAndLightningOnTheFarWall) {
+  RemoveTargets();
+  Tick(2);
+  const QImage Before = Screenshot("no-flashes");
+  Effect->CreateExpl2(0, 0, 10, 0, 0, 0, 25, {0.7f, 1.0f, 0.5f, 1.0f}, {0, 0, 1, 0});
+  Effect->CreateExpl4(0, 1000, 500, 0, 0, 0, 50, {1, 1, 1, 1}, {90, 1, 0, 0});
+  Tick(20);  // ten ticks of growth
+  const QImage After = Screenshot("splash-and-lightning");
+  auto Bluish = [](QColor C) { return C.blue() > 120 && C.blue() > C.red() + 40; };
+  const QRect FarWall(300, 200, 200, 150);
+  EXPECT_GT(CountPixels(After, Bluish, FarWall), CountPixels(Before, Bluish, FarWall) + 50)
+      << "the blue lightning on the far wall";
+  // The splash lies flat on the floor, seen at a grazing angle: its warm star adds red and green, not blue.
+  int Warmer = 0;
+  for (int y = 420; y < 520; ++y)
+    for (int x = 300; x < 500; ++x) {
+      const QColor A = After.pixelColor(x, y), B = Before.pixelColor(x, y);
+      Warmer += A.red() - B.red() > 20 && A.green() - B.green() > 20 && A.blue() - B.blue() < 10 ? 1 : 0;
+    }
+  EXPECT_GT(Warmer, 30) << "the splash on the floor";
+}
+
 // Hues, not brightness: the spheres ahead of the camera are lit mostly from behind.
 bool IsBlueTarget(QColor C) { return C.blue() > 50 && C.blue() > C.red() + 12 && C.blue() > C.green() + 12; }
 bool IsMagentaTarget(QColor C) { return C.red() > C.green() + 15 && C.blue() > C.green() + 15; }
