@@ -51,7 +51,8 @@ std::vector<double> TickLateness(uint32_t PeriodMs, int Seconds) {
       Next.store(I + 1, std::memory_order_release);
     }
   });
-  while (Next.load(std::memory_order_acquire) < Count) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  while (Next.load(std::memory_order_acquire) < Count)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
   Timer.Stop();
   std::vector<double> Late;
   for (size_t I = 0; I < Count; ++I) {

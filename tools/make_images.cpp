@@ -59,7 +59,9 @@ class Noise {
   int FCell;
 };
 
-double Clamp01(double V) { return std::clamp(V, 0.0, 1.0); }
+double Clamp01(double V) {
+  return std::clamp(V, 0.0, 1.0);
+}
 
 bool WriteJpeg(const Picture& P, const std::string& Path, bool Progressive) {
   FILE* File = std::fopen(Path.c_str(), "wb");
@@ -104,8 +106,10 @@ Picture Floor() {
       const int Tile = (X / 100) + 2 * (Y / 100);
       const double Tint = 0.05 * Tile;
       double Stone = 0.45 + 0.25 * Coarse.At(X + 300 * Tile, Y) + 0.15 * Fine.At(X, Y) - Tint;
-      if (Edge < 3) Stone = 0.12 + 0.05 * Fine.At(X, Y);         // grout
-      else if (Edge < 6) Stone *= 0.75 + 0.05 * (Edge - 3);       // bevelled rim
+      if (Edge < 3)
+        Stone = 0.12 + 0.05 * Fine.At(X, Y);  // grout
+      else if (Edge < 6)
+        Stone *= 0.75 + 0.05 * (Edge - 3);  // bevelled rim
       P.At(X, Y) = {Stone * 1.05, Stone * 0.98, Stone * 0.88};
     }
   return P;
@@ -265,11 +269,10 @@ int main(int argc, char** argv) {
     Picture (*Draw)();
     bool Progressive;
   };
-  const Item Items[] = {{"Floor", Floor, false},         {"Head", Head, false},
-                        {"Body", Body, false},           {"Cube1", Cube1, false},
-                        {"Cube2", Cube2, false},         {"Explosion", Explosion, false},
-                        {"Particle3", GlowStar, true},   {"Particle2", RayStar, false},
-                        {"Lightning", Lightning, false}};
+  const Item Items[] = {
+      {"Floor", Floor, false},       {"Head", Head, false},         {"Body", Body, false},
+      {"Cube1", Cube1, false},       {"Cube2", Cube2, false},       {"Explosion", Explosion, false},
+      {"Particle3", GlowStar, true}, {"Particle2", RayStar, false}, {"Lightning", Lightning, false}};
   for (const Item& I : Items) {
     const std::string Path = Dir + "/" + I.Name + ".jpg";
     if (!WriteJpeg(I.Draw(), Path, I.Progressive)) {

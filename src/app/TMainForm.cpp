@@ -2,9 +2,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QKeyEvent>
-#include <QMouseEvent>
-#include <QWheelEvent>
 #include <QOpenGLContext>
 #include <QScreen>
 #include <QToolTip>
@@ -14,7 +11,6 @@
 
 #include "app/ProgramObjects.h"
 #include "app/TOpenGLPanel.h"
-#include "app/VirtualKeys.h"
 #include "app/uHrpc.h"
 #include "camera/cCamera.h"
 #include "platform/GlyphRasterizer.h"
@@ -23,9 +19,9 @@
 #include "render/Geometry.h"
 #include "render/NumberText.h"
 #include "render/OpenGL.h"
-#include "render/uLight.h"
 #include "render/Random.h"
 #include "render/TextureLoader.h"
+#include "render/uLight.h"
 #include "scene/cEffect.h"
 #include "scene/cLand.h"
 #include "scene/cWork.h"
@@ -221,218 +217,6 @@ void TMainForm::OpenGLPanelResize(int Width, int Height) {
   gluPerspective(35, double(Width) / double(Height), 1.0, 5000.0);
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
-}
-
-// ---- Frame clock and render loop --------------------------------------------------------------------
-
-uint32_t TMainForm::TimerMinPeriod() { return SystemMinTimerPeriodMs(); }
-
-void TMainForm::TimerCallback() {
-  if (!HRTimer.Started) return;
-  --FCnt;
-  if (FCnt <= 0) {
-    // Frame events are never merged, but only a few may wait: were drawing slower than the clock, an
-    // endless queue of them would leave the window no turn for input. A frame not posted is counted.
-    if (FFramesPending.load() < MaxPendingFrames) {
-      auto* Frame = new QEvent(WM_FRAME);
-      FFramesPending.fetch_add(1);
-      FFramesPosted.fetch_add(1, std::memory_order_release);
-      QCoreApplication::postEvent(this, Frame);
-    } else {
-      FFramesSkipped.fetch_add(1);
-    }
-    FCnt = FDiv;
-  }
-  if (Work) Work->Update();
-  if (Effect) Effect->Update();
-}
-
-void TMainForm::AcquirePostedFrames() const {
-  // Pairs with the release in TimerCallback. The toolkit's queue already orders the hand-over of a
-  // posted event; this makes the order visible to ThreadSanitizer, which cannot see the toolkit's locks.
-  (void)FFramesPosted.load(std::memory_order_acquire);
-}
-
-bool TMainForm::event(QEvent* Event) {
-  AcquirePostedFrames();
-  if (Event->type() == WM_FRAME) {
-    WMFrame();
-    return true;
-  }
-  return QWidget::event(Event);
-}
-
-void TMainForm::WMFrame() {
-  // Only this thread lowers the count, so the test and the decrement cannot be overtaken.
-  if (FFramesPending.load() > 0) FFramesPending.fetch_sub(1);
-  if (!HRTimer.Started) return;
-  ++FStats.FrameEvents;
-  if (Camera) {
-    Camera->Update();
-    // The camera light sits at the user camera, also while the fixed camera views.
-    SetLightPosition(1, Camera->Src);
-    SetLightDirection(1, Camera->Dir);
-  }
-  if (Land) Land->Update();
-
-  // The panel paints (clear, scene) inside this update request and the window is composed at once, so
-  // every frame event is exactly one frame on the screen.
-  const uint64_t PaintsBefore = FStats.Paints;
-  FrameTimerStart();
-  OpenGLPanel->update();
-  // Sent, not taken from the queue: flushing posted events from inside a posted event's handler would
-  // let the outer loop run on into frame events posted meanwhile, and never return while drawing is
-  // slower than the clock. The update request update() queued finds nothing left to paint.
-  QEvent UpdateRequest(QEvent::UpdateRequest);
-  QCoreApplication::sendEvent(this, &UpdateRequest);
-  FrameTimerStop();
-  if (!windowHandle() || !windowHandle()->isExposed())
-    ++FStats.UnexposedFrames;  // nothing on the screen to draw to, e.g. before the first exposure
-  else if (FStats.Paints - PaintsBefore != 1)
-    ++FStats.UnevenFrames;
-}
-
-void TMainForm::PaintPanel() {
-  ++FStats.Paints;
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  if (!FOptions.DrawScene) return;
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
-  RenderScene();
-}
-
-void TMainForm::RenderScene() {
-  if (Camera) Camera->GlLocate();
-  // After the view is set, so positions and the spot direction are world coordinates.
-  ApplyLights();
-  ApplyLightDirection(1);
-  if (Land) Land->Draw();
-  if (Camera) Camera->Draw();
-  if (Camera && Camera->FixedCam) DrawUserFigure();
-  if (Work) Work->Draw();
-  if (Effect) Effect->Draw();
-  if (Land) Land->DrawPositionInfo();
-  if (Work && Land && Land->ShowSight) Work->DrawPoints();
-}
-
-// ---- Input ------------------------------------------------------------------------------------------
-
-namespace {
-TShiftState ShiftStateOf(Qt::KeyboardModifiers Modifiers, Qt::MouseButtons Buttons) {
-  TShiftState State = 0;
-  if (Modifiers & Qt::ShiftModifier) State |= ssShift;
-  if (Modifiers & Qt::AltModifier) State |= ssAlt;
-  if (Modifiers & Qt::ControlModifier) State |= ssCtrl;
-  if (Buttons & Qt::LeftButton) State |= ssLeft;
-  if (Buttons & Qt::RightButton) State |= ssRight;
-  if (Buttons & Qt::MiddleButton) State |= ssMiddle;
-  return State;
-}
-}  // namespace
-
-bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {
-  AcquirePostedFrames();
-  const bool IsKey = Event->type() == QEvent::KeyPress || Event->type() == QEvent::KeyRelease;
-  if (IsKey && Watched->isWidgetType() && static_cast<QWidget*>(Watched)->window() == this) {
-    // Key preview: the form sees each key once, whichever of its widgets has the focus.
-    const auto* Key = static_cast<QKeyEvent*>(Event);
-    const TShiftState Shift = ShiftStateOf(Key->modifiers(), QApplication::mouseButtons());
-    if (Event->type() == QEvent::KeyPress)
-      FormKeyDown(VirtualKeyOf(*Key), Shift);
-    else
-      FormKeyUp(VirtualKeyOf(*Key), Shift);
-    return true;
-  }
-  return QWidget::eventFilter(Watched, Event);
-}
-
-void TMainForm::FormKeyDown(uint16_t Key, TShiftState Shift) {
-  if (Key == 0) return;
-  if (Camera) Camera->KeyDown(Key, Shift);
-  switch (Key) {
-    case VK::Return:
-    case VK::Space:
-      if (Land && !Land->ShowSight) Land->ShowSight = true;
-      if (Work) Work->Shot();
-      HelpPanelTag = 1;
-      break;
-    case 'C':
-      if (Camera) Camera->FixedCam = !Camera->FixedCam;
-      break;
-    case 'G':
-      if (Work) Work->GFloor = !Work->GFloor;
-      break;
-    case 'J':
-      if (Camera) Camera->Joy.Enabled = !Camera->Joy.Enabled;
-      break;
-    case 'K':
-    case 'L': {
-      // Decided from OpenGL's present state, which follows the wish only at the next frame.
-      const uint8_t Light = Key == 'K' ? 0 : 1;
-      OpenGLPanel->makeCurrent();
-      SetLightOn(Light, !IsLightEnabled(Light));
-      break;
-    }
-    case 'O':  // pauses, then one step of each
-      if (Work) {
-        Work->Pause = true;
-        Work->Update();
-      }
-      if (Effect) {
-        Effect->Pause = true;
-        Effect->Update();
-      }
-      if (Land) {
-        Land->Pause = true;
-        Land->Update();
-      }
-      break;
-    case 'P':
-      if (Work) Work->Pause = !Work->Pause;
-      if (Effect) Effect->Pause = !Effect->Pause;
-      if (Land) Land->Pause = !Land->Pause;
-      break;
-    case 'R':
-      if (Camera) Camera->ResetPos();
-      break;
-    case 'S':
-      if (Work) Work->ResetPoints();
-      if (Land) Land->ShowSight = !Land->ShowSight;
-      HelpPanelTag = 1;
-      break;
-    case 'W':
-      if (Land) {
-        OpenGLPanel->makeCurrent();
-        Land->SetWireFrame(!Land->WireFrame());
-      }
-      break;
-    default:
-      break;
-  }
-}
-
-void TMainForm::FormKeyUp(uint16_t Key, TShiftState Shift) {
-  if (Camera && Key != 0) Camera->KeyUp(Key, Shift);
-}
-
-void TMainForm::OpenGLPanelMouseDown(const QMouseEvent& Event) {
-  if (Camera) Camera->MouseDown(Event.position().toPoint().x(), Event.position().toPoint().y(),
-                                ShiftStateOf(Event.modifiers(), Event.buttons()));
-}
-
-void TMainForm::OpenGLPanelMouseMove(const QMouseEvent& Event) {
-  if (Camera) Camera->MouseMove(Event.position().toPoint().x(), Event.position().toPoint().y(),
-                                ShiftStateOf(Event.modifiers(), Event.buttons()));
-}
-
-void TMainForm::OpenGLPanelMouseUp(const QMouseEvent& Event) {
-  if (Camera) Camera->MouseUp(ShiftStateOf(Event.modifiers(), Event.buttons()));
-}
-
-void TMainForm::wheelEvent(QWheelEvent* Event) {
-  // One notch of 120 arrives as 15; the division truncates towards zero.
-  if (Camera) Camera->MouseWheel(Event->angleDelta().y() / 8);
-  Event->ignore();
 }
 
 // ---- Shutdown ---------------------------------------------------------------------------------------

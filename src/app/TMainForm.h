@@ -33,10 +33,10 @@ struct TFormOptions {
 
 // What the frame loop has done, for the tests and the benchmark. Window thread.
 struct TFrameStats {
-  uint64_t FrameEvents = 0;   // frame events answered while running
-  uint64_t UnevenFrames = 0;  // frame events on an exposed window that did not paint exactly once
+  uint64_t FrameEvents = 0;      // frame events answered while running
+  uint64_t UnevenFrames = 0;     // frame events on an exposed window that did not paint exactly once
   uint64_t UnexposedFrames = 0;  // frame events while the window could not be drawn
-  uint64_t Paints = 0;        // paints of the panel, frame events and window exposures alike
+  uint64_t Paints = 0;           // paints of the panel, frame events and window exposures alike
 };
 
 class TMainForm : public QWidget {
@@ -90,7 +90,7 @@ class TMainForm : public QWidget {
   QOpenGLContext* RC = nullptr;
   QWindow* DC = nullptr;
   bool FInitialized = false;
-  uint32_t HeadDL = 0, BodyDL = 0;    // the user's figure
+  uint32_t HeadDL = 0, BodyDL = 0;  // the user's figure
   uint32_t HeadTex = 0, BodyTex = 0;
   int32_t FCnt = 0;  // timer thread only, once running
   int32_t FDiv = 2;

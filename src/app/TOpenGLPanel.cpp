@@ -32,10 +32,20 @@ void TOpenGLPanel::initializeGL() {
   FForm->FormCreateGl();
 }
 
-void TOpenGLPanel::resizeGL(int Width, int Height) { FForm->OpenGLPanelResize(Width, Height); }
+void TOpenGLPanel::resizeGL(int Width, int Height) {
+  FForm->OpenGLPanelResize(Width, Height);
+}
 
-void TOpenGLPanel::paintGL() { FForm->PaintPanel(); }
+void TOpenGLPanel::paintGL() {
+  FForm->PaintPanel();
+}
 
-void TOpenGLPanel::mousePressEvent(QMouseEvent* Event) { FForm->OpenGLPanelMouseDown(*Event); }
-void TOpenGLPanel::mouseMoveEvent(QMouseEvent* Event) { FForm->OpenGLPanelMouseMove(*Event); }
-void TOpenGLPanel::mouseReleaseEvent(QMouseEvent* Event) { FForm->OpenGLPanelMouseUp(*Event); }
+void TOpenGLPanel::mousePressEvent(QMouseEvent* Event) {
+  FForm->OpenGLPanelMouseDown(*Event);
+}
+void TOpenGLPanel::mouseMoveEvent(QMouseEvent* Event) {
+  FForm->OpenGLPanelMouseMove(*Event);
+}
+void TOpenGLPanel::mouseReleaseEvent(QMouseEvent* Event) {
+  FForm->OpenGLPanelMouseUp(*Event);
+}

@@ -14,8 +14,12 @@ void SetFrontMaterial(const GLfloat (&Ambient)[4], const GLfloat (&Diffuse)[4], 
   glMaterialf(GL_FRONT, GL_SHININESS, Shininess);
 }
 
-void SkinMaterial() { SetFrontMaterial({0.8f, 0.8f, 1, 1}, {1, 1, 1, 1}, {0.43f, 0.43f, 0.93f, 1}, 5); }
-void NoseMaterial() { SetFrontMaterial({1, 0.5f, 0.5f, 1}, {0.8f, 0.2f, 0.2f, 1}, {1, 1, 1, 1}, 40); }
+void SkinMaterial() {
+  SetFrontMaterial({0.8f, 0.8f, 1, 1}, {1, 1, 1, 1}, {0.43f, 0.43f, 0.93f, 1}, 5);
+}
+void NoseMaterial() {
+  SetFrontMaterial({1, 0.5f, 0.5f, 1}, {0.8f, 0.2f, 0.2f, 1}, {1, 1, 1, 1}, 40);
+}
 }  // namespace
 
 void TMainForm::BuildHeadList() {

@@ -18,13 +18,21 @@ uint16_t VirtualKeyOf(const QKeyEvent& Event) {
   if (Key >= Qt::Key_F1 && Key <= Qt::Key_F24) return uint16_t(VK::F1 + (Key - Qt::Key_F1));
   switch (Key) {
     case Qt::Key_Return:
-    case Qt::Key_Enter: return VK::Return;
-    case Qt::Key_Space: return VK::Space;
-    case Qt::Key_Home: return VK::Home;
-    case Qt::Key_Left: return VK::Left;
-    case Qt::Key_Up: return VK::Up;
-    case Qt::Key_Right: return VK::Right;
-    case Qt::Key_Down: return VK::Down;
-    default: return uint16_t(DigitOfScanCode(Event.nativeScanCode()));
+    case Qt::Key_Enter:
+      return VK::Return;
+    case Qt::Key_Space:
+      return VK::Space;
+    case Qt::Key_Home:
+      return VK::Home;
+    case Qt::Key_Left:
+      return VK::Left;
+    case Qt::Key_Up:
+      return VK::Up;
+    case Qt::Key_Right:
+      return VK::Right;
+    case Qt::Key_Down:
+      return VK::Down;
+    default:
+      return uint16_t(DigitOfScanCode(Event.nativeScanCode()));
   }
 }

@@ -11,7 +11,9 @@ using Clock = std::chrono::steady_clock;
 int64_t FrameStartCount = 0;
 }  // namespace
 
-void FrameTimerInit() { PerfCounterOk = Clock::is_steady; }
+void FrameTimerInit() {
+  PerfCounterOk = Clock::is_steady;
+}
 
 void FrameTimerStart() {
   if (PerfCounterOk) FrameStartCount = Clock::now().time_since_epoch().count();

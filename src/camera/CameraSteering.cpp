@@ -7,11 +7,16 @@ constexpr uint16_t KeyLeft = 0x25, KeyUpArrow = 0x26, KeyRight = 0x27, KeyDown =
 
 bool* ArrowFlag(TCtrl& Ctrl, uint16_t Key) {
   switch (Key) {
-    case KeyLeft: return &Ctrl.KeyLf;
-    case KeyUpArrow: return &Ctrl.KeyUp;
-    case KeyRight: return &Ctrl.KeyRg;
-    case KeyDown: return &Ctrl.KeyDw;
-    default: return nullptr;
+    case KeyLeft:
+      return &Ctrl.KeyLf;
+    case KeyUpArrow:
+      return &Ctrl.KeyUp;
+    case KeyRight:
+      return &Ctrl.KeyRg;
+    case KeyDown:
+      return &Ctrl.KeyDw;
+    default:
+      return nullptr;
   }
 }
 }  // namespace
@@ -31,7 +36,9 @@ void cCamera::MouseDown(int X, int Y, TShiftState) {
   Ctrl.TrackMouse = true;
 }
 
-void cCamera::MouseUp(TShiftState) { Ctrl.TrackMouse = false; }
+void cCamera::MouseUp(TShiftState) {
+  Ctrl.TrackMouse = false;
+}
 
 void cCamera::MouseMove(int x, int y, TShiftState Shift) {
   if (!Ctrl.TrackMouse) return;

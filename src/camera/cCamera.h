@@ -46,7 +46,13 @@ struct TRteInfo {
 
 // The modifier keys and mouse buttons held during an input event.
 enum TShiftFlag : uint8_t {
-  ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8, ssRight = 16, ssMiddle = 32, ssDouble = 64
+  ssShift = 1,
+  ssAlt = 2,
+  ssCtrl = 4,
+  ssLeft = 8,
+  ssRight = 16,
+  ssMiddle = 32,
+  ssDouble = 64
 };
 using TShiftState = uint8_t;
 

@@ -24,7 +24,8 @@ void FatalDisplayHandler(QtMsgType Type, const QMessageLogContext& Context, cons
     // The toolkit's warnings lead up to its fatal message; only the one line below is printed.
     if (Type != QtFatalMsg) return;
     const char* Display = std::getenv("DISPLAY");
-    std::fprintf(stderr, "Virelune cannot start: the display \"%s\" cannot be opened.\n", Display ? Display : "");
+    std::fprintf(stderr, "Virelune cannot start: the display \"%s\" cannot be opened.\n",
+                 Display ? Display : "");
     std::fflush(stderr);
     std::_Exit(EXIT_FAILURE);
   }
@@ -38,4 +39,6 @@ std::string MissingDisplayReason() {
          "or headless under xvfb-run.";
 }
 
-void ReportUnreachableDisplayAsOneLine() { PreviousHandler = qInstallMessageHandler(FatalDisplayHandler); }
+void ReportUnreachableDisplayAsOneLine() {
+  PreviousHandler = qInstallMessageHandler(FatalDisplayHandler);
+}

@@ -9,7 +9,9 @@ MessageBoxSink& Sink() {
 }
 }  // namespace
 
-void SetMessageBoxSink(MessageBoxSink NewSink) { Sink() = std::move(NewSink); }
+void SetMessageBoxSink(MessageBoxSink NewSink) {
+  Sink() = std::move(NewSink);
+}
 
 void ShowMessageBox(const std::string& Text, const std::string& Caption, EBoxIcon Icon) {
   if (Sink()) {

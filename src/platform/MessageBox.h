@@ -14,7 +14,8 @@ inline void ShowErrorBox(const std::string& Text, const std::string& Caption) {
 
 // Where boxes go: the program installs the toolkit's box at start (InstallToolkitMessageBoxes), tests
 // a recorder. Without a sink the text is written to the standard error stream.
-using MessageBoxSink = std::function<void(const std::string& Text, const std::string& Caption, EBoxIcon Icon)>;
+using MessageBoxSink =
+    std::function<void(const std::string& Text, const std::string& Caption, EBoxIcon Icon)>;
 void SetMessageBoxSink(MessageBoxSink Sink);
 
 // The toolkit's modal message box as the sink.

@@ -12,7 +12,9 @@ uint32_t SystemMinTimerPeriodMs() {
   return uint32_t((ns + 999'999) / 1'000'000);
 }
 
-PeriodicTimer::~PeriodicTimer() { Stop(); }
+PeriodicTimer::~PeriodicTimer() {
+  Stop();
+}
 
 uint32_t PeriodicTimer::Start(uint32_t periodMs, TickCallback callback) {
   static std::atomic<uint32_t> nextId{1};

@@ -2,10 +2,10 @@
 
 namespace {
 // 0x80..0x9F; the rest of the code page matches Unicode's first 256 code points.
-constexpr char32_t HighControls[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+constexpr char32_t HighControls[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                       0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                       0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                       0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 char FromCodePoint(char32_t C) {
   if (C < 0x80 || (C >= 0xA0 && C <= 0xFF)) return char(C);
@@ -24,7 +24,11 @@ std::string ToCp1252(std::string_view Utf8) {
   Out.reserve(Utf8.size());
   for (size_t I = 0; I < Utf8.size();) {
     const unsigned char Lead = static_cast<unsigned char>(Utf8[I]);
-    const size_t Length = Lead < 0x80 ? 1 : (Lead >> 5) == 6 ? 2 : (Lead >> 4) == 14 ? 3 : (Lead >> 3) == 30 ? 4 : 0;
+    const size_t Length = Lead < 0x80         ? 1
+                          : (Lead >> 5) == 6  ? 2
+                          : (Lead >> 4) == 14 ? 3
+                          : (Lead >> 3) == 30 ? 4
+                                              : 0;
     if (Length == 0 || I + Length > Utf8.size()) {
       Out.push_back('?');
       ++I;

@@ -22,4 +22,6 @@ double HeadingTo(double X1, double Y1, double X2, double Y2);
 // Heading and elevation from point 1 towards point 2. A point straight above or below gives elevation 0.
 void AnglesTo(double& AngH, double& AngV, double X1, double Y1, double Z1, double X2, double Y2, double Z2);
 
-inline TVertex MakeVertex(double X, double Y, double Z) { return TVertex{X, Y, Z}; }
+inline TVertex MakeVertex(double X, double Y, double Z) {
+  return TVertex{X, Y, Z};
+}

@@ -9,12 +9,16 @@
 
 namespace {
 
-uint16_t Le16(std::span<const uint8_t> D, size_t At) { return uint16_t(D[At] | (D[At + 1] << 8)); }
+uint16_t Le16(std::span<const uint8_t> D, size_t At) {
+  return uint16_t(D[At] | (D[At + 1] << 8));
+}
 uint32_t Le32(std::span<const uint8_t> D, size_t At) {
   return uint32_t(D[At]) | uint32_t(D[At + 1]) << 8 | uint32_t(D[At + 2]) << 16 | uint32_t(D[At + 3]) << 24;
 }
 
-TDecoded Failed(EDecodeError Error) { return TDecoded{{}, Error}; }
+TDecoded Failed(EDecodeError Error) {
+  return TDecoded{{}, Error};
+}
 
 bool TooLarge(uint64_t Width, uint64_t Height) {
   return Width == 0 || Height == 0 || Width > 65535 || Height > 65535 || Width * Height > MaxImagePixels;
@@ -134,8 +138,8 @@ bool RunJpegDecoder(jpeg_decompress_struct& Info, std::span<const uint8_t> Data,
   Image.Height = uint16_t(Height);
   Image.Channels = 4;
   Image.Pixels.assign(Width * Height * 4, 255);
-  JSAMPARRAY Rows = (*Info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&Info), JPOOL_IMAGE,
-                                              JDIMENSION(Width * 3), 1);
+  JSAMPARRAY Rows =
+      (*Info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&Info), JPOOL_IMAGE, JDIMENSION(Width * 3), 1);
   while (Info.output_scanline < Height) {
     const size_t FromTop = Info.output_scanline;
     if (jpeg_read_scanlines(&Info, Rows, 1) != 1) return false;

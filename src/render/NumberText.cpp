@@ -9,11 +9,17 @@
 namespace {
 std::atomic<char> Separator{'.'};
 
-bool IsBlankOrControl(char C) { return static_cast<unsigned char>(C) <= 32; }
+bool IsBlankOrControl(char C) {
+  return static_cast<unsigned char>(C) <= 32;
+}
 }  // namespace
 
-char DecimalSeparator() { return Separator.load(std::memory_order_relaxed); }
-void SetDecimalSeparator(char NewSeparator) { Separator.store(NewSeparator, std::memory_order_relaxed); }
+char DecimalSeparator() {
+  return Separator.load(std::memory_order_relaxed);
+}
+void SetDecimalSeparator(char NewSeparator) {
+  Separator.store(NewSeparator, std::memory_order_relaxed);
+}
 
 int64_t IntPart(double X) {
   if (std::isnan(X)) return 0;

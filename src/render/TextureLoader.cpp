@@ -17,9 +17,13 @@ constexpr char BmpUnit[] = "BMP Unit";
 constexpr char TgaFileError[] = "TGA File Error";
 constexpr uintmax_t MaxFileBytes = 512ull * 1024 * 1024;
 
-std::string Quoted(const std::string& FileName) { return "\"" + FileName + "\""; }
+std::string Quoted(const std::string& FileName) {
+  return "\"" + FileName + "\"";
+}
 
-void Message(const std::string& Text, const char* Caption) { ShowMessageBox(Text, Caption, EBoxIcon::None); }
+void Message(const std::string& Text, const char* Caption) {
+  ShowMessageBox(Text, Caption, EBoxIcon::None);
+}
 
 // The whole file, or nothing when it cannot be opened or read.
 std::optional<std::vector<uint8_t>> ReadFile(const std::string& FileName) {
@@ -33,10 +37,13 @@ std::optional<std::vector<uint8_t>> ReadFile(const std::string& FileName) {
   return Bytes;
 }
 
-std::span<const uint8_t> ResourceBytes(const TResource& R) { return {R.Bytes.data(), R.Bytes.size()}; }
+std::span<const uint8_t> ResourceBytes(const TResource& R) {
+  return {R.Bytes.data(), R.Bytes.size()};
+}
 
 // The built-in image a file name stands for; when there is none, the reader's message and null.
-const TResource* FindImageResource(const char* Type, const std::string& FileName, const char* NotFoundCaption) {
+const TResource* FindImageResource(const char* Type, const std::string& FileName,
+                                   const char* NotFoundCaption) {
   const TResource* R = FindResource(Type, ResourceNameOf(FileName));
   if (!R) Message("File not found in resource - " + FileName, NotFoundCaption);
   return R;
@@ -144,7 +151,8 @@ bool BmpToTexture(const std::string& FileName, uint32_t& Texture, bool UseResour
     }
     Decoded = DecodeBmp(*Bytes);
     if (Decoded.Error == EDecodeError::Unsupported) {
-      Message("Unsupported bitmap format - " + FileName + ". Only uncompressed 24-bit bitmaps are read.", BmpUnit);
+      Message("Unsupported bitmap format - " + FileName + ". Only uncompressed 24-bit bitmaps are read.",
+              BmpUnit);
       return false;
     }
     if (Decoded.Error != EDecodeError::None) {
@@ -168,11 +176,14 @@ bool TgaToTexture(const std::string& FileName, uint32_t& Texture, bool UseResour
       return false;
     }
     const auto Bytes = ReadFile(FileName);
-    if (Bytes) Decoded = DecodeTga(*Bytes);
-    else Decoded.Error = EDecodeError::ShortData;
+    if (Bytes)
+      Decoded = DecodeTga(*Bytes);
+    else
+      Decoded.Error = EDecodeError::ShortData;
   }
   switch (Decoded.Error) {
-    case EDecodeError::None: return MakeTexture(Decoded.Image, Texture, false);
+    case EDecodeError::None:
+      return MakeTexture(Decoded.Image, Texture, false);
     case EDecodeError::TgaType:
       Message("Couldn't load " + Quoted(FileName) + ". Only 24 and 32bit TGA supported.", TgaFileError);
       return false;
@@ -180,7 +191,8 @@ bool TgaToTexture(const std::string& FileName, uint32_t& Texture, bool UseResour
       Message("Couldn't load " + Quoted(FileName) + ". Colormapped TGA files not supported.", TgaFileError);
       return false;
     case EDecodeError::TgaDepth:
-      Message("Couldn't load " + Quoted(FileName) + ". Only 24 and 32 bit TGA files supported.", TgaFileError);
+      Message("Couldn't load " + Quoted(FileName) + ". Only 24 and 32 bit TGA files supported.",
+              TgaFileError);
       return false;
     default:
       if (UseResource)

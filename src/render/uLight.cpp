@@ -15,7 +15,9 @@ void SetRgb(float (&Rgb)[3], const TVertex& V) {
   Rgb[2] = float(V.Z);
 }
 
-GLenum LightName(uint8_t N) { return GLenum(GL_LIGHT0 + N); }
+GLenum LightName(uint8_t N) {
+  return GLenum(GL_LIGHT0 + N);
+}
 
 void SwitchGlLight(uint8_t N, bool On) {
   if (On)
@@ -79,7 +81,9 @@ void EnableLight(uint8_t N, bool On) {
   SetLightOn(N, On);
 }
 
-bool IsLightEnabled(uint8_t N) { return glIsEnabled(LightName(N)) == GL_TRUE; }
+bool IsLightEnabled(uint8_t N) {
+  return glIsEnabled(LightName(N)) == GL_TRUE;
+}
 
 void ApplyLights() {
   for (uint8_t N = 0; N < LightCount; ++N) {

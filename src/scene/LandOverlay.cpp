@@ -17,7 +17,9 @@ const char* const CompassPoints[8] = {"NE", "E", "SE", "S", "SW", "W", "NW", "N"
 }  // namespace
 
 // The factor 0.0222222 (not 1/45) puts each sector's start a little above 22.5 plus a multiple of 45.
-const char* CompassPointOf(double AngH) { return CompassPoints[IntPart(WrapAngle(AngH - 22.5) * 0.0222222) % 8]; }
+const char* CompassPointOf(double AngH) {
+  return CompassPoints[IntPart(WrapAngle(AngH - 22.5) * 0.0222222) % 8];
+}
 
 void cLand::DrawPositionInfo() {
   if (!Camera) return;
@@ -40,7 +42,8 @@ void cLand::DrawPositionInfo() {
   PrintText(50, H - 10, FormatNum(Camera->AngH) + "°");
   PrintText(100, H - 10, FormatNum(Camera->AngV) + "°");
   PrintText(150, H - 10,
-            "(" + FormatNum(Camera->Src.X) + ", " + FormatNum(Camera->Src.Y) + ", " + FormatNum(Camera->Src.Z) + ")");
+            "(" + FormatNum(Camera->Src.X) + ", " + FormatNum(Camera->Src.Y) + ", " +
+                FormatNum(Camera->Src.Z) + ")");
 
   if (PerfCounterOk) {
     // The peak of the last completed window of 12 frames, refreshed every 12 frames.
@@ -65,5 +68,4 @@ void cLand::DrawPositionInfo() {
     glColor3f(1, 1, 0);
     PrintText(5, 5, "Press < SPACE > to shoot, < F1 > for help");
   }
-
 }

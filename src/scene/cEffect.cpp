@@ -16,8 +16,8 @@ void FollowWithLight(uint8_t Light, const TEff& P) {
   SetLightPosition(Light, P.Pos);
 }
 
-TEff Particle(int8_t Kind, double x, double y, double z, double dx, double dy, double dz, int Life, TGlColor Col,
-              TGlRotat Rot = {}) {
+TEff Particle(int8_t Kind, double x, double y, double z, double dx, double dy, double dz, int Life,
+              TGlColor Col, TGlRotat Rot = {}) {
   TEff P;
   P.Pos = {x, y, z};
   P.Del = {dx, dy, dz};
@@ -43,28 +43,31 @@ PEff cEffect::Add(TEff P) {
   return ObjList.back().get();
 }
 
-PEff cEffect::CreateExpl1(double x, double y, double z, double dx, double dy, double dz, int Life, TGlColor Col) {
+PEff cEffect::CreateExpl1(double x, double y, double z, double dx, double dy, double dz, int Life,
+                          TGlColor Col) {
   SceneGuard Lock(SceneMutex());  // the light and the particle appear together
   SetLightPosition(FireLight, {x, y, z});
   SetLightOn(FireLight, true);
   return Add(Particle(KindFireball, x, y, z, dx, dy, dz, Life, Col));
 }
 
-PEff cEffect::CreateExpl2(double x, double y, double z, double dx, double dy, double dz, int Life, TGlColor Col,
-                          TGlRotat Rot) {
+PEff cEffect::CreateExpl2(double x, double y, double z, double dx, double dy, double dz, int Life,
+                          TGlColor Col, TGlRotat Rot) {
   return Add(Particle(KindSplash, x, y, z, dx, dy, dz, Life, Col, Rot));
 }
 
-PEff cEffect::CreateExpl3(double x, double y, double z, double dx, double dy, double dz, int Life, TGlColor Col) {
+PEff cEffect::CreateExpl3(double x, double y, double z, double dx, double dy, double dz, int Life,
+                          TGlColor Col) {
   return Add(Particle(KindHitFlash, x, y, z, dx, dy, dz, Life, Col));
 }
 
-PEff cEffect::CreateExpl4(double x, double y, double z, double dx, double dy, double dz, int Life, TGlColor Col,
-                          TGlRotat Rot) {
+PEff cEffect::CreateExpl4(double x, double y, double z, double dx, double dy, double dz, int Life,
+                          TGlColor Col, TGlRotat Rot) {
   return Add(Particle(KindLightning, x, y, z, dx, dy, dz, Life, Col, Rot));
 }
 
-PEff cEffect::CreateShot(double x, double y, double z, double dx, double dy, double dz, int Life, TGlColor Col) {
+PEff cEffect::CreateShot(double x, double y, double z, double dx, double dy, double dz, int Life,
+                         TGlColor Col) {
   SceneGuard Lock(SceneMutex());
   SetLightPosition(ShotLight, {x, y, z});
   SetLightOn(ShotLight, true);

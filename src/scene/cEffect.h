@@ -12,7 +12,7 @@
 // One particle.
 struct TEff {
   TVertex Pos;
-  TVertex Del;  // change of Pos per tick
+  TVertex Del;   // change of Pos per tick
   TGlRotat Rot;  // kinds 2 and 5 only
   TGlColor Col;
   uint8_t Par = 0;
@@ -52,9 +52,9 @@ class cEffect {
   // Frees the dead particles, keeping the order of the others. Window thread.
   void CleanDied();
 
-  std::atomic<bool> Pause{false};     // particles neither move nor age
-  std::atomic<bool> Updating{false};  // busy mark of Update
-  std::atomic<uint32_t> FreeCnt{0};   // updates done; spins kinds 1 and 3
+  std::atomic<bool> Pause{false};              // particles neither move nor age
+  std::atomic<bool> Updating{false};           // busy mark of Update
+  std::atomic<uint32_t> FreeCnt{0};            // updates done; spins kinds 1 and 3
   std::vector<std::unique_ptr<TEff>> ObjList;  // oldest first; guarded by the scene lock
 
  private:

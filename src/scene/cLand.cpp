@@ -11,7 +11,7 @@
 #include "render/TextureLoader.h"
 
 namespace {
-constexpr int FloorCells = 100;      // the floor is 100 strips of 100 cells
+constexpr int FloorCells = 100;       // the floor is 100 strips of 100 cells
 constexpr double FloorCellSize = 20;  // floor side 2000
 constexpr int CubeCells = 10;
 constexpr double CubeCellSize = 20;  // cube side 200
@@ -200,7 +200,8 @@ void cLand::BuildLists() {
   glColor4f(0.3f, 1, 0.3f, 0.7f);
   for (double Radius : {40.0, 5.0}) {
     glBegin(GL_LINE_LOOP);
-    for (double a = 0; a < 2 * std::numbers::pi; a += 0.2) glVertex2d(Radius * std::sin(a), Radius * std::cos(a));
+    for (double a = 0; a < 2 * std::numbers::pi; a += 0.2)
+      glVertex2d(Radius * std::sin(a), Radius * std::cos(a));
     glEnd();
   }
   glDisable(GL_BLEND);

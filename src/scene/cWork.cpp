@@ -33,7 +33,9 @@ constexpr TTargetColours Colours[5] = {
     {{1.0f, 0.2f, 1.0f}, {0.9f, 0.5f, 0.9f}, {1.0f, 0.5f, 1.0f, 1.0f}},  // magenta
 };
 
-double& Axis(TVertex& V, int A) { return A == 0 ? V.X : A == 1 ? V.Y : V.Z; }
+double& Axis(TVertex& V, int A) {
+  return A == 0 ? V.X : A == 1 ? V.Y : V.Z;
+}
 
 // A bounce reverses and halves the component and puts the target back inside; true when it bounced.
 bool Bounce(double& Pos, double& Del, double Low, double High) {
@@ -84,12 +86,12 @@ void cWork::Shot() {
   const TCameraPose Pose = Camera->SharedPose();
   SceneGuard Lock(SceneMutex());
   if (Shots > 0) {
-    Effect->CreateShot(Pose.Src.X, Pose.Src.Y, Pose.Src.Z - 8, 40 * Pose.Dir.X, 40 * Pose.Dir.Y, 40 * Pose.Dir.Z,
-                       200, White);
+    Effect->CreateShot(Pose.Src.X, Pose.Src.Y, Pose.Src.Z - 8, 40 * Pose.Dir.X, 40 * Pose.Dir.Y,
+                       40 * Pose.Dir.Z, 200, White);
     --Shots;
   } else {  // a dud: slower, short-lived, dim and free
-    Effect->CreateShot(Pose.Src.X, Pose.Src.Y, Pose.Src.Z - 8, 20 * Pose.Dir.X, 20 * Pose.Dir.Y, 20 * Pose.Dir.Z,
-                       15, {0.2f, 0.2f, 0.5f, 0.5f});
+    Effect->CreateShot(Pose.Src.X, Pose.Src.Y, Pose.Src.Z - 8, 20 * Pose.Dir.X, 20 * Pose.Dir.Y,
+                       20 * Pose.Dir.Z, 15, {0.2f, 0.2f, 0.5f, 0.5f});
   }
 }
 
@@ -164,13 +166,13 @@ void cWork::MotionStep() {
     // Walls, with a lightning flash on the wall plane; floor and ceiling bounce without one.
     if (Bounce(A.Pos.X, A.Del.X, A.Rad - RoomHalfWidth, RoomHalfWidth - A.Rad) && Effect) {
       const bool East = A.Pos.X > 0;
-      Effect->CreateExpl4((East ? RoomHalfWidth : -RoomHalfWidth) + RandomReal() - 0.5, A.Pos.Y, A.Pos.Z, 0, 0, 0,
-                          50, White, {East ? 270.0 : 90.0, 0, 1, 0});
+      Effect->CreateExpl4((East ? RoomHalfWidth : -RoomHalfWidth) + RandomReal() - 0.5, A.Pos.Y, A.Pos.Z, 0,
+                          0, 0, 50, White, {East ? 270.0 : 90.0, 0, 1, 0});
     }
     if (Bounce(A.Pos.Y, A.Del.Y, A.Rad - RoomHalfWidth, RoomHalfWidth - A.Rad) && Effect) {
       const bool North = A.Pos.Y > 0;
-      Effect->CreateExpl4(A.Pos.X, (North ? RoomHalfWidth : -RoomHalfWidth) + RandomReal() - 0.5, A.Pos.Z, 0, 0, 0,
-                          50, White, {North ? 90.0 : -90.0, 1, 0, 0});
+      Effect->CreateExpl4(A.Pos.X, (North ? RoomHalfWidth : -RoomHalfWidth) + RandomReal() - 0.5, A.Pos.Z, 0,
+                          0, 0, 50, White, {North ? 90.0 : -90.0, 1, 0, 0});
     }
     Bounce(A.Pos.Z, A.Del.Z, A.Rad, RoomHeight - A.Rad);
 

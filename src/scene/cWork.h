@@ -60,7 +60,7 @@ class cWork {
   double angh = 0, angv = 0, dist = 0;  // scratch of the pair step
   std::atomic<bool> Pause{false};
   std::atomic<bool> Updating{false};
-  std::atomic<bool> GFloor{false};  // gravity
+  std::atomic<bool> GFloor{false};    // gravity
   uint32_t Btn1Cnt = 0, Btn2Cnt = 0;  // joystick debounce, timer thread
   uint32_t Shots = 100;               // guarded by the scene lock
 

@@ -23,9 +23,13 @@ void ParkTargets() {
   }
 }
 
-bool IsShotGlow(QColor C) { return C.blue() > 200 && C.green() > 150; }
+bool IsShotGlow(QColor C) {
+  return C.blue() > 200 && C.green() > 150;
+}
 // The nose's material is red in every light: red well above green and blue.
-bool IsNoseRed(QColor C) { return C.red() >= 50 && C.red() * 10 >= C.green() * 17 && C.red() * 10 >= C.blue() * 17; }
+bool IsNoseRed(QColor C) {
+  return C.red() >= 50 && C.red() * 10 >= C.green() * 17 && C.red() * 10 >= C.blue() * 17;
+}
 
 int ChangedPixels(const QImage& A, const QImage& B, QRect Area) {
   int Count = 0;
@@ -69,8 +73,12 @@ TEST_F(EffectsAndFigure, SplashOnTheFloorAndLightningOnTheFarWall) {
 }
 
 // Hues, not brightness: the spheres ahead of the camera are lit mostly from behind.
-bool IsBlueTarget(QColor C) { return C.blue() > 50 && C.blue() > C.red() + 12 && C.blue() > C.green() + 12; }
-bool IsMagentaTarget(QColor C) { return C.red() > C.green() + 15 && C.blue() > C.green() + 15; }
+bool IsBlueTarget(QColor C) {
+  return C.blue() > 50 && C.blue() > C.red() + 12 && C.blue() > C.green() + 12;
+}
+bool IsMagentaTarget(QColor C) {
+  return C.red() > C.green() + 15 && C.blue() > C.green() + 15;
+}
 
 TEST_F(EffectsAndFigure, TargetsAndTheScoreInTheirColours) {
   // The blue and the magenta target ahead of the camera, the others at the far end of the room.
@@ -92,12 +100,14 @@ TEST_F(EffectsAndFigure, TargetsAndTheScoreInTheirColours) {
   // Lines 65 pixels below the top and 12 apart: #1 blue, ..., #5 magenta, then the white total.
   EXPECT_GT(CountPixels(Score, IsBlueTarget, QRect(10, 55, 40, 12)), 3) << "#1 in blue";
   EXPECT_GT(CountPixels(Score, IsMagentaTarget, QRect(10, 103, 40, 12)), 3) << "#5 in magenta";
-  EXPECT_GT(CountPixels(Score, [](QColor C) { return C.red() > 200 && C.green() > 200 && C.blue() > 200; },
-                        QRect(5, 115, 40, 12)),
+  EXPECT_GT(CountPixels(
+                Score, [](QColor C) { return C.red() > 200 && C.green() > 200 && C.blue() > 200; },
+                QRect(5, 115, 40, 12)),
             3)
       << "the total in white";
-  EXPECT_GT(CountPixels(Score, [](QColor C) { return C.red() > 200 && C.green() > 200 && C.blue() < 80; },
-                        QRect(0, 580, 150, 20)),
+  EXPECT_GT(CountPixels(
+                Score, [](QColor C) { return C.red() > 200 && C.green() > 200 && C.blue() < 80; },
+                QRect(0, 580, 150, 20)),
             20)
       << "the shots left in yellow at the lower left";
   HelpPanelTag = 0;

@@ -13,11 +13,21 @@ namespace {
 
 using LandAndInput = FormFixture;
 
-bool IsYellow(QColor C) { return C.red() > 200 && C.green() > 200 && C.blue() < 80; }
-bool IsWhite(QColor C) { return C.red() > 200 && C.green() > 200 && C.blue() > 200; }
-bool IsRed(QColor C) { return C.red() > 150 && C.green() < 100 && C.blue() < 100; }
-bool IsSightGreen(QColor C) { return C.green() > 150 && C.green() > C.red() + 60 && C.green() > C.blue() + 60; }
-bool IsDark(QColor C) { return C.red() + C.green() + C.blue() < 30; }
+bool IsYellow(QColor C) {
+  return C.red() > 200 && C.green() > 200 && C.blue() < 80;
+}
+bool IsWhite(QColor C) {
+  return C.red() > 200 && C.green() > 200 && C.blue() > 200;
+}
+bool IsRed(QColor C) {
+  return C.red() > 150 && C.green() < 100 && C.blue() < 100;
+}
+bool IsSightGreen(QColor C) {
+  return C.green() > 150 && C.green() > C.red() + 60 && C.green() > C.blue() + 60;
+}
+bool IsDark(QColor C) {
+  return C.red() + C.green() + C.blue() < 30;
+}
 
 double MeanBrightness(const QImage& Image, QRect Area) {
   double Sum = 0;
@@ -99,7 +109,8 @@ TEST_F(LandAndInput, DragOfTwentyFivePixelsTurnsTwoAndAHalfDegrees) {
   const QPointF From(400, 300), To(425, 300);
   QMouseEvent Press(QEvent::MouseButtonPress, From, Panel->mapToGlobal(From), Qt::LeftButton, Qt::LeftButton,
                     Qt::NoModifier);
-  QMouseEvent Move(QEvent::MouseMove, To, Panel->mapToGlobal(To), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent Move(QEvent::MouseMove, To, Panel->mapToGlobal(To), Qt::NoButton, Qt::LeftButton,
+                   Qt::NoModifier);
   QMouseEvent Release(QEvent::MouseButtonRelease, To, Panel->mapToGlobal(To), Qt::LeftButton, Qt::NoButton,
                       Qt::NoModifier);
   QApplication::sendEvent(Panel, &Press);

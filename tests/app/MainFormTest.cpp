@@ -45,12 +45,17 @@ TEST_F(MainFormTest, ContextHasTheFixedState) {
     EXPECT_TRUE(glIsEnabled(On)) << std::hex << On;
   for (GLenum Off : {GL_BLEND, GL_TEXTURE_2D, GL_COLOR_MATERIAL, GL_LIGHT1, GL_LIGHT2, GL_LIGHT3})
     EXPECT_FALSE(glIsEnabled(Off)) << std::hex << Off;
-  const std::pair<GLenum, GLint> kIntegers[] = {
-      {GL_SHADE_MODEL, GL_SMOOTH},         {GL_UNPACK_ALIGNMENT, 4},          {GL_BLEND_SRC, GL_SRC_ALPHA},
-      {GL_BLEND_DST, GL_ONE},              {GL_CULL_FACE_MODE, GL_BACK},      {GL_FRONT_FACE, GL_CCW},
-      {GL_DEPTH_FUNC, GL_LEQUAL},          {GL_COLOR_MATERIAL_FACE, GL_FRONT_AND_BACK},
-      {GL_COLOR_MATERIAL_PARAMETER, GL_AMBIENT_AND_DIFFUSE},
-      {GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST}, {GL_LIGHT_MODEL_LOCAL_VIEWER, GL_TRUE}};
+  const std::pair<GLenum, GLint> kIntegers[] = {{GL_SHADE_MODEL, GL_SMOOTH},
+                                                {GL_UNPACK_ALIGNMENT, 4},
+                                                {GL_BLEND_SRC, GL_SRC_ALPHA},
+                                                {GL_BLEND_DST, GL_ONE},
+                                                {GL_CULL_FACE_MODE, GL_BACK},
+                                                {GL_FRONT_FACE, GL_CCW},
+                                                {GL_DEPTH_FUNC, GL_LEQUAL},
+                                                {GL_COLOR_MATERIAL_FACE, GL_FRONT_AND_BACK},
+                                                {GL_COLOR_MATERIAL_PARAMETER, GL_AMBIENT_AND_DIFFUSE},
+                                                {GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST},
+                                                {GL_LIGHT_MODEL_LOCAL_VIEWER, GL_TRUE}};
   for (const auto& [Name, Value] : kIntegers) {
     GLint Actual = -1;
     glGetIntegerv(Name, &Actual);
@@ -150,7 +155,7 @@ TEST_F(MainFormTest, FramesAfterCloseTouchNothing) {
   EXPECT_FALSE(Form->HRTimer.Started);
   EXPECT_EQ(Camera, nullptr);
   const TFrameStats AtClose = Form->FrameStats();
-  Form->TimerCallback();  // a late tick posts nothing
+  Form->TimerCallback();                                          // a late tick posts nothing
   QCoreApplication::postEvent(Form.get(), new QEvent(WM_FRAME));  // and a queued frame draws nothing
   QCoreApplication::sendPostedEvents(Form.get(), WM_FRAME);
   EXPECT_EQ(Form->FrameStats().FrameEvents, AtClose.FrameEvents);
@@ -167,7 +172,8 @@ TEST(MainFormClock, ClosingWhileTicksRunIsSafe) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return Form->FrameStats().FrameEvents >= 10; }, 10000));
     // Shots from both threads (keys here, the joystick step on the timer thread), gravity, pause and
     // resume, all while the ticks run.
-    for (Qt::Key Key : {Qt::Key_Space, Qt::Key_G, Qt::Key_Return, Qt::Key_O, Qt::Key_P, Qt::Key_S, Qt::Key_Space}) {
+    for (Qt::Key Key :
+         {Qt::Key_Space, Qt::Key_G, Qt::Key_Return, Qt::Key_O, Qt::Key_P, Qt::Key_S, Qt::Key_Space}) {
       Camera->Ctrl.Button1 = true;
       QTest::keyClick(Form.get(), Key);
       QTest::qWait(15);

@@ -25,7 +25,8 @@ class TextureLoading : public FormFixture {
   }
   std::string WriteFile(const std::string& Name, const std::vector<uint8_t>& Bytes) {
     const std::string Path = Dir.filePath(QString::fromStdString(Name)).toStdString();
-    std::ofstream(Path, std::ios::binary).write(reinterpret_cast<const char*>(Bytes.data()), std::streamsize(Bytes.size()));
+    std::ofstream(Path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(Bytes.data()), std::streamsize(Bytes.size()));
     return Path;
   }
   // The texture's level-0 pixels as RGBA, and its internal format.
@@ -42,8 +43,9 @@ class TextureLoading : public FormFixture {
 
 std::vector<uint8_t> Tga(uint8_t Type, uint8_t ColorMap, uint16_t W, uint16_t H, uint8_t Depth,
                          std::vector<uint8_t> Pixels) {
-  std::vector<uint8_t> Bytes = {0, ColorMap, Type, 0, 0, 0, 0, 0, 0, 0, 0, 0, uint8_t(W), uint8_t(W >> 8),
-                                uint8_t(H), uint8_t(H >> 8), Depth, 0};
+  std::vector<uint8_t> Bytes = {
+      0,          ColorMap,        Type,  0, 0, 0, 0, 0, 0, 0, 0, 0, uint8_t(W), uint8_t(W >> 8),
+      uint8_t(H), uint8_t(H >> 8), Depth, 0};
   for (uint8_t B : Pixels) Bytes.push_back(B);
   return Bytes;
 }
@@ -112,7 +114,8 @@ TEST_F(TextureLoading, FailuresShowTheirMessages) {
 TEST_F(TextureLoading, TgaFilesBecomeRgbOrRgbaTextures) {
   uint32_t Texture = 0;
   // 32-bit B, G, R, A pixels become R, G, B, A with the same alpha.
-  ASSERT_TRUE(LoadTextureFile(WriteFile("rgba.TGA", Tga(2, 0, 2, 1, 32, {1, 2, 3, 40, 5, 6, 7, 80})), Texture, false));
+  ASSERT_TRUE(LoadTextureFile(WriteFile("rgba.TGA", Tga(2, 0, 2, 1, 32, {1, 2, 3, 40, 5, 6, 7, 80})), Texture,
+                              false));
   GLint Format = 0;
   EXPECT_EQ(TexturePixels(Texture, 2, 1, &Format), (std::vector<uint8_t>{3, 2, 1, 40, 7, 6, 5, 80}));
   EXPECT_EQ(Format, GL_RGBA);

@@ -129,10 +129,10 @@ TEST_F(CameraMotion, JoystickValuesHoldTheDamping) {
     int VelFw, VelLt, VelVt;  // after one frame from 50, 50, 50
   };
   const DampCase kCases[] = {
-      {0, 0, 0, 45, 45, 41},      // nothing held: everything damps
-      {0, 0.2, 0, 50, 45, 50},    // lever Y holds forward and vertical
-      {0, 0, 0.5, 50, 45, 41},    // throttle holds forward only
-      {-0.1, 0, 0, 45, 50, 41},   // lever X holds lateral only
+      {0, 0, 0, 45, 45, 41},     // nothing held: everything damps
+      {0, 0.2, 0, 50, 45, 50},   // lever Y holds forward and vertical
+      {0, 0, 0.5, 50, 45, 41},   // throttle holds forward only
+      {-0.1, 0, 0, 45, 50, 41},  // lever X holds lateral only
   };
   for (const DampCase& C : kCases) {
     Cam.ResetPos();

@@ -11,9 +11,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   const std::span<const uint8_t> Body(Data + 1, Size - 1);
   TDecoded Decoded;
   switch (Data[0] % 3) {
-    case 0: Decoded = DecodeBmp(Body); break;
-    case 1: Decoded = DecodeTga(Body); break;
-    default: Decoded = DecodeJpeg(Body); break;
+    case 0:
+      Decoded = DecodeBmp(Body);
+      break;
+    case 1:
+      Decoded = DecodeTga(Body);
+      break;
+    default:
+      Decoded = DecodeJpeg(Body);
+      break;
   }
   // Whatever was accepted must hold exactly the pixels it announces.
   const TImage& I = Decoded.Image;

@@ -7,9 +7,8 @@ namespace {
 struct WrapCase {
   double In, Out;
 };
-const WrapCase kWrap[] = {{370, 10},     {360, 0},      {725.5, 5.5}, {-10, 350},  {-370, 350},
-                          {-359.5, 0.5}, {-360, 360},   {-720, 360},  {1e-14, 0},  {-1e-14, 0},
-                          {0, 0},        {359.9, 359.9}};
+const WrapCase kWrap[] = {{370, 10},   {360, 0},    {725.5, 5.5}, {-10, 350},  {-370, 350}, {-359.5, 0.5},
+                          {-360, 360}, {-720, 360}, {1e-14, 0},   {-1e-14, 0}, {0, 0},      {359.9, 359.9}};
 
 TEST(WrapAngle, BringsAnglesIntoTheCircle) {
   for (const WrapCase& C : kWrap) EXPECT_DOUBLE_EQ(WrapAngle(C.In), C.Out) << "WrapAngle(" << C.In << ")";
@@ -23,7 +22,7 @@ TEST(WrapAngle, RoundsToThirteenDecimals) {
 struct HeadingCase {
   double X2, Y2, Heading;
 };
-const HeadingCase kHeading[] = {{0, 10, 0}, {10, 0, 90}, {0, -10, 180}, {-10, 0, 270}, {0, 0, 0},
+const HeadingCase kHeading[] = {{0, 10, 0},   {10, 0, 90},    {0, -10, 180},   {-10, 0, 270}, {0, 0, 0},
                                 {10, 10, 45}, {10, -10, 135}, {-10, -10, 225}, {-10, 10, 315}};
 
 TEST(HeadingTo, MeasuresFromNorthTowardsEast) {

@@ -61,7 +61,8 @@ TEST(DecodeTga, SwapsBlueAndRedAndKeepsAlpha) {
 
 TEST(DecodeTga, RunLengthPackets) {
   // A run of three (header 130), then three raw pixels (header 2).
-  const TDecoded D = DecodeTga(Join(TgaHeader(10, 3, 2, 24), {130, 1, 2, 3, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
+  const TDecoded D =
+      DecodeTga(Join(TgaHeader(10, 3, 2, 24), {130, 1, 2, 3, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
   ASSERT_EQ(D.Error, EDecodeError::None);
   EXPECT_EQ(D.Image.Pixels, (Bytes{3, 2, 1, 3, 2, 1, 3, 2, 1, 6, 5, 4, 9, 8, 7, 12, 11, 10}));
 }
@@ -82,7 +83,8 @@ TEST(DecodeTga, RefusesWhatItCannotRead) {
       {"short-header.tga", Bytes(17, 0), EDecodeError::ShortData},
       {"truncated-pixels.tga", Join(TgaHeader(2, 2, 2, 24), {1, 2, 3, 4, 5, 6}), EDecodeError::ShortData},
       {"rle-ends-early.tga", Join(TgaHeader(10, 4, 1, 24), {129, 1, 2, 3}), EDecodeError::ShortData},
-      {"rle-raw-packet-beyond-data.tga", Join(TgaHeader(10, 4, 1, 24), {3, 1, 2, 3, 4}), EDecodeError::ShortData},
+      {"rle-raw-packet-beyond-data.tga", Join(TgaHeader(10, 4, 1, 24), {3, 1, 2, 3, 4}),
+       EDecodeError::ShortData},
       {"lying-size.tga", Join(TgaHeader(10, 65535, 65535, 32), {255, 1, 2, 3, 4}), EDecodeError::Unsupported},
       {"zero-width.tga", TgaHeader(2, 0, 5, 24), EDecodeError::Unsupported},
   };
@@ -138,8 +140,8 @@ TEST(DecodeJpeg, DecodesEveryBuiltInPicture) {
     const char* Name;
     uint16_t Width, Height;
   };
-  const Picture kPictures[] = {{"BODY", 378, 256},     {"HEAD", 256, 256},      {"FLOOR", 200, 200},
-                               {"CUBE1", 256, 256},    {"CUBE2", 256, 256},     {"EXPLOSION", 48, 48},
+  const Picture kPictures[] = {{"BODY", 378, 256},      {"HEAD", 256, 256},      {"FLOOR", 200, 200},
+                               {"CUBE1", 256, 256},     {"CUBE2", 256, 256},     {"EXPLOSION", 48, 48},
                                {"PARTICLE3", 128, 128}, {"PARTICLE2", 128, 128}, {"LIGHTNING", 147, 150}};
   for (const Picture& P : kPictures) {
     const TDecoded D = DecodeJpeg(Resource(P.Name));

@@ -28,8 +28,8 @@ TEST_F(NumberText, IntPartTruncatesTowardsZero) {
 
 TEST_F(NumberText, FormatNumWritesOneDecimal) {
   const std::pair<double, const char*> kCases[] = {
-      {0, "0.0"}, {-1420.6, "-1420.6"}, {349, "349.0"}, {0.04, "0.0"}, {-9.84, "-9.8"}, {290.46, "290.5"},
-      {1e7, "10000000.0"}};
+      {0, "0.0"},      {-1420.6, "-1420.6"}, {349, "349.0"},     {0.04, "0.0"},
+      {-9.84, "-9.8"}, {290.46, "290.5"},    {1e7, "10000000.0"}};
   for (const auto& [In, Out] : kCases) EXPECT_EQ(FormatNum(In), Out) << In;
 }
 

@@ -74,8 +74,8 @@ TEST_F(Effects, LifeOfOneNeverMoves) {
 }
 
 TEST_F(Effects, LightsFollowTheNewestShotAndFireball) {
-  Fx.CreateShot(1500, 0, 500, 0, 0, 0, 10, {1, 0, 0, 1});   // older, outside the room: no splash
-  Fx.CreateShot(1500, 50, 500, 0, 0, 0, 2, {0, 1, 0, 1});   // newer, dies soon
+  Fx.CreateShot(1500, 0, 500, 0, 0, 0, 10, {1, 0, 0, 1});  // older, outside the room: no splash
+  Fx.CreateShot(1500, 50, 500, 0, 0, 0, 2, {0, 1, 0, 1});  // newer, dies soon
   Fx.CreateExpl1(0, 0, 500, 0, 0, 0, 4, {0, 0, 1, 1});
   Fx.Update();
   EXPECT_EQ(GetLightState(2).Position[1], 50) << "light 2 on the newer shot";

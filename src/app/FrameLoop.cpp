@@ -1,0 +1,107 @@
+// The frame loop: ticks on the timer thread post frame events; each one draws one frame.
+#include <QCoreApplication>
+#include <QWindow>
+
+#include "app/ProgramObjects.h"
+#include "app/TMainForm.h"
+#include "app/TOpenGLPanel.h"
+#include "app/uHrpc.h"
+#include "camera/cCamera.h"
+#include "render/OpenGL.h"
+#include "render/uLight.h"
+#include "scene/cEffect.h"
+#include "scene/cLand.h"
+#include "scene/cWork.h"
+
+uint32_t TMainForm::TimerMinPeriod() {
+  return SystemMinTimerPeriodMs();
+}
+
+void TMainForm::TimerCallback() {
+  if (!HRTimer.Started) return;
+  --FCnt;
+  if (FCnt <= 0) {
+    // Frame events are never merged, but only a few may wait: were drawing slower than the clock, the
+    // queue and the picture's lag behind the simulation would grow without end. A frame not posted is
+    // counted.
+    if (FFramesPending.load() < MaxPendingFrames) {
+      auto* Frame = new QEvent(WM_FRAME);
+      FFramesPending.fetch_add(1);
+      FFramesPosted.fetch_add(1, std::memory_order_release);
+      QCoreApplication::postEvent(this, Frame);
+    } else {
+      FFramesSkipped.fetch_add(1);
+    }
+    FCnt = FDiv;
+  }
+  if (Work) Work->Update();
+  if (Effect) Effect->Update();
+}
+
+void TMainForm::AcquirePostedFrames() const {
+  // Pairs with the release in TimerCallback. The toolkit's queue already orders the hand-over of a
+  // posted event; this makes the order visible to ThreadSanitizer, which cannot see the toolkit's locks.
+  (void)FFramesPosted.load(std::memory_order_acquire);
+}
+
+bool TMainForm::event(QEvent* Event) {
+  AcquirePostedFrames();
+  if (Event->type() == WM_FRAME) {
+    WMFrame();
+    return true;
+  }
+  return QWidget::event(Event);
+}
+
+void TMainForm::WMFrame() {
+  // Only this thread lowers the count, so the test and the decrement cannot be overtaken.
+  if (FFramesPending.load() > 0) FFramesPending.fetch_sub(1);
+  if (!HRTimer.Started) return;
+  ++FStats.FrameEvents;
+  if (Camera) {
+    Camera->Update();
+    // The camera light sits at the user camera, also while the fixed camera views.
+    SetLightPosition(1, Camera->Src);
+    SetLightDirection(1, Camera->Dir);
+  }
+  if (Land) Land->Update();
+
+  // The panel paints (clear, scene) inside this update request and the window is composed at once, so
+  // every frame event is exactly one frame on the screen.
+  const uint64_t PaintsBefore = FStats.Paints;
+  FrameTimerStart();
+  OpenGLPanel->update();
+  // Sent, not taken from the queue: flushing posted events from inside a posted event's handler would
+  // let the outer loop run on into frame events posted meanwhile, and never return while drawing is
+  // slower than the clock. The update request update() queued finds nothing left to paint.
+  QEvent UpdateRequest(QEvent::UpdateRequest);
+  QCoreApplication::sendEvent(this, &UpdateRequest);
+  FrameTimerStop();
+  if (!windowHandle() || !windowHandle()->isExposed())
+    ++FStats.UnexposedFrames;  // nothing on the screen to draw to, e.g. before the first exposure
+  else if (FStats.Paints - PaintsBefore != 1)
+    ++FStats.UnevenFrames;
+}
+
+void TMainForm::PaintPanel() {
+  ++FStats.Paints;
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (!FOptions.DrawScene) return;
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  RenderScene();
+}
+
+void TMainForm::RenderScene() {
+  if (Camera) Camera->GlLocate();
+  // After the view is set, so positions and the spot direction are world coordinates.
+  ApplyLights();
+  ApplyLightDirection(1);
+  if (Land) Land->Draw();
+  if (Camera) Camera->Draw();
+  if (Camera && Camera->FixedCam) DrawUserFigure();
+  if (Work) Work->Draw();
+  if (Effect) Effect->Draw();
+  if (Land) Land->DrawPositionInfo();
+  if (Work && Land && Land->ShowSight) Work->DrawPoints();
+}

@@ -1,0 +1,135 @@
+// Keys, mouse and wheel: every key reaches the camera first, then the form's commands.
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWheelEvent>
+
+#include "app/ProgramObjects.h"
+#include "app/TMainForm.h"
+#include "app/TOpenGLPanel.h"
+#include "app/VirtualKeys.h"
+#include "camera/cCamera.h"
+#include "render/uLight.h"
+#include "scene/cEffect.h"
+#include "scene/cLand.h"
+#include "scene/cWork.h"
+
+namespace {
+TShiftState ShiftStateOf(Qt::KeyboardModifiers Modifiers, Qt::MouseButtons Buttons) {
+  TShiftState State = 0;
+  if (Modifiers & Qt::ShiftModifier) State |= ssShift;
+  if (Modifiers & Qt::AltModifier) State |= ssAlt;
+  if (Modifiers & Qt::ControlModifier) State |= ssCtrl;
+  if (Buttons & Qt::LeftButton) State |= ssLeft;
+  if (Buttons & Qt::RightButton) State |= ssRight;
+  if (Buttons & Qt::MiddleButton) State |= ssMiddle;
+  return State;
+}
+}  // namespace
+
+bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {
+  AcquirePostedFrames();
+  const bool IsKey = Event->type() == QEvent::KeyPress || Event->type() == QEvent::KeyRelease;
+  if (IsKey && Watched->isWidgetType() && static_cast<QWidget*>(Watched)->window() == this) {
+    // Key preview: the form sees each key once, whichever of its widgets has the focus.
+    const auto* Key = static_cast<QKeyEvent*>(Event);
+    const TShiftState Shift = ShiftStateOf(Key->modifiers(), QApplication::mouseButtons());
+    if (Event->type() == QEvent::KeyPress)
+      FormKeyDown(VirtualKeyOf(*Key), Shift);
+    else
+      FormKeyUp(VirtualKeyOf(*Key), Shift);
+    return true;
+  }
+  return QWidget::eventFilter(Watched, Event);
+}
+
+void TMainForm::FormKeyDown(uint16_t Key, TShiftState Shift) {
+  if (Key == 0) return;
+  if (Camera) Camera->KeyDown(Key, Shift);
+  switch (Key) {
+    case VK::Return:
+    case VK::Space:
+      if (Land && !Land->ShowSight) Land->ShowSight = true;
+      if (Work) Work->Shot();
+      HelpPanelTag = 1;
+      break;
+    case 'C':
+      if (Camera) Camera->FixedCam = !Camera->FixedCam;
+      break;
+    case 'G':
+      if (Work) Work->GFloor = !Work->GFloor;
+      break;
+    case 'J':
+      if (Camera) Camera->Joy.Enabled = !Camera->Joy.Enabled;
+      break;
+    case 'K':
+    case 'L': {
+      // Decided from OpenGL's present state, which follows the wish only at the next frame.
+      const uint8_t Light = Key == 'K' ? 0 : 1;
+      OpenGLPanel->makeCurrent();
+      SetLightOn(Light, !IsLightEnabled(Light));
+      break;
+    }
+    case 'O':  // pauses, then one step of each
+      if (Work) {
+        Work->Pause = true;
+        Work->Update();
+      }
+      if (Effect) {
+        Effect->Pause = true;
+        Effect->Update();
+      }
+      if (Land) {
+        Land->Pause = true;
+        Land->Update();
+      }
+      break;
+    case 'P':
+      if (Work) Work->Pause = !Work->Pause;
+      if (Effect) Effect->Pause = !Effect->Pause;
+      if (Land) Land->Pause = !Land->Pause;
+      break;
+    case 'R':
+      if (Camera) Camera->ResetPos();
+      break;
+    case 'S':
+      if (Work) Work->ResetPoints();
+      if (Land) Land->ShowSight = !Land->ShowSight;
+      HelpPanelTag = 1;
+      break;
+    case 'W':
+      if (Land) {
+        OpenGLPanel->makeCurrent();
+        Land->SetWireFrame(!Land->WireFrame());
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void TMainForm::FormKeyUp(uint16_t Key, TShiftState Shift) {
+  if (Camera && Key != 0) Camera->KeyUp(Key, Shift);
+}
+
+void TMainForm::OpenGLPanelMouseDown(const QMouseEvent& Event) {
+  if (Camera)
+    Camera->MouseDown(Event.position().toPoint().x(), Event.position().toPoint().y(),
+                      ShiftStateOf(Event.modifiers(), Event.buttons()));
+}
+
+void TMainForm::OpenGLPanelMouseMove(const QMouseEvent& Event) {
+  if (Camera)
+    Camera->MouseMove(Event.position().toPoint().x(), Event.position().toPoint().y(),
+                      ShiftStateOf(Event.modifiers(), Event.buttons()));
+}
+
+void TMainForm::OpenGLPanelMouseUp(const QMouseEvent& Event) {
+  if (Camera) Camera->MouseUp(ShiftStateOf(Event.modifiers(), Event.buttons()));
+}
+
+void TMainForm::wheelEvent(QWheelEvent* Event) {
+  // One notch of 120 arrives as 15; the division truncates towards zero.
+  if (Camera) Camera->MouseWheel(Event->angleDelta().y() / 8);
+  Event->ignore();
+}
