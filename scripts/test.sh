@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test headless under Xvfb: the normal build, then the
-# AddressSanitizer+UndefinedBehaviorSanitizer build and the ThreadSanitizer build, then a bounded fuzzing run
-# of the image decoders.
+# Installs what is missing, fuzzes the image decoders for a bounded time, then builds and runs every test
+# headless under Xvfb: the normal build, the AddressSanitizer+UndefinedBehaviorSanitizer build and the
+# ThreadSanitizer build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -9,6 +9,9 @@ scripts/install-deps.sh
 run_tests() {  # build folder
   xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir "$1" --output-on-failure -j2
 }
+
+echo "== Fuzzing the image decoders"
+scripts/fuzz.sh 60
 
 echo "== build and test"
 scripts/build.sh
@@ -22,6 +25,3 @@ echo "== ThreadSanitizer"
 scripts/build.sh thread
 # Debian's Qt, X11 and Mesa are not built with ThreadSanitizer: only the program's own code is judged.
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ignore_noninstrumented_modules=1" run_tests build-tsan
-
-echo "== Fuzzing the image decoders"
-scripts/fuzz.sh 60
