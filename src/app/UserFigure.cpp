@@ -4,6 +4,7 @@
 #include "app/TMainForm.h"
 #include "camera/cCamera.h"
 #include "render/OpenGL.h"
+#include "render/Quadric.h"
 
 namespace {
 void SetFrontMaterial(const GLfloat (&Ambient)[4], const GLfloat (&Diffuse)[4], const GLfloat (&Specular)[4],
@@ -28,21 +29,19 @@ void TMainForm::BuildHeadList() {
   glEnable(GL_TEXTURE_2D);
   glBindTexture(GL_TEXTURE_2D, HeadTex);
   SkinMaterial();
-  if (GLUquadric* Head = gluNewQuadric()) {
+  WithQuadric([](GLUquadric* Head) {
     glRotated(180, 0, 0, 1);  // stays in force for the rest of the list
     gluQuadricNormals(Head, GLU_SMOOTH);
     gluQuadricTexture(Head, GL_TRUE);
     gluSphere(Head, 10, 24, 24);
-    gluDeleteQuadric(Head);
-  }
+  });
   glDisable(GL_TEXTURE_2D);
   NoseMaterial();
-  if (GLUquadric* Nose = gluNewQuadric()) {
+  WithQuadric([](GLUquadric* Nose) {
     glRotated(90, 1, 0, 0);
     glTranslated(0, 0, 9);
     gluCylinder(Nose, 2, 0, 6, 20, 20);
-    gluDeleteQuadric(Nose);
-  }
+  });
   glEndList();
 }
 
@@ -52,14 +51,13 @@ void TMainForm::BuildBodyList() {
   glEnable(GL_TEXTURE_2D);
   glBindTexture(GL_TEXTURE_2D, BodyTex);
   SkinMaterial();
-  if (GLUquadric* Body = gluNewQuadric()) {
+  WithQuadric([](GLUquadric* Body) {
     glRotated(180, 1, 0, 0);
     glTranslated(0, 0, 8);
     gluQuadricNormals(Body, GLU_SMOOTH);
     gluQuadricTexture(Body, GL_TRUE);
     gluCylinder(Body, 2, 10, 42, 20, 20);
-    gluDeleteQuadric(Body);
-  }
+  });
   glDisable(GL_TEXTURE_2D);
   glEndList();
 }

@@ -5,6 +5,7 @@
 
 #include "render/Geometry.h"
 #include "render/OpenGL.h"
+#include "render/Quadric.h"
 #include "render/SceneLock.h"
 
 namespace {
@@ -16,12 +17,6 @@ void Damp(int& Velocity, int Step) {
     Velocity = Velocity < -Step ? Velocity + Step : 0;
 }
 
-void WithQuadric(void (*Shape)(GLUquadric*)) {
-  GLUquadric* Quadric = gluNewQuadric();
-  if (!Quadric) return;
-  Shape(Quadric);
-  gluDeleteQuadric(Quadric);
-}
 }  // namespace
 
 cCamera::cCamera() = default;

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "render/OpenGL.h"
+#include "render/Quadric.h"
 #include "render/Random.h"
 #include "render/SceneLock.h"
 #include "render/TextureLoader.h"
@@ -36,10 +37,7 @@ void cEffect::Init() {
   LoadTextureFile("Lightning.jpg", LightningTex, true);
   FireSpheDL = glGenLists(1);
   glNewList(FireSpheDL, GL_COMPILE);
-  if (GLUquadric* Quadric = gluNewQuadric()) {
-    gluSphere(Quadric, 5, 20, 20);
-    gluDeleteQuadric(Quadric);
-  }
+  WithQuadric([](GLUquadric* Sphere) { gluSphere(Sphere, 5, 20, 20); });
   glEndList();
 
   FireDL = glGenLists(1);

@@ -4,6 +4,7 @@
 
 #include "render/BitmapFont.h"
 #include "render/OpenGL.h"
+#include "render/Quadric.h"
 #include "render/Random.h"
 #include "render/SceneLock.h"
 #include "render/WindowOverlay.h"
@@ -22,10 +23,7 @@ void cWork::Init(bool WithDisplayLists) {
     const GLfloat Specular[] = {1, 1, 1, 1};
     glMaterialfv(GL_FRONT, GL_SPECULAR, Specular);
     glMaterialf(GL_FRONT, GL_SHININESS, 30);
-    if (GLUquadric* Sphere = gluNewQuadric()) {
-      gluSphere(Sphere, T->Rad, 40, 30);
-      gluDeleteQuadric(Sphere);
-    }
+    WithQuadric([&](GLUquadric* Sphere) { gluSphere(Sphere, T->Rad, 40, 30); });
     glEndList();
   }
 }

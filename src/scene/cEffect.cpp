@@ -43,12 +43,16 @@ PEff cEffect::Add(TEff P) {
   return ObjList.back().get();
 }
 
+PEff cEffect::AddLit(uint8_t Light, TEff P) {
+  SceneGuard Lock(SceneMutex());  // the light and the particle appear together
+  SetLightPosition(Light, P.Pos);
+  SetLightOn(Light, true);
+  return Add(P);
+}
+
 PEff cEffect::CreateExpl1(double x, double y, double z, double dx, double dy, double dz, int Life,
                           TGlColor Col) {
-  SceneGuard Lock(SceneMutex());  // the light and the particle appear together
-  SetLightPosition(FireLight, {x, y, z});
-  SetLightOn(FireLight, true);
-  return Add(Particle(KindFireball, x, y, z, dx, dy, dz, Life, Col));
+  return AddLit(FireLight, Particle(KindFireball, x, y, z, dx, dy, dz, Life, Col));
 }
 
 PEff cEffect::CreateExpl2(double x, double y, double z, double dx, double dy, double dz, int Life,
@@ -68,10 +72,7 @@ PEff cEffect::CreateExpl4(double x, double y, double z, double dx, double dy, do
 
 PEff cEffect::CreateShot(double x, double y, double z, double dx, double dy, double dz, int Life,
                          TGlColor Col) {
-  SceneGuard Lock(SceneMutex());
-  SetLightPosition(ShotLight, {x, y, z});
-  SetLightOn(ShotLight, true);
-  return Add(Particle(KindShot, x, y, z, dx, dy, dz, Life, Col));
+  return AddLit(ShotLight, Particle(KindShot, x, y, z, dx, dy, dz, Life, Col));
 }
 
 void cEffect::Update() {

@@ -59,6 +59,8 @@ class cEffect {
 
  private:
   PEff Add(TEff Particle);
+  // Adds a particle that brings its light to its place and switches it on.
+  PEff AddLit(uint8_t Light, TEff Particle);
   void DrawFlatFlash(const TEff& P, double LifeFraction, uint32_t Texture, double Size) const;
 
   uint32_t ExploTex = 0, StarTex = 0, StarTex2 = 0, LightningTex = 0;
