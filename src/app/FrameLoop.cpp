@@ -64,7 +64,11 @@ void TMainForm::WMFrame() {
     SetLightPosition(1, Camera->Src);
     SetLightDirection(1, Camera->Dir);
   }
-  if (Land) Land->Update();
+  if (Land) {
+    Land->Update();
+    // Only frame events advance the overlay's frame-time window; repaints of a resize do not.
+    Land->StepFrameTimeWindow();
+  }
 
   // The panel paints (clear, scene) inside this update request and the window is composed at once, so
   // every frame event is exactly one frame on the screen.
@@ -81,6 +85,7 @@ void TMainForm::WMFrame() {
     ++FStats.UnexposedFrames;  // nothing on the screen to draw to, e.g. before the first exposure
   else if (FStats.Paints - PaintsBefore != 1)
     ++FStats.UnevenFrames;
+  if (Effect) Effect->CleanDied();
 }
 
 void TMainForm::PaintPanel() {

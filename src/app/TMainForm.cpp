@@ -198,14 +198,22 @@ void TMainForm::FormShow() {
 }
 
 void TMainForm::KeepMinimumOuterSize() {
-  // The frame's size is known only once the window manager has framed the window.
+  // The frame's size is known only once the window manager has framed the window, which it tells by
+  // moving or resizing it after the show; so this runs again at each of those.
   const QSize Frame = frameGeometry().size() - size();
-  setMinimumSize(std::max(0, 400 - Frame.width()), std::max(0, 300 - Frame.height()));
+  const QSize Minimum(std::max(0, 400 - Frame.width()), std::max(0, 300 - Frame.height()));
+  if (Minimum != minimumSize()) setMinimumSize(Minimum);
 }
 
 void TMainForm::resizeEvent(QResizeEvent* Event) {
   QWidget::resizeEvent(Event);
   OpenGLPanel->setGeometry(rect());
+  KeepMinimumOuterSize();
+}
+
+void TMainForm::moveEvent(QMoveEvent* Event) {
+  QWidget::moveEvent(Event);
+  KeepMinimumOuterSize();
 }
 
 void TMainForm::OpenGLPanelResize(int Width, int Height) {

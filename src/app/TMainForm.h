@@ -70,6 +70,7 @@ class TMainForm : public QWidget {
   void showEvent(QShowEvent* Event) override;
   void closeEvent(QCloseEvent* Event) override;
   void resizeEvent(QResizeEvent* Event) override;
+  void moveEvent(QMoveEvent* Event) override;
   void wheelEvent(QWheelEvent* Event) override;
 
  private:

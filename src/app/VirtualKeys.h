@@ -13,5 +13,6 @@ inline constexpr uint16_t F1 = 112, F2 = 113, F3 = 114, F4 = 115, F5 = 116, F6 =
 }  // namespace VK
 
 // The virtual-key code of the key, or 0 for a key the program has no use for. Letters give their
-// upper-case code whatever modifier is held; a shifted digit gives the digit.
+// upper-case code whatever modifier is held and whatever the layout (a non-Latin letter gives the letter of
+// its physical key on a US layout); a shifted digit gives the digit.
 uint16_t VirtualKeyOf(const QKeyEvent& Event);

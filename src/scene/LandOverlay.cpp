@@ -21,7 +21,17 @@ const char* CompassPointOf(double AngH) {
   return CompassPoints[IntPart(WrapAngle(AngH - 22.5) * 0.0222222) % 8];
 }
 
-void cLand::DrawPositionInfo() {
+void cLand::StepFrameTimeWindow() {
+  if (!PerfCounterOk) return;
+  // The peak of the last completed window of 12 frames, refreshed every 12 frames.
+  if (FrameTime > FrmTimeMax) FrmTimeMax = FrameTime;
+  if (FreeCnt % 12 == 0) {
+    FrmTimeShw = FrmTimeMax;
+    FrmTimeMax = 0;
+  }
+}
+
+void cLand::DrawPositionInfo() const {
   if (!Camera) return;
   const TWindowOverlay Overlay;
   const int W = Overlay.Width(), H = Overlay.Height();
@@ -46,12 +56,6 @@ void cLand::DrawPositionInfo() {
                 FormatNum(Camera->Src.Z) + ")");
 
   if (PerfCounterOk) {
-    // The peak of the last completed window of 12 frames, refreshed every 12 frames.
-    if (FrameTime > FrmTimeMax) FrmTimeMax = FrameTime;
-    if (FreeCnt % 12 == 0) {
-      FrmTimeShw = FrmTimeMax;
-      FrmTimeMax = 0;
-    }
     const std::string Shown =
         FrmTimeShw > 1.0 ? FormatNum(FrmTimeShw) + "ms" : FormatNum(FrmTimeShw * 1000) + "µs";
     PrintText(W - 130, 5, "Frame time: " + Shown);

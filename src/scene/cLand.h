@@ -18,8 +18,11 @@ class cLand {
   // One frame: FreeCnt always, CubeCnt only while not paused.
   void Update();
   void Draw() const;
+  // Closes the overlay's 12-frame window of frame times when FreeCnt is a multiple of 12. Once per frame
+  // event, before the frame is drawn; a repaint between frames must not move the window.
+  void StepFrameTimeWindow();
   // The overlay, in window pixels over the drawing panel; leaves matrices, lighting and depth test as found.
-  void DrawPositionInfo();
+  void DrawPositionInfo() const;
 
   bool WireFrame() const { return FWireFrame; }
   void SetWireFrame(bool Value);

@@ -136,3 +136,27 @@ TEST_F(EffectsAndFigure, FixedCameraShowsTheUsersHeadAndNose) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EffectsAndFigure, DeadParticlesAreFreedByTheFrames) {
+  RemoveTargets();
+  Tick(2);
+  size_t Before = 0;
+  {
+    SceneGuard Lock(SceneMutex());
+    Before = Effect->ObjList.size();
+  }
+  QTest::keyClick(Form.get(), Qt::Key_Space);
+  Tick(4);
+  {
+    SceneGuard Lock(SceneMutex());
+    ASSERT_GT(Effect->ObjList.size(), Before) << "the shot flies";
+  }
+  // The shot and the splash or lightning it makes at the end of its flight all die within this.
+  Tick(600);
+  SceneGuard Lock(SceneMutex());
+  EXPECT_EQ(Effect->ObjList.size(), Before);
+}
+
+}  // namespace

@@ -1,9 +1,11 @@
 // The land, its overlay and the keys and mouse, seen through the real window.
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
 
 #include "app/ProgramObjects.h"
 #include "app/TOpenGLPanel.h"
+#include "app/uHrpc.h"
 #include "camera/cCamera.h"
 #include "render/OpenGL.h"
 #include "scene/cLand.h"
@@ -159,6 +161,49 @@ TEST_F(LandAndInput, OPausesAndPResumesTheCube) {
   QTest::keyClick(Form.get(), Qt::Key_P);
   Tick(2);
   EXPECT_EQ(Land->CubeCnt, 3);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LandAndInput, RepaintsBetweenFramesLeaveTheFrameTimeWindowAlone) {
+  Tick(2);
+  const double ShownBefore = Land->FrmTimeShw, PeakBefore = Land->FrmTimeMax;
+  FrameTime = 500;  // a paint that ran the window step would take this as the peak
+  Form->resize(640, 480);
+  QTest::qWait(50);
+  Form->OpenGLPanel->repaint();
+  QCoreApplication::processEvents();
+  EXPECT_GT(Form->FrameStats().Paints, 0u);
+  EXPECT_EQ(Land->FrmTimeMax, PeakBefore);
+  EXPECT_EQ(Land->FrmTimeShw, ShownBefore);
+  Tick(2);  // the next frame event does take it
+  EXPECT_TRUE(Land->FrmTimeMax == 500 || Land->FrmTimeShw == 500);
+}
+
+// Letters come from the physical key, so the commands work with a Cyrillic or Greek layout too.
+TEST_F(LandAndInput, LetterCommandsFollowThePhysicalKeyOnAnyLayout) {
+  struct KeyCase {
+    int QtKey;  // what the layout gives
+    quint32 ScanCode;
+  };
+  // "С" on the Russian layout is the key of C; "ψ" on the Greek one too; "Ы" is the key of S.
+  const KeyCase kCases[] = {{0x0421, 54}, {0x03A8, 54}};
+  for (const KeyCase& Case : kCases) {
+    const bool Before = Camera->FixedCam;
+    QKeyEvent Press(QEvent::KeyPress, Case.QtKey, Qt::NoModifier, Case.ScanCode, 0, 0);
+    QCoreApplication::sendEvent(Form.get(), &Press);
+    EXPECT_NE(Camera->FixedCam, Before) << std::hex << Case.QtKey;
+  }
+  const bool SightBefore = Land->ShowSight;
+  QKeyEvent S(QEvent::KeyPress, 0x042B, Qt::NoModifier, 39, 0, 0);
+  QCoreApplication::sendEvent(Form.get(), &S);
+  EXPECT_NE(Land->ShowSight, SightBefore);
+  // A key outside the letter and digit rows stays without a command.
+  QKeyEvent Other(QEvent::KeyPress, 0x0425, Qt::NoModifier, 34, 0, 0);
+  QCoreApplication::sendEvent(Form.get(), &Other);
+  EXPECT_EQ(Land->ShowSight, !SightBefore);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QOpenGLContext>
+#include <QProcess>
 #include <QScreen>
 #include <QTest>
 #include <cstdlib>
@@ -193,6 +194,46 @@ TEST(MainFormStartup, FailedContextShowsItsMessageAndEndsTheProcess) {
   EXPECT_EXIT({ TMainForm Form; }, testing::ExitedWithCode(1),
               "\\[error box\\] Error: Unable to create an OpenGL rendering context\\.");
   unsetenv("QT_XCB_GL_INTEGRATION");
+}
+
+}  // namespace
+
+namespace {
+
+// A window manager on the test display for the life of the object, so windows get a frame.
+class WindowManager {
+ public:
+  WindowManager() {
+    FProcess.start("openbox", {"--sm-disable"});
+    FStarted = FProcess.waitForStarted(5000);
+  }
+  ~WindowManager() {
+    FProcess.terminate();
+    if (!FProcess.waitForFinished(5000)) FProcess.kill();
+  }
+  bool Started() const { return FStarted; }
+
+ private:
+  QProcess FProcess;
+  bool FStarted = false;
+};
+
+TEST(MainFormFrame, MinimumSizeCountsTheWindowManagersFrame) {
+  WindowManager Manager;
+  ASSERT_TRUE(Manager.Started()) << "openbox is needed on the test display";
+  QTest::qWait(300);  // the manager takes the display over
+  TMainForm Form(TFormOptions{.StartFrameTimer = false});
+  Form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Form.frameGeometry().size() != Form.size(); }, 5000))
+      << "the manager framed the window";
+  const QSize Frame = Form.frameGeometry().size() - Form.size();
+
+  Form.resize(100, 100);
+  QTest::qWaitFor([&] { return Form.frameGeometry().size() == QSize(400, 300); }, 3000);
+  EXPECT_EQ(Form.frameGeometry().size(), QSize(400, 300))
+      << "frame " << Frame.width() << "x" << Frame.height();
+  EXPECT_EQ(Form.size(), QSize(400, 300) - Frame);
 }
 
 }  // namespace
