@@ -9,6 +9,10 @@
 #include "app/TOpenGLPanel.h"
 #include "app/VirtualKeys.h"
 #include "camera/cCamera.h"
+#include "platform/DataFolder.h"
+#include "platform/MessageBox.h"
+#include "platform/ResourceStore.h"
+#include "platform/TextLinesFile.h"
 #include "render/uLight.h"
 #include "scene/cEffect.h"
 #include "scene/cLand.h"
@@ -24,6 +28,21 @@ TShiftState ShiftStateOf(Qt::KeyboardModifiers Modifiers, Qt::MouseButtons Butto
   if (Buttons & Qt::RightButton) State |= ssRight;
   if (Buttons & Qt::MiddleButton) State |= ssMiddle;
   return State;
+}
+
+// The route file: in the program's folder, or in the user's data folder when that cannot be written.
+std::string RouteFileName() {
+  return WritableDataFolder(ProgramDir) + "Route.txt";
+}
+
+// A failed route command shows why in the program's error box, and the program carries on.
+template <typename Command>
+void RunRouteCommand(Command&& Run) {
+  try {
+    Run();
+  } catch (const std::exception& Error) {
+    ShowErrorBox(Error.what(), QApplication::applicationName().toStdString());
+  }
 }
 }  // namespace
 
@@ -102,6 +121,31 @@ void TMainForm::FormKeyDown(uint16_t Key, TShiftState Shift) {
         OpenGLPanel->makeCurrent();
         Land->SetWireFrame(!Land->WireFrame());
       }
+      break;
+    case VK::F4:
+      if (Camera) RunRouteCommand([] {
+          // A missing file is first made from the default route built into the program.
+          const std::string FileName = RouteFileName();
+          if (!FileExists(FileName)) {
+            const TResource* Default = FindResource("BINARY", "RouteFile");
+            if (Default)
+              ReplaceFile(FileName, std::string_view(reinterpret_cast<const char*>(Default->Bytes.data()),
+                                                     Default->Bytes.size()));
+          }
+          Camera->LoadRoute(FileName);
+        });
+      break;
+    case VK::F5:
+      if (Camera) Camera->PlayRoute();
+      break;
+    case VK::F6:
+      if (Camera) Camera->RoutePlaying = !Camera->RoutePlaying;
+      break;
+    case VK::F7:
+      if (Camera) Camera->RouteDisplay = !Camera->RouteDisplay;
+      break;
+    case VK::F8:
+      if (Camera) RunRouteCommand([] { Camera->AddRoutePt(RouteFileName()); });
       break;
     default:
       break;

@@ -86,6 +86,7 @@ void cCamera::CalcFixedDest() {
 
 void cCamera::Update() {
   // While a route plays, only the route step moves the camera.
+  StepRoute();
   if (RoutePlaying) return;
 
   if (Ctrl.KeyUp && VelFw < 100) VelFw += 5;
@@ -158,6 +159,7 @@ void cCamera::Draw() const {
     glCallList(ArrowDL);
     glPopMatrix();
   }
+  DrawRoute();
 }
 
 TCameraPose cCamera::SharedPose() const {

@@ -44,6 +44,10 @@ struct TRteInfo {
   double AngH = 0, AngV = 0;
 };
 
+// One line of the route file as a checkpoint: the label, then eight numbers with "." or "," as decimal
+// mark. Throws "'<field>' is not a valid floating point value" for a field that is not a finite number.
+TRteInfo ParseRouteLine(std::string Line);
+
 // The modifier keys and mouse buttons held during an input event.
 enum TShiftFlag : uint8_t {
   ssShift = 1,
@@ -87,6 +91,13 @@ class cCamera {
   void MouseMove(int x, int y, TShiftState Shift);
   void MouseWheel(int Delta);
 
+  // Routes. The file operations throw with the message for the user when a file cannot be read or
+  // written or a number is bad; the route read up to that line stays.
+  void LoadRoute(const std::string& FileName);
+  void DestroyRoute();
+  void PlayRoute();
+  void AddRoutePt(const std::string& FileName);
+
   // The pose as of the last CalcUserDest. Any thread.
   TCameraPose SharedPose() const;
 
@@ -116,6 +127,8 @@ class cCamera {
 
  private:
   void ApplyHeightLimits();
+  void StepRoute();
+  void DrawRoute() const;
 
   TCameraPose FSharedPose;  // guarded by the scene lock
 };

@@ -4,7 +4,7 @@
 #include <QPainter>
 
 #include "platform/GlyphRasterizer.h"
-#include "render/Cp1252.h"
+#include "platform/Cp1252.h"
 
 std::vector<TGlyphBitmap> RasterizeGlyphs(const std::string& FaceName, int PixelHeight, int Weight, int First,
                                           int Count) {

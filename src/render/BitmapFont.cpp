@@ -1,6 +1,6 @@
 #include "render/BitmapFont.h"
 
-#include "render/Cp1252.h"
+#include "platform/Cp1252.h"
 #include "render/OpenGL.h"
 
 uint32_t FontBase = 0;

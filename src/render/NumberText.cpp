@@ -47,15 +47,22 @@ std::string FixDecimalSep(std::string S) {
   return S;
 }
 
+std::string TrimBlanks(std::string_view S) {
+  size_t Begin = 0, End = S.size();
+  while (Begin < End && IsBlankOrControl(S[Begin])) ++Begin;
+  while (End > Begin && IsBlankOrControl(S[End - 1])) --End;
+  return std::string(S.substr(Begin, End - Begin));
+}
+
 std::optional<double> ParseNum(std::string_view S) {
-  std::string Text(S);
+  std::string Text = TrimBlanks(S);
   std::replace(Text.begin(), Text.end(), DecimalSeparator(), '.');
   const char* First = Text.data();
   const char* Last = First + Text.size();
   if (First != Last && *First == '+') ++First;  // from_chars takes no plus sign
   double Value = 0;
   const auto [End, Error] = std::from_chars(First, Last, Value, std::chars_format::general);
-  if (Error != std::errc() || End != Last || First == Last) return std::nullopt;
+  if (Error != std::errc() || End != Last || First == Last || !std::isfinite(Value)) return std::nullopt;
   return Value;
 }
 
@@ -66,10 +73,7 @@ std::string NextField(std::string& Line) {
     Line.clear();
     return Field;
   }
-  size_t Begin = 0, End = P;
-  while (Begin < End && IsBlankOrControl(Line[Begin])) ++Begin;
-  while (End > Begin && IsBlankOrControl(Line[End - 1])) --End;
-  std::string Field = Line.substr(Begin, End - Begin);
+  std::string Field = TrimBlanks(std::string_view(Line).substr(0, P));
   Line.erase(0, P + 1);
   return Field;
 }

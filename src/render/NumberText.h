@@ -21,7 +21,11 @@ std::string FormatNum(double X);
 // with another separator every "." becomes that separator.
 std::string FixDecimalSep(std::string S);
 
-// Reads a whole decimal number written with the current separator; nothing on any other text.
+// S without the blanks and control characters around it.
+std::string TrimBlanks(std::string_view S);
+
+// Reads a whole decimal number written with the current separator, blanks around it ignored; nothing on
+// any other text, on a number beyond the range of a double, and on "nan" and "inf".
 std::optional<double> ParseNum(std::string_view S);
 
 // Cuts the first ";"-separated field off Line and returns it trimmed of blanks and control characters.

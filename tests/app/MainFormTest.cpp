@@ -230,7 +230,7 @@ TEST(MainFormFrame, MinimumSizeCountsTheWindowManagersFrame) {
   const QSize Frame = Form.frameGeometry().size() - Form.size();
 
   Form.resize(100, 100);
-  QTest::qWaitFor([&] { return Form.frameGeometry().size() == QSize(400, 300); }, 3000);
+  (void)QTest::qWaitFor([&] { return Form.frameGeometry().size() == QSize(400, 300); }, 3000);
   EXPECT_EQ(Form.frameGeometry().size(), QSize(400, 300))
       << "frame " << Frame.width() << "x" << Frame.height();
   EXPECT_EQ(Form.size(), QSize(400, 300) - Frame);

@@ -1,4 +1,4 @@
-#include "render/Cp1252.h"
+#include "platform/Cp1252.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,300 @@
+#include "platform/TextLinesFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+
+#include "platform/Cp1252.h"
+
+namespace {
+std::string BadText(const std::string& FileName, const char* Why) {
+  return "\"" + FileName + "\" is not a text file: " + Why + ".";
+}
+
+void AppendUtf8(std::string& Out, char32_t C) {
+  if (C < 0x80) {
+    Out.push_back(char(C));
+  } else if (C < 0x800) {
+    Out.push_back(char(0xC0 | (C >> 6)));
+    Out.push_back(char(0x80 | (C & 0x3F)));
+  } else if (C < 0x10000) {
+    Out.push_back(char(0xE0 | (C >> 12)));
+    Out.push_back(char(0x80 | ((C >> 6) & 0x3F)));
+    Out.push_back(char(0x80 | (C & 0x3F)));
+  } else {
+    Out.push_back(char(0xF0 | (C >> 18)));
+    Out.push_back(char(0x80 | ((C >> 12) & 0x3F)));
+    Out.push_back(char(0x80 | ((C >> 6) & 0x3F)));
+    Out.push_back(char(0x80 | (C & 0x3F)));
+  }
+}
+
+// The code point starting at Text[I], advancing I; nothing for a sequence that is not UTF-8 (overlong
+// forms, surrogates and values beyond U+10FFFF included).
+std::optional<char32_t> NextUtf8(std::string_view Text, size_t& I) {
+  const unsigned char Lead = static_cast<unsigned char>(Text[I]);
+  size_t Length = 0;
+  char32_t C = 0, Least = 0;
+  if (Lead < 0x80) {
+    ++I;
+    return Lead;
+  } else if (Lead >= 0xC2 && Lead <= 0xDF) {
+    Length = 2, C = Lead & 0x1F, Least = 0x80;
+  } else if (Lead >= 0xE0 && Lead <= 0xEF) {
+    Length = 3, C = Lead & 0x0F, Least = 0x800;
+  } else if (Lead >= 0xF0 && Lead <= 0xF4) {
+    Length = 4, C = Lead & 0x07, Least = 0x10000;
+  } else {
+    return std::nullopt;
+  }
+  if (Text.size() - I < Length) return std::nullopt;
+  for (size_t K = 1; K < Length; ++K) {
+    const unsigned char Next = static_cast<unsigned char>(Text[I + K]);
+    if ((Next >> 6) != 2) return std::nullopt;
+    C = (C << 6) | (Next & 0x3F);
+  }
+  if (C < Least || C > 0x10FFFF || (C >= 0xD800 && C <= 0xDFFF)) return std::nullopt;
+  I += Length;
+  return C;
+}
+
+bool IsUtf8(std::string_view Text) {
+  for (size_t I = 0; I < Text.size();)
+    if (!NextUtf8(Text, I)) return false;
+  return true;
+}
+
+// UTF-16 in the given byte order as UTF-8; nothing for an unpaired surrogate.
+std::optional<std::string> Utf16ToUtf8(std::string_view Body, bool BigEndian) {
+  auto Unit = [&](size_t I) -> char32_t {
+    const unsigned char A = static_cast<unsigned char>(Body[I]), B = static_cast<unsigned char>(Body[I + 1]);
+    return BigEndian ? char32_t(A << 8 | B) : char32_t(B << 8 | A);
+  };
+  std::string Out;
+  Out.reserve(Body.size());
+  for (size_t I = 0; I < Body.size(); I += 2) {
+    char32_t C = Unit(I);
+    if (C >= 0xDC00 && C <= 0xDFFF) return std::nullopt;
+    if (C >= 0xD800 && C <= 0xDBFF) {
+      if (I + 2 >= Body.size()) return std::nullopt;
+      const char32_t Low = Unit(I + 2);
+      if (Low < 0xDC00 || Low > 0xDFFF) return std::nullopt;
+      C = 0x10000 + ((C - 0xD800) << 10) + (Low - 0xDC00);
+      I += 2;
+    }
+    AppendUtf8(Out, C);
+  }
+  return Out;
+}
+
+void AppendUtf16(std::string& Out, char32_t C, bool BigEndian) {
+  auto Put = [&](char32_t U) {
+    const char High = char(U >> 8), Low = char(U & 0xFF);
+    Out.push_back(BigEndian ? High : Low);
+    Out.push_back(BigEndian ? Low : High);
+  };
+  if (C < 0x10000) {
+    Put(C);
+  } else {
+    Put(0xD800 + ((C - 0x10000) >> 10));
+    Put(0xDC00 + ((C - 0x10000) & 0x3FF));
+  }
+}
+
+std::string Cp1252ToUtf8(std::string_view Bytes) {
+  std::string Out;
+  Out.reserve(Bytes.size());
+  for (const char B : Bytes) {
+    const unsigned char Byte = static_cast<unsigned char>(B);
+    const char32_t C = Cp1252ToUnicode(Byte);
+    AppendUtf8(Out, C != 0 || Byte == 0 ? C : char32_t(Byte));  // see Cp1252ByteOf
+  }
+  return Out;
+}
+
+std::vector<std::string> SplitLines(std::string_view Text) {
+  std::vector<std::string> Lines;
+  size_t Start = 0;
+  for (size_t I = 0; I < Text.size(); ++I) {
+    if (Text[I] != '\r' && Text[I] != '\n') continue;
+    Lines.emplace_back(Text.substr(Start, I - Start));
+    if (Text[I] == '\r' && I + 1 < Text.size() && Text[I + 1] == '\n') ++I;
+    Start = I + 1;
+  }
+  if (Start < Text.size()) Lines.emplace_back(Text.substr(Start));
+  return Lines;
+}
+
+[[noreturn]] void ThrowSystemError(const char* Verb, const std::string& FileName, int Error) {
+  throw ETextFileError(std::string("Cannot ") + Verb + " file \"" + FileName + "\". " + std::strerror(Error));
+}
+
+std::string FolderOf(const std::string& FileName) {
+  const size_t Slash = FileName.rfind('/');
+  if (Slash == std::string::npos) return ".";
+  return Slash == 0 ? "/" : FileName.substr(0, Slash);
+}
+
+bool WriteAll(int Fd, std::string_view Bytes) {
+  constexpr size_t Chunk = 1 << 16;
+  while (!Bytes.empty()) {
+    const ssize_t Written = ::write(Fd, Bytes.data(), std::min(Bytes.size(), Chunk));
+    if (Written < 0 && errno == EINTR) continue;
+    if (Written <= 0) return false;
+    Bytes.remove_prefix(size_t(Written));
+  }
+  return true;
+}
+
+// A name in Folder that no other writer of this process or another one uses.
+std::string TemporaryName(const std::string& Folder, const std::string& FileName) {
+  static std::atomic<unsigned> Counter{0};
+  const size_t Slash = FileName.rfind('/');
+  const std::string Base = Slash == std::string::npos ? FileName : FileName.substr(Slash + 1);
+  return Folder + "/." + Base + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(Counter++);
+}
+}  // namespace
+
+TTextLines DecodeTextLines(std::string_view Bytes, const std::string& FileName) {
+  TTextLines Text;
+  std::string Utf8;
+  const auto StartsWith = [&](std::string_view Mark) { return Bytes.substr(0, Mark.size()) == Mark; };
+  if (StartsWith("\xEF\xBB\xBF")) {
+    Text.Encoding = ETextEncoding::Utf8WithMark;
+    Utf8 = Bytes.substr(3);
+    if (!IsUtf8(Utf8)) throw ETextFileError(BadText(FileName, "its UTF-8 text is damaged"));
+  } else if (StartsWith("\xFF\xFE") || StartsWith("\xFE\xFF")) {
+    const bool BigEndian = Bytes[0] == '\xFE';
+    Text.Encoding = BigEndian ? ETextEncoding::Utf16BE : ETextEncoding::Utf16LE;
+    if (Bytes.size() % 2 != 0) throw ETextFileError(BadText(FileName, "its UTF-16 text has an odd number of bytes"));
+    std::optional<std::string> Decoded = Utf16ToUtf8(Bytes.substr(2), BigEndian);
+    if (!Decoded) throw ETextFileError(BadText(FileName, "its UTF-16 text is damaged"));
+    Utf8 = std::move(*Decoded);
+  } else if (IsUtf8(Bytes)) {
+    Text.Encoding = ETextEncoding::Utf8;
+    Utf8 = Bytes;
+  } else {
+    Text.Encoding = ETextEncoding::Windows1252;
+    Utf8 = Cp1252ToUtf8(Bytes);
+  }
+  if (Utf8.find('\0') != std::string::npos) throw ETextFileError(BadText(FileName, "it holds a NUL character"));
+  Text.Lines = SplitLines(Utf8);
+  return Text;
+}
+
+std::string EncodeTextLines(const TTextLines& Text) {
+  std::string Utf8;
+  for (const std::string& Line : Text.Lines) Utf8 += Line + "\r\n";
+  switch (Text.Encoding) {
+    case ETextEncoding::Utf8:
+      return Utf8;
+    case ETextEncoding::Utf8WithMark:
+      return "\xEF\xBB\xBF" + Utf8;
+    default:
+      break;
+  }
+  std::string Out;
+  const bool Utf16 = Text.Encoding == ETextEncoding::Utf16LE || Text.Encoding == ETextEncoding::Utf16BE;
+  const bool BigEndian = Text.Encoding == ETextEncoding::Utf16BE;
+  if (Utf16) AppendUtf16(Out, 0xFEFF, BigEndian);
+  for (size_t I = 0; I < Utf8.size();) {
+    const std::optional<char32_t> Next = NextUtf8(Utf8, I);
+    if (!Next) ++I;  // lines are UTF-8; a damaged byte is written as "?"
+    const char32_t C = Next.value_or(U'?');
+    if (Utf16) {
+      AppendUtf16(Out, C, BigEndian);
+    } else {
+      const int Byte = Cp1252ByteOf(C);
+      Out.push_back(Byte < 0 ? '?' : char(Byte));
+    }
+  }
+  return Out;
+}
+
+bool FileExists(const std::string& FileName) {
+  struct stat Info;
+  return ::stat(FileName.c_str(), &Info) == 0;
+}
+
+TTextLines ReadTextLines(const std::string& FileName) {
+  const int Fd = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
+  if (Fd < 0) ThrowSystemError("open", FileName, errno);
+  std::string Bytes;
+  char Buffer[1 << 16];
+  for (;;) {
+    const ssize_t Read = ::read(Fd, Buffer, sizeof Buffer);
+    if (Read < 0 && errno == EINTR) continue;
+    if (Read < 0) {
+      const int Error = errno;
+      ::close(Fd);
+      ThrowSystemError("open", FileName, Error);
+    }
+    if (Read == 0) break;
+    Bytes.append(Buffer, size_t(Read));
+  }
+  ::close(Fd);
+  return DecodeTextLines(Bytes, FileName);
+}
+
+void ReplaceFile(const std::string& FileName, std::string_view Bytes) {
+  // A link to the file stays a link: its target is what gets replaced.
+  std::string Target = FileName;
+  if (char Resolved[PATH_MAX]; ::realpath(FileName.c_str(), Resolved)) Target = Resolved;
+  const std::string Folder = FolderOf(Target);
+  struct stat Old;
+  const bool HasOld = ::stat(Target.c_str(), &Old) == 0;
+
+  // An unnamed file first, which vanishes by itself should the process die before it is complete; a
+  // file system without unnamed files gets a named one from the start.
+  std::string TempName;
+  int Fd = ::open(Folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  const bool Unnamed = Fd >= 0;
+  if (!Unnamed) {
+    TempName = TemporaryName(Folder, Target);
+    Fd = ::open(TempName.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
+    if (Fd < 0) ThrowSystemError("create", FileName, errno);
+  }
+  auto Fail = [&](int Error) {
+    ::close(Fd);
+    if (!TempName.empty()) ::unlink(TempName.c_str());
+    ThrowSystemError("create", FileName, Error);
+  };
+  if (!WriteAll(Fd, Bytes)) Fail(errno);
+  if (HasOld && ::fchmod(Fd, Old.st_mode & 07777) != 0) Fail(errno);
+  if (::fsync(Fd) != 0) Fail(errno);
+  if (Unnamed) {
+    TempName = TemporaryName(Folder, Target);
+    const std::string Self = "/proc/self/fd/" + std::to_string(Fd);
+    if (::linkat(AT_FDCWD, Self.c_str(), AT_FDCWD, TempName.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+      const int Error = errno;
+      TempName.clear();
+      Fail(Error);
+    }
+  }
+  if (::close(Fd) != 0) {
+    const int Error = errno;
+    ::unlink(TempName.c_str());
+    ThrowSystemError("create", FileName, Error);
+  }
+  if (::rename(TempName.c_str(), Target.c_str()) != 0) {
+    const int Error = errno;
+    ::unlink(TempName.c_str());
+    ThrowSystemError("create", FileName, Error);
+  }
+  // The new name lasts only once the folder is on the disk too; the file is complete either way.
+  if (const int FolderFd = ::open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); FolderFd >= 0) {
+    ::fsync(FolderFd);
+    ::close(FolderFd);
+  }
+}
+
+void WriteTextLines(const std::string& FileName, const TTextLines& Text) {
+  ReplaceFile(FileName, EncodeTextLines(Text));
+}
