@@ -123,7 +123,8 @@ void TMainForm::FormKeyDown(uint16_t Key, TShiftState Shift) {
       }
       break;
     case VK::F4:
-      if (Camera) RunRouteCommand([] {
+      if (Camera)
+        RunRouteCommand([] {
           // A missing file is first made from the default route built into the program.
           const std::string FileName = RouteFileName();
           if (!FileExists(FileName)) {

@@ -3,8 +3,8 @@
 #include <QImage>
 #include <QPainter>
 
-#include "platform/GlyphRasterizer.h"
 #include "platform/Cp1252.h"
+#include "platform/GlyphRasterizer.h"
 
 std::vector<TGlyphBitmap> RasterizeGlyphs(const std::string& FaceName, int PixelHeight, int Weight, int First,
                                           int Count) {

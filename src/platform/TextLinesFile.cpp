@@ -173,7 +173,8 @@ TTextLines DecodeTextLines(std::string_view Bytes, const std::string& FileName) 
   } else if (StartsWith("\xFF\xFE") || StartsWith("\xFE\xFF")) {
     const bool BigEndian = Bytes[0] == '\xFE';
     Text.Encoding = BigEndian ? ETextEncoding::Utf16BE : ETextEncoding::Utf16LE;
-    if (Bytes.size() % 2 != 0) throw ETextFileError(BadText(FileName, "its UTF-16 text has an odd number of bytes"));
+    if (Bytes.size() % 2 != 0)
+      throw ETextFileError(BadText(FileName, "its UTF-16 text has an odd number of bytes"));
     std::optional<std::string> Decoded = Utf16ToUtf8(Bytes.substr(2), BigEndian);
     if (!Decoded) throw ETextFileError(BadText(FileName, "its UTF-16 text is damaged"));
     Utf8 = std::move(*Decoded);
@@ -184,7 +185,8 @@ TTextLines DecodeTextLines(std::string_view Bytes, const std::string& FileName) 
     Text.Encoding = ETextEncoding::Windows1252;
     Utf8 = Cp1252ToUtf8(Bytes);
   }
-  if (Utf8.find('\0') != std::string::npos) throw ETextFileError(BadText(FileName, "it holds a NUL character"));
+  if (Utf8.find('\0') != std::string::npos)
+    throw ETextFileError(BadText(FileName, "it holds a NUL character"));
   Text.Lines = SplitLines(Utf8);
   return Text;
 }

@@ -13,7 +13,7 @@
 enum class ETextEncoding : uint8_t { Windows1252, Utf8, Utf8WithMark, Utf16LE, Utf16BE };
 
 struct TTextLines {
-  std::vector<std::string> Lines;  // UTF-8, without their line ends
+  std::vector<std::string> Lines;                       // UTF-8, without their line ends
   ETextEncoding Encoding = ETextEncoding::Windows1252;  // what a new file is written in
 };
 

@@ -1,0 +1,195 @@
+#include "platform/TextLinesFile.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "tests/platform/TemporaryFolder.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+struct EncodingCase {
+  const char* Name;
+  std::string Bytes;  // each line ended by CR LF, so the bytes come back unchanged
+  ETextEncoding Encoding;
+  std::vector<std::string> Lines;
+};
+
+const EncodingCase kEncodings[] = {
+    {"windows-1252", "T\xFCr;1\r\n\x80\x81\r\n", ETextEncoding::Windows1252, {"Tür;1", "€\u0081"}},
+    {"utf-8", "T\xC3\xBCr;1\r\n\r\n", ETextEncoding::Utf8, {"Tür;1", ""}},
+    {"utf-8 with mark", "\xEF\xBB\xBFT\xC3\xBCr\r\n", ETextEncoding::Utf8WithMark, {"Tür"}},
+    {"utf-16 le",
+     "\xFF\xFET\0\xFC\0r\0\r\0\n\0\x3D\xD8\x00\xDE\r\0\n\0"s,
+     ETextEncoding::Utf16LE,
+     {"Tür", "\U0001F600"}},
+    {"utf-16 be", "\xFE\xFF\0T\0\xFC\0r\0\r\0\n"s, ETextEncoding::Utf16BE, {"Tür"}},
+    {"empty", "", ETextEncoding::Utf8, {}},
+};
+
+TEST(TextLines, EachEncodingIsReadAndWrittenBackByteForByte) {
+  for (const EncodingCase& Case : kEncodings) {
+    const TTextLines Text = DecodeTextLines(Case.Bytes, "f");
+    EXPECT_EQ(Text.Encoding, Case.Encoding) << Case.Name;
+    EXPECT_EQ(Text.Lines, Case.Lines) << Case.Name;
+    EXPECT_EQ(EncodeTextLines(Text), Case.Bytes) << Case.Name;
+  }
+  // Every single byte survives as Windows-1252 (a lone high byte is never UTF-8).
+  for (int Byte = 0x80; Byte < 0x100; ++Byte) {
+    const std::string Bytes = "a"s + char(Byte) + "\r\n";
+    EXPECT_EQ(EncodeTextLines(DecodeTextLines(Bytes, "f")), Bytes) << Byte;
+  }
+}
+
+TEST(TextLines, CrLfAndCrLfEndLines) {
+  const std::pair<std::string, std::vector<std::string>> kCases[] = {
+      {"a\rb\nc\r\nd", {"a", "b", "c", "d"}},
+      {"a\r\n\r\nb\r\n", {"a", "", "b"}},
+      {"a\n\r", {"a", ""}},
+      {"\r\n", {""}},
+      {"last line without end", {"last line without end"}},
+  };
+  for (const auto& [Bytes, Lines] : kCases) EXPECT_EQ(DecodeTextLines(Bytes, "f").Lines, Lines) << Bytes;
+  EXPECT_EQ(EncodeTextLines({{"a", "b"}, ETextEncoding::Windows1252}), "a\r\nb\r\n");
+}
+
+TEST(TextLines, DamagedTextIsRefusedWithItsReason) {
+  const std::pair<std::string, const char*> kCases[] = {
+      {"1;2\0;3\r\n"s, "it holds a NUL character"},
+      {"\xFF\xFE\x31\0\0"s, "its UTF-16 text has an odd number of bytes"},
+      {"\xFF\xFE\x31\0\0\0"s, "it holds a NUL character"},
+      {"\xFE\xFF\xDC\x00"s, "its UTF-16 text is damaged"},        // a low surrogate alone
+      {"\xFF\xFE\x3D\xD8\x41\0"s, "its UTF-16 text is damaged"},  // a high one without its pair
+      {"\xFF\xFE\x3D\xD8"s, "its UTF-16 text is damaged"},        // cut after the high one
+      {"\xEF\xBB\xBF\xC3(\r\n"s, "its UTF-8 text is damaged"},
+      {"\xEF\xBB\xBF\xED\xA0\x80"s, "its UTF-8 text is damaged"},  // a surrogate in UTF-8
+  };
+  for (const auto& [Bytes, Reason] : kCases) {
+    try {
+      DecodeTextLines(Bytes, "/x/Route.txt");
+      ADD_FAILURE() << "accepted: " << Reason;
+    } catch (const ETextFileError& Error) {
+      EXPECT_EQ(Error.what(), "\"/x/Route.txt\" is not a text file: "s + Reason + ".");
+    }
+  }
+  // Without a mark, bytes that are not UTF-8 (an overlong form here) are Windows-1252 text.
+  EXPECT_EQ(DecodeTextLines("\xC0\xAF", "f").Encoding, ETextEncoding::Windows1252);
+}
+
+TEST(TextLinesFile, ReplacingKeepsThePermissionsAndLeavesNothingBehind) {
+  TemporaryFolder Folder;
+  const std::string Name = Folder.File("Route.txt");
+  ASSERT_FALSE(FileExists(Name));
+  const mode_t Mask = ::umask(022);
+  ReplaceFile(Name, "new\r\n");
+  ::umask(Mask);
+  struct stat Info;
+  ASSERT_EQ(::stat(Name.c_str(), &Info), 0);
+  EXPECT_EQ(Info.st_mode & 07777, 0644u) << "a new file as the user's mask allows";
+
+  ::chmod(Name.c_str(), 0640);
+  WriteTextLines(Name, {{"one", "two"}, ETextEncoding::Utf8});
+  ASSERT_EQ(::stat(Name.c_str(), &Info), 0);
+  EXPECT_EQ(Info.st_mode & 07777, 0640u);
+  EXPECT_EQ(ReadBytes(Name), "one\r\ntwo\r\n");
+  EXPECT_EQ(ReadTextLines(Name).Lines, (std::vector<std::string>{"one", "two"}));
+  EXPECT_EQ(Folder.Names(), std::vector<std::string>{"Route.txt"});
+
+  // A link stays a link to the replaced file.
+  const std::string Link = Folder.File("Link.txt");
+  ASSERT_EQ(::symlink(Name.c_str(), Link.c_str()), 0);
+  ReplaceFile(Link, "via link\r\n");
+  EXPECT_EQ(ReadBytes(Name), "via link\r\n");
+  struct stat LinkInfo;
+  ASSERT_EQ(::lstat(Link.c_str(), &LinkInfo), 0);
+  EXPECT_TRUE(S_ISLNK(LinkInfo.st_mode));
+}
+
+TEST(TextLinesFile, FailuresSayWhyAndLeaveTheOldFile) {
+  TemporaryFolder Folder;
+  EXPECT_THROW(
+      {
+        try {
+          ReadTextLines(Folder.File("missing.txt"));
+        } catch (const ETextFileError& Error) {
+          EXPECT_EQ(Error.what(),
+                    "Cannot open file \"" + Folder.File("missing.txt") + "\". No such file or directory");
+          throw;
+        }
+      },
+      ETextFileError);
+  EXPECT_THROW(ReadTextLines(Folder.Path()), ETextFileError) << "a folder";
+  try {
+    ReplaceFile(Folder.File("no/such/folder.txt"), "x");
+    ADD_FAILURE();
+  } catch (const ETextFileError& Error) {
+    EXPECT_EQ(Error.what(),
+              "Cannot create file \"" + Folder.File("no/such/folder.txt") + "\". No such file or directory");
+  }
+
+  TemporaryFolder Small(64 * 1024);
+  if (!Small.Mounted()) GTEST_SKIP() << "a full or read-only folder needs the right to mount";
+  const std::string Name = Small.File("Route.txt");
+  WriteBytes(Name, "old\r\n");
+  try {
+    ReplaceFile(Name, std::string(256 * 1024, 'x'));
+    ADD_FAILURE() << "the disk is full";
+  } catch (const ETextFileError& Error) {
+    EXPECT_NE(std::string(Error.what()).find("No space left on device"), std::string::npos) << Error.what();
+  }
+  EXPECT_EQ(ReadBytes(Name), "old\r\n");
+  EXPECT_EQ(Small.Names(), std::vector<std::string>{"Route.txt"});
+
+  Small.MakeReadOnly();
+  try {
+    WriteTextLines(Name, {{"new"}, ETextEncoding::Utf8});
+    ADD_FAILURE() << "the folder is read-only";
+  } catch (const ETextFileError& Error) {
+    EXPECT_EQ(Error.what(), "Cannot create file \"" + Name + "\". Read-only file system");
+  }
+  EXPECT_EQ(ReadBytes(Name), "old\r\n");
+  EXPECT_EQ(Small.Names(), std::vector<std::string>{"Route.txt"});
+}
+
+// Bytes the child process has written so far, from the kernel's count.
+uint64_t BytesWrittenBy(pid_t Child) {
+  std::ifstream Io("/proc/" + std::to_string(Child) + "/io");
+  std::string Key;
+  uint64_t Value = 0;
+  while (Io >> Key >> Value)
+    if (Key == "wchar:") return Value;
+  return 0;
+}
+
+TEST(TextLinesFile, AWriterKilledMidWayLeavesTheOldFile) {
+  TemporaryFolder Folder;
+  const std::string Name = Folder.File("Route.txt");
+  WriteBytes(Name, "1;0;0;0;0;0;0;0;0\r\n");
+  const std::string Large(256u << 20, 'x');
+  const pid_t Child = ::fork();
+  ASSERT_GE(Child, 0);
+  if (Child == 0) {
+    try {
+      ReplaceFile(Name, Large);
+    } catch (...) {
+    }
+    ::_exit(0);
+  }
+  const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (BytesWrittenBy(Child) < (4u << 20) && std::chrono::steady_clock::now() < Deadline)
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  ::kill(Child, SIGKILL);
+  int Status = 0;
+  ::waitpid(Child, &Status, 0);
+  ASSERT_TRUE(WIFSIGNALED(Status)) << "the writer finished before it could be killed";
+  EXPECT_EQ(ReadBytes(Name), "1;0;0;0;0;0;0;0;0\r\n");
+  EXPECT_EQ(Folder.Names(), std::vector<std::string>{"Route.txt"});
+}
+
+}  // namespace
