@@ -6,3 +6,6 @@
 #include <vector>
 
 extern std::vector<std::pair<std::string, std::string>> RecordedMessageBoxes;
+
+// Sends the boxes to RecordedMessageBoxes (and the error stream) instead of the screen.
+void InstallMessageBoxRecorder();

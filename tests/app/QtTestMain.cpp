@@ -11,15 +11,19 @@
 
 std::vector<std::pair<std::string, std::string>> RecordedMessageBoxes;
 
+void InstallMessageBoxRecorder() {
+  SetMessageBoxSink([](const std::string& Text, const std::string& Caption, EBoxIcon) {
+    RecordedMessageBoxes.emplace_back(Text, Caption);
+    std::fprintf(stderr, "[error box] %s: %s\n", Caption.c_str(), Text.c_str());
+  });
+}
+
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   testing::GTEST_FLAG(death_test_style) = "threadsafe";
   if (testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
 
-  SetMessageBoxSink([](const std::string& Text, const std::string& Caption, EBoxIcon) {
-    RecordedMessageBoxes.emplace_back(Text, Caption);
-    std::fprintf(stderr, "[error box] %s: %s\n", Caption.c_str(), Text.c_str());
-  });
+  InstallMessageBoxRecorder();
   QSurfaceFormat::setDefaultFormat(TOpenGLPanel::PixelFormat());
   QApplication Application(argc, argv);
   return RUN_ALL_TESTS();
