@@ -114,6 +114,13 @@ TMainForm::TMainForm(TFormOptions Options) : FOptions(Options) {
   if (const QScreen* Screen = screen()) move(Screen->availableGeometry().center() - rect().center());
   setMinimumSize(400, 300);
 
+  // The joystick is read on this thread between frames, like the keys and the mouse.
+  FJoystickPoll.setInterval(10);
+  FJoystickPoll.setTimerType(Qt::PreciseTimer);
+  connect(&FJoystickPoll, &QTimer::timeout, this, [] {
+    if (Camera) Camera->JoyDoMove();
+  });
+
   // Key preview: the form sees every key before its controls do.
   qApp->installEventFilter(this);
 
@@ -192,6 +199,7 @@ void TMainForm::FormShow() {
   Work = std::make_unique<cWork>();
   Work->Init();
 
+  FJoystickPoll.start();
   // The frame clock starts last, once every object it drives exists.
   if (FOptions.StartFrameTimer) HRTimer.ID = FTimer.Start(HRTimer.Interval, [this] { TimerCallback(); });
   HRTimer.Started = true;
@@ -241,6 +249,7 @@ void TMainForm::FormClose() {
     FTimer.Stop();
     HRTimer.ID = 0;
   }
+  FJoystickPoll.stop();
   Work.reset();
   Effect.reset();
   Land.reset();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QEvent>
+#include <QTimer>
 #include <QWidget>
 #include <atomic>
 #include <cstdint>
@@ -97,6 +98,7 @@ class TMainForm : public QWidget {
   int32_t FDiv = 2;
   TFormOptions FOptions;
   PeriodicTimer FTimer;
+  QTimer FJoystickPoll;                    // reads the joystick every 10 ms on this thread
   std::atomic<uint64_t> FFramesPosted{0};  // every frame event posted, to order their hand-over
   std::atomic<int> FFramesPending{0};      // posted and not yet answered
   std::atomic<uint64_t> FFramesSkipped{0};

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/Joystick.h"
 #include "render/Geometry.h"
 #include "render/OpenGL.h"
 #include "render/Quadric.h"
@@ -19,9 +20,13 @@ void Damp(int& Velocity, int Step) {
 
 }  // namespace
 
-cCamera::cCamera() = default;
+cCamera::cCamera() {
+  JoyInitialize();
+}
 
-cCamera::~cCamera() = default;
+cCamera::~cCamera() {
+  if (Joy.Initialized) JoyReleaseCapture();
+}
 
 void cCamera::BuildDisplayLists() {
   // Both lists leave their transformation applied: callers wrap them in a matrix push and pop.

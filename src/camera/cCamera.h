@@ -67,7 +67,8 @@ struct TCameraPose {
 
 class cCamera {
  public:
-  // No OpenGL here: BuildDisplayLists makes the lists once the context is current.
+  // Looks for joystick 1 (JoyInitialize). No OpenGL here: BuildDisplayLists makes the lists once the
+  // context is current.
   cCamera();
   virtual ~cCamera();
   cCamera(const cCamera&) = delete;
@@ -90,6 +91,12 @@ class cCamera {
   void MouseUp(TShiftState Shift);
   void MouseMove(int x, int y, TShiftState Shift);
   void MouseWheel(int Delta);
+
+  // Joystick steering: JoyInitialize opens joystick 1 once; JoyDoMove reads it and applies it, every
+  // 10 ms while the window runs. Without a joystick, or once a read failed, Joy.Error is set and
+  // nothing moves.
+  void JoyInitialize();
+  void JoyDoMove();
 
   // Routes. The file operations throw with the message for the user when a file cannot be read or
   // written or a number is bad; the route read up to that line stays.

@@ -14,9 +14,7 @@ double WrapAngle(double A) {
     R = A + 360.0 - 360.0 * double(Q);
   else
     R = 0;
-  // Round to 13 decimals, halves away from zero. 1e13 is exact in a double; 1e-13 is not.
-  constexpr double Scale = 1e13;
-  return R >= 0 ? std::trunc(R * Scale + 0.5) / Scale : std::trunc(R * Scale - 0.5) / Scale;
+  return RoundDecimals(R, 13);
 }
 
 double Distance2D(double X1, double Y1, double X2, double Y2) {

@@ -30,6 +30,12 @@ int64_t IntPart(double X) {
   return static_cast<int64_t>(X);
 }
 
+double RoundDecimals(double X, int Decimals) {
+  // Powers of ten up to 1e22 are exact in a double; their inverses are not, so the scale divides.
+  const double Scale = std::pow(10.0, Decimals);
+  return X >= 0 ? std::trunc(X * Scale + 0.5) / Scale : std::trunc(X * Scale - 0.5) / Scale;
+}
+
 std::string FormatNum(double X) {
   char Buffer[400];
   const auto [End, Error] = std::to_chars(Buffer, Buffer + sizeof Buffer, X, std::chars_format::fixed, 1);

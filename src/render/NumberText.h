@@ -14,6 +14,9 @@ void SetDecimalSeparator(char Separator);
 // X truncated towards zero; NaN gives 0 and values beyond the 64-bit range are clamped to it.
 int64_t IntPart(double X);
 
+// X rounded to that many decimal places, halves away from zero.
+double RoundDecimals(double X, int Decimals);
+
 // X rounded to one decimal, pattern "0.0": 349 gives "349.0", -9.84 gives "-9.8".
 std::string FormatNum(double X);
 

@@ -1,0 +1,223 @@
+// Joystick steering through SDL's virtual joysticks: a plain stick with four axes and a hat, and a gamepad.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "app/ProgramObjects.h"
+#include "camera/cCamera.h"
+#include "platform/Joystick.h"
+#include "render/Random.h"
+#include "render/SceneLock.h"
+#include "render/uLight.h"
+#include "scene/cEffect.h"
+#include "scene/cWork.h"
+
+namespace {
+
+constexpr TCamDef kUser{{0, -2000, 500}, 0, 0, 300};
+constexpr TCamDef kFixed{{1500, 1500, 500}, -5, 225, 300};
+enum { AxisX, AxisY, AxisZ, AxisR };
+
+// SDL's joystick subsystem for the test, with a virtual device plugged in before the camera looks.
+class VirtualJoystick : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SDL_SetHintWithPriority(SDL_HINT_NO_SIGNAL_HANDLERS, "1", SDL_HINT_OVERRIDE);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
+  }
+  void TearDown() override {
+    Camera.reset();
+    if (Handle) SDL_JoystickClose(Handle);
+    if (Index >= 0) SDL_JoystickDetachVirtual(Index);
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+  }
+  void Attach(SDL_JoystickType Type, int Axes, int Buttons, int Hats) {
+    SDL_VirtualJoystickDesc Desc{};
+    Desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    Desc.type = Uint16(Type);
+    Desc.naxes = Uint16(Axes);
+    Desc.nbuttons = Uint16(Buttons);
+    Desc.nhats = Uint16(Hats);
+    Desc.name = "Virelune test stick";
+    Index = SDL_JoystickAttachVirtualEx(&Desc);
+    ASSERT_GE(Index, 0) << SDL_GetError();
+    Handle = SDL_JoystickOpen(Index);
+    ASSERT_NE(Handle, nullptr);
+  }
+  // A plain joystick at rest: levers and rudder centred, throttle back (no thrust), hat centred.
+  void AttachStick() {
+    Attach(SDL_JOYSTICK_TYPE_FLIGHT_STICK, 4, 4, 1);
+    SetRaw(AxisZ, 65535);
+    MakeCamera();
+  }
+  void MakeCamera() {
+    Camera = std::make_unique<cCamera>();
+    Camera->Init(kUser, kFixed);
+    Camera->Joy.Enabled = true;
+  }
+  // A reading on the 0..65535 scale.
+  void SetRaw(int Axis, int Raw) { SDL_JoystickSetVirtualAxis(Handle, Axis, Sint16(Raw - 32768)); }
+  void SetButton(int Button, bool Down) { SDL_JoystickSetVirtualButton(Handle, Button, Down ? 1 : 0); }
+
+  int Index = -1;
+  SDL_Joystick* Handle = nullptr;
+};
+
+TEST_F(VirtualJoystick, AxesAreScaledWithADeadZone) {
+  AttachStick();
+  ASSERT_TRUE(Camera->Joy.Initialized);
+  EXPECT_EQ(Camera->Joy.Caps.wCaps, JOYCAPS_HASZ | JOYCAPS_HASR | JOYCAPS_POV4DIR);
+  EXPECT_EQ(Camera->Joy.Caps.wXmax, 65535u);
+  const std::pair<int, double> kLever[] = {{0, -0.5},  {65535, 0.5},         {32767, 0},
+                                           {32768, 0}, {13107, -0.27777778}, {26000, -0.05918381}};
+  for (const auto& [Raw, Value] : kLever) {
+    SetRaw(AxisX, Raw);
+    SetRaw(AxisR, Raw);
+    Camera->JoyDoMove();
+    EXPECT_NEAR(Camera->Ctrl.JoyX, Value, 1e-12) << Raw;
+    EXPECT_NEAR(Camera->Ctrl.JoyR, Value, 1e-12) << Raw;
+  }
+  const std::pair<int, double> kThrottle[] = {{0, 1}, {32767, 0.47369224}, {62000, 0.00414804}, {65535, 0}};
+  for (const auto& [Raw, Value] : kThrottle) {
+    SetRaw(AxisZ, Raw);
+    Camera->JoyDoMove();
+    EXPECT_NEAR(Camera->Ctrl.JoyZ, Value, 1e-12) << Raw;
+  }
+}
+
+TEST_F(VirtualJoystick, LeverAndThrottleApproachTheirSpeeds) {
+  AttachStick();
+  SetRaw(AxisY, 13107);  // forward: target 55, steps of 2
+  for (int i = 1; i <= 3; ++i) {
+    Camera->JoyDoMove();
+    EXPECT_EQ(Camera->VelFw, 2 * i);
+  }
+  Camera->VelFw = 54;
+  Camera->JoyDoMove();
+  EXPECT_EQ(Camera->VelFw, 55);
+
+  SetRaw(AxisY, 26000);  // target 11 with a step of 0: the speed holds, undamped
+  Camera->VelFw = 30;
+  Camera->JoyDoMove();
+  Camera->Update();
+  EXPECT_EQ(Camera->VelFw, 30);
+
+  SetRaw(AxisY, 32767);
+  struct ThrottleCase {
+    int Raw, From, After;
+  };
+  const ThrottleCase kThrottle[] = {
+      {0, 0, 20}, {0, 90, 100}, {32767, 0, 9}, {32767, 45, 47}, {62000, 30, 30}};
+  for (const ThrottleCase& Case : kThrottle) {
+    SetRaw(AxisZ, Case.Raw);
+    Camera->VelFw = Case.From;
+    Camera->JoyDoMove();
+    EXPECT_EQ(Camera->VelFw, Case.After) << Case.Raw << " from " << Case.From;
+  }
+  // A nearly idle throttle still switches the lever's forward rule off.
+  SetRaw(AxisY, 13107);
+  Camera->VelFw = 0;
+  Camera->JoyDoMove();
+  EXPECT_EQ(Camera->VelFw, 0);
+}
+
+TEST_F(VirtualJoystick, ButtonFourTiltsAndTheHatTurns) {
+  AttachStick();
+  SetButton(3, true);  // button 4
+  SetRaw(AxisY, 0);
+  Camera->AngV = -88;
+  Camera->JoyDoMove();
+  EXPECT_DOUBLE_EQ(Camera->AngV, -88.5);
+  Camera->JoyDoMove();
+  Camera->JoyDoMove();
+  EXPECT_EQ(Camera->AngV, -89);
+  SetButton(3, false);
+  SetRaw(AxisY, 32767);
+
+  Camera->AngV = 0;
+  Camera->AngH = 0;
+  SDL_JoystickSetVirtualHat(Handle, 0, SDL_HAT_RIGHTUP);
+  Camera->JoyDoMove();
+  Camera->JoyDoMove();
+  EXPECT_NEAR(Camera->AngV, 0.426, 1e-12);
+  EXPECT_NEAR(Camera->AngH, 0.426, 1e-12);
+  Camera->Ctrl.TrackMouse = true;  // a mouse button held over the view: the hat does nothing
+  Camera->JoyDoMove();
+  EXPECT_NEAR(Camera->AngV, 0.426, 1e-12);
+}
+
+TEST_F(VirtualJoystick, ButtonsShootAndSwitchTheCameraThroughTheTargets) {
+  SeedRandom(4500);
+  ResetLights();
+  AttachStick();
+  Effect = std::make_unique<cEffect>();
+  Work = std::make_unique<cWork>();
+  Work->Init(false);
+  SetButton(0, true);
+  SetButton(1, true);
+  Camera->JoyDoMove();
+  Work->Update();
+  EXPECT_EQ(Work->Shots, 99u);
+  EXPECT_TRUE(Camera->FixedCam);
+  Work.reset();
+  Effect.reset();
+}
+
+TEST_F(VirtualJoystick, OffOrGoneMovesNothing) {
+  AttachStick();
+  SetRaw(AxisY, 0);
+  Camera->Joy.Enabled = false;  // "J" off
+  Camera->JoyDoMove();
+  EXPECT_EQ(Camera->VelFw, 0);
+
+  Camera->Joy.Enabled = true;
+  SDL_JoystickClose(Handle);
+  Handle = nullptr;
+  ASSERT_EQ(SDL_JoystickDetachVirtual(Index), 0);
+  Index = -1;
+  Camera->JoyDoMove();
+  EXPECT_TRUE(Camera->Joy.Error) << "unplugged";
+  Attach(SDL_JOYSTICK_TYPE_FLIGHT_STICK, 4, 4, 1);  // plugged in again: not during this run
+  SetRaw(AxisY, 0);
+  Camera->JoyDoMove();
+  EXPECT_EQ(Camera->VelFw, 0);
+}
+
+TEST_F(VirtualJoystick, NoJoystickAtStart) {
+  MakeCamera();
+  EXPECT_FALSE(Camera->Joy.Initialized);
+  EXPECT_TRUE(Camera->Joy.Error);
+  Camera->JoyDoMove();
+  EXPECT_EQ(Camera->VelFw, 0);
+}
+
+TEST_F(VirtualJoystick, AGamepadSteersThroughItsMapping) {
+  Attach(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX, 0);
+  ASSERT_TRUE(SDL_IsGameController(Index));
+  MakeCamera();
+  ASSERT_TRUE(Camera->Joy.Initialized);
+  EXPECT_EQ(Camera->Joy.Caps.wCaps, JOYCAPS_HASZ | JOYCAPS_HASR | JOYCAPS_POV4DIR);
+
+  Camera->JoyDoMove();  // at rest: nothing deflected, the released trigger is no thrust
+  EXPECT_EQ(Camera->Ctrl.JoyX, 0);
+  EXPECT_EQ(Camera->Ctrl.JoyZ, 0);
+  EXPECT_EQ(Camera->Joy.InfoEx.dwPOV, JOY_POVCENTERED);
+
+  SDL_JoystickSetVirtualAxis(Handle, SDL_CONTROLLER_AXIS_LEFTX, 32767);
+  SDL_JoystickSetVirtualAxis(Handle, SDL_CONTROLLER_AXIS_RIGHTX, -32768);
+  SDL_JoystickSetVirtualAxis(Handle, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);
+  SDL_JoystickSetVirtualButton(Handle, SDL_CONTROLLER_BUTTON_A, 1);
+  SDL_JoystickSetVirtualButton(Handle, SDL_CONTROLLER_BUTTON_Y, 1);
+  SDL_JoystickSetVirtualButton(Handle, SDL_CONTROLLER_BUTTON_DPAD_DOWN, 1);
+  SDL_JoystickSetVirtualButton(Handle, SDL_CONTROLLER_BUTTON_DPAD_LEFT, 1);
+  Camera->JoyDoMove();
+  EXPECT_EQ(Camera->Ctrl.JoyX, 0.5);
+  EXPECT_EQ(Camera->Ctrl.JoyR, -0.5);
+  EXPECT_EQ(Camera->Ctrl.JoyZ, 1) << "the trigger fully pressed is full throttle";
+  EXPECT_EQ(Camera->VelFw, 20);
+  EXPECT_EQ(Camera->Joy.InfoEx.dwButtons, 1u | 8u) << "A and Y are buttons 1 and 4";
+  EXPECT_EQ(Camera->Joy.InfoEx.dwPOV, 22500u);
+}
+
+}  // namespace
