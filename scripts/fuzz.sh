@@ -1,23 +1,43 @@
 #!/usr/bin/env bash
-# Builds the image decoders' fuzz target with clang (libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer)
-# and runs it for a bounded time, starting from the built-in pictures and a few small seeds.
-# Usage: scripts/fuzz.sh [seconds]
+# Builds a fuzz target with clang (libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer) and runs it for
+# a bounded time from its seeds. Targets: image (the BMP, TGA and JPEG decoders), route (the route file's
+# text-lines reader and line parser).
+# Usage: scripts/fuzz.sh <image|route> [seconds]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-seconds=${1:-60}
+target=${1:?usage: scripts/fuzz.sh <image|route> [seconds]}
+seconds=${2:-60}
 out=build-fuzz
-mkdir -p "$out/corpus"
+mkdir -p "$out/corpus-$target"
+flags=(-std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -Isrc)
 
-clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -Isrc \
-  src/render/ImageDecoders.cpp tests/fuzz/ImageDecoderFuzz.cpp -ljpeg -o "$out/image_decoder_fuzz"
+case "$target" in
+  image)
+    clang++ "${flags[@]}" src/render/ImageDecoders.cpp tests/fuzz/ImageDecoderFuzz.cpp -ljpeg \
+      -o "$out/image_fuzz"
+    # Seeds: each picture as a JPEG input (first byte 2), and the smallest valid BMP and TGA.
+    for f in resources/images/*.jpg; do
+      { printf '\x02'; cat "$f"; } > "$out/corpus-image/seed-$(basename "$f")"
+    done
+    printf '\x01\x00\x00\x0a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x01\x00\x18\x00\x81\x01\x02\x03' \
+      > "$out/corpus-image/seed-rle.tga"
+    { printf '\x00BM'; head -c 52 /dev/zero; } > "$out/corpus-image/seed-headers.bmp"
+    ;;
+  route)
+    clang++ "${flags[@]}" src/platform/TextLinesFile.cpp src/platform/Cp1252.cpp src/render/NumberText.cpp \
+      src/camera/RouteLine.cpp tests/fuzz/RouteFileFuzz.cpp -o "$out/route_fuzz"
+    # Seeds: the default route, and a line in each encoding the reader knows.
+    cp resources/RouteFile.txt "$out/corpus-route/seed-default.txt"
+    printf '\xef\xbb\xbfT\xc3\xbcr;1,5;2;3;4;5;6;7;8\r\n' > "$out/corpus-route/seed-utf8-mark.txt"
+    printf '\xff\xfe1\x00;\x000\x00\r\x00\n\x00' > "$out/corpus-route/seed-utf16le.txt"
+    printf '\xfe\xff\x001\x00;\x000\x00\r\x00\n' > "$out/corpus-route/seed-utf16be.txt"
+    printf 'T\xfcr;0;0;100;0;300;100;0;0\n\r\n' > "$out/corpus-route/seed-cp1252.txt"
+    ;;
+  *)
+    echo "unknown fuzz target: $target (image or route)" >&2
+    exit 2
+    ;;
+esac
 
-# Seeds: each picture as a JPEG input (first byte 2), and the smallest valid BMP and TGA.
-for f in resources/images/*.jpg; do
-  { printf '\x02'; cat "$f"; } > "$out/corpus/seed-$(basename "$f")"
-done
-printf '\x01\x00\x00\x0a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x01\x00\x18\x00\x81\x01\x02\x03' \
-  > "$out/corpus/seed-rle.tga"
-{ printf '\x00BM'; head -c 52 /dev/zero; } > "$out/corpus/seed-headers.bmp"
-
-"$out/image_decoder_fuzz" -max_total_time="$seconds" -rss_limit_mb=2048 -print_final_stats=1 \
-  "$out/corpus" 2>&1 | tail -n 12
+"$out/${target}_fuzz" -max_total_time="$seconds" -rss_limit_mb=2048 -print_final_stats=1 \
+  "$out/corpus-$target" 2>&1 | tail -n 12

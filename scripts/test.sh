@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, fuzzes the image decoders for a bounded time, then builds and runs every test
-# headless under Xvfb: the normal build, the AddressSanitizer+UndefinedBehaviorSanitizer build and the
-# ThreadSanitizer build.
+# Installs what is missing, fuzzes the image decoders and the route file reader for a bounded time, then
+# builds and runs every test headless under Xvfb: the normal build, the AddressSanitizer +
+# UndefinedBehaviorSanitizer build and the ThreadSanitizer build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -10,8 +10,9 @@ run_tests() {  # build folder
   xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir "$1" --output-on-failure -j2
 }
 
-echo "== Fuzzing the image decoders"
-scripts/fuzz.sh 60
+echo "== Fuzzing the image decoders and the route file reader"
+scripts/fuzz.sh image 30
+scripts/fuzz.sh route 30
 
 echo "== build and test"
 scripts/build.sh

@@ -1,7 +1,7 @@
 // Camera routes: checkpoints read from and appended to the route file, shown in the scene and flown.
 #include <cmath>
-#include <stdexcept>
 
+#include "camera/RouteLine.h"
 #include "camera/cCamera.h"
 #include "platform/TextLinesFile.h"
 #include "render/BitmapFont.h"
@@ -15,14 +15,6 @@ constexpr double TopSpeed = 5.0;
 constexpr double SrcAcceleration = 0.05;
 constexpr double DstAcceleration = 0.05;
 constexpr double SmallestDivisor = 0.01;
-
-// The next number field of a route line. A field that is not a finite number stops the load: a NaN or
-// an infinity in a pose would stay in the camera for good.
-double NextNumber(std::string& Line) {
-  const std::string Field = NextField(Line);
-  if (const std::optional<double> Value = ParseNum(FixDecimalSep(Field)); Value) return *Value;
-  throw std::runtime_error("'" + TrimBlanks(Field) + "' is not a valid floating point value");
-}
 
 // Brings one velocity component Step closer to Target, landing on it when within Step.
 void Approach(double& Velocity, double Target, double Step) {
@@ -39,14 +31,6 @@ void SetMaterial(GLenum Which, float R, float G, float B, float A) {
   glMaterialfv(GL_FRONT, Which, Value);
 }
 }  // namespace
-
-TRteInfo ParseRouteLine(std::string Line) {
-  TRteInfo P;
-  P.Name = TrimBlanks(NextField(Line));  // a label alone on its line comes untrimmed
-  for (double* Value : {&P.Src.X, &P.Src.Y, &P.Src.Z, &P.Dst.X, &P.Dst.Y, &P.Dst.Z, &P.AngH, &P.AngV})
-    *Value = NextNumber(Line);
-  return P;
-}
 
 void cCamera::LoadRoute(const std::string& FileName) {
   DestroyRoute();

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "camera/RouteLine.h"
 #include "platform/JoystickRecords.h"
 #include "render/SceneTypes.h"
 
@@ -37,16 +38,6 @@ struct TJoy {
   TJoyInfoEx InfoEx;
 };
 
-// One route checkpoint: a complete pose of the user camera with its label.
-struct TRteInfo {
-  std::string Name;
-  TVertex Src, Dst;
-  double AngH = 0, AngV = 0;
-};
-
-// One line of the route file as a checkpoint: the label, then eight numbers with "." or "," as decimal
-// mark. Throws "'<field>' is not a valid floating point value" for a field that is not a finite number.
-TRteInfo ParseRouteLine(std::string Line);
 
 // The modifier keys and mouse buttons held during an input event.
 enum TShiftFlag : uint8_t {

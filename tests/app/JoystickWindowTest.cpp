@@ -1,0 +1,75 @@
+// The real window with its real frame clock, a joystick steering and shooting, a route flying and keys
+// shooting, all at once (run under ThreadSanitizer as well).
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include "app/ProgramObjects.h"
+#include "app/TMainForm.h"
+#include "camera/cCamera.h"
+#include "render/SceneLock.h"
+#include "scene/cWork.h"
+#include "tests/platform/TemporaryFolder.h"
+
+namespace {
+
+TEST(JoystickWindow, StickRouteAndKeysTogether) {
+  SDL_SetHintWithPriority(SDL_HINT_NO_SIGNAL_HANDLERS, "1", SDL_HINT_OVERRIDE);
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
+  SDL_VirtualJoystickDesc Desc{};
+  Desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+  Desc.type = SDL_JOYSTICK_TYPE_FLIGHT_STICK;
+  Desc.naxes = 4;
+  Desc.nbuttons = 4;
+  Desc.nhats = 1;
+  const int Index = SDL_JoystickAttachVirtualEx(&Desc);
+  ASSERT_GE(Index, 0) << SDL_GetError();
+  SDL_Joystick* Stick = SDL_JoystickOpen(Index);
+  ASSERT_NE(Stick, nullptr);
+  SDL_JoystickSetVirtualAxis(Stick, 2, 32767);  // no thrust
+
+  TemporaryFolder Program;
+  {
+    TMainForm Form;
+    Form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
+    ProgramDir = Program.Path();
+    ASSERT_TRUE(Camera->Joy.Initialized);
+    QTest::keyClick(&Form, Qt::Key_J);
+    QTest::keyClick(&Form, Qt::Key_F4);
+    QTest::keyClick(&Form, Qt::Key_F5);
+    ASSERT_TRUE(Camera->RoutePlaying);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Form.FrameStats().FrameEvents >= 10; }, 10000));
+
+    uint32_t ShotsBefore = 0;
+    {
+      SceneGuard Lock(SceneMutex());
+      ShotsBefore = Work->Shots;
+    }
+    for (int Round = 0; Round < 4; ++Round) {
+      SDL_JoystickSetVirtualButton(Stick, 0, 1);          // shoot
+      SDL_JoystickSetVirtualButton(Stick, 1, Round % 2);  // switch the camera
+      SDL_JoystickSetVirtualHat(Stick, 0, Round % 2 ? SDL_HAT_LEFT : SDL_HAT_UP);
+      QTest::qWait(60);
+      SDL_JoystickSetVirtualButton(Stick, 0, 0);
+      SDL_JoystickSetVirtualButton(Stick, 1, 0);
+      QTest::keyClick(&Form, Qt::Key_Space);
+      QTest::keyClick(&Form, Qt::Key_F8);
+      QTest::qWait(60);
+    }
+    {
+      SceneGuard Lock(SceneMutex());
+      EXPECT_LT(Work->Shots, ShotsBefore) << "the stick's and the keys' shots";
+    }
+    EXPECT_EQ(ReadBytes(Program.File("Route.txt")).size() > 931, true) << "F8 recorded during the flight";
+    EXPECT_FALSE(Camera->Joy.Error);
+    EXPECT_EQ(Form.FrameStats().UnevenFrames, 0u);
+    Form.close();
+  }
+  SDL_JoystickClose(Stick);
+  SDL_JoystickDetachVirtual(Index);
+  SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
+}  // namespace
