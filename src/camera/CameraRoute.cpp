@@ -26,10 +26,6 @@ void Approach(double& Velocity, double Target, double Step) {
     Velocity = Target;
 }
 
-void SetMaterial(GLenum Which, float R, float G, float B, float A) {
-  const GLfloat Value[] = {R, G, B, A};
-  glMaterialfv(GL_FRONT, Which, Value);
-}
 }  // namespace
 
 void cCamera::LoadRoute(const std::string& FileName) {

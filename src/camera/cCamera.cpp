@@ -148,12 +148,9 @@ void cCamera::Draw() const {
     glEnd();
     glEnable(GL_LIGHTING);
 
-    const GLfloat Specular[] = {1, 1, 1, 0.05f};
-    const GLfloat Diffuse[] = {0.5f, 0.5f, 0.2f, 1};
-    const GLfloat Ambient[] = {0.9f, 0.9f, 0.4f, 0.5f};
-    glMaterialfv(GL_FRONT, GL_SPECULAR, Specular);
-    glMaterialfv(GL_FRONT, GL_DIFFUSE, Diffuse);
-    glMaterialfv(GL_FRONT, GL_AMBIENT, Ambient);
+    SetMaterial(GL_SPECULAR, 1, 1, 1, 0.05f);
+    SetMaterial(GL_DIFFUSE, 0.5f, 0.5f, 0.2f, 1);
+    SetMaterial(GL_AMBIENT, 0.9f, 0.9f, 0.4f, 0.5f);
     glMaterialf(GL_FRONT, GL_SHININESS, 30);
 
     // The arrow's tip sits on Dst, pointing along the view direction.

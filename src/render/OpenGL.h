@@ -3,3 +3,9 @@
 
 #include <GL/gl.h>
 #include <GL/glu.h>
+
+// One colour of the front faces' material.
+inline void SetMaterial(GLenum Which, float R, float G, float B, float A) {
+  const GLfloat Value[] = {R, G, B, A};
+  glMaterialfv(GL_FRONT, Which, Value);
+}

@@ -20,8 +20,7 @@ void cWork::Init(bool WithDisplayLists) {
     T->ObjDL = glGenLists(1);
     glNewList(T->ObjDL, GL_COMPILE);
     glColor3f(1, 1, 1);
-    const GLfloat Specular[] = {1, 1, 1, 1};
-    glMaterialfv(GL_FRONT, GL_SPECULAR, Specular);
+    SetMaterial(GL_SPECULAR, 1, 1, 1, 1);
     glMaterialf(GL_FRONT, GL_SHININESS, 30);
     WithQuadric([&](GLUquadric* Sphere) { gluSphere(Sphere, T->Rad, 40, 30); });
     glEndList();
@@ -48,10 +47,8 @@ void cWork::Draw() const {
     glEnable(GL_LIGHTING);
 
     glPushMatrix();
-    const GLfloat Diffuse[] = {T.Col_Diffuse.R, T.Col_Diffuse.G, T.Col_Diffuse.B, 1};
-    const GLfloat Ambient[] = {T.Col_Ambient.R, T.Col_Ambient.G, T.Col_Ambient.B, 1};
-    glMaterialfv(GL_FRONT, GL_DIFFUSE, Diffuse);
-    glMaterialfv(GL_FRONT, GL_AMBIENT, Ambient);
+    SetMaterial(GL_DIFFUSE, T.Col_Diffuse.R, T.Col_Diffuse.G, T.Col_Diffuse.B, 1);
+    SetMaterial(GL_AMBIENT, T.Col_Ambient.R, T.Col_Ambient.G, T.Col_Ambient.B, 1);
     glTranslated(T.Pos.X, T.Pos.Y, T.Pos.Z);
     glCallList(T.ObjDL);
     glPopMatrix();

@@ -30,10 +30,6 @@ bool IsSoftwareRenderer() {
   return false;
 }
 
-void SetMaterial(GLenum Which, float R, float G, float B, float A) {
-  const GLfloat Value[] = {R, G, B, A};
-  glMaterialfv(GL_FRONT, Which, Value);
-}
 
 // Vertex with its texture coordinate.
 void TexVertex(double S, double T, double X, double Y, double Z) {
