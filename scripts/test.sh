@@ -25,4 +25,6 @@ ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 run_tests build-asa
 echo "== ThreadSanitizer"
 scripts/build.sh thread
 # Debian's Qt, X11 and Mesa are not built with ThreadSanitizer: only the program's own code is judged.
-TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ignore_noninstrumented_modules=1" run_tests build-tsan
+# One window test starts a window manager: the toolkit forks and at once runs it.
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ignore_noninstrumented_modules=1 die_after_fork=0" \
+  run_tests build-tsan
