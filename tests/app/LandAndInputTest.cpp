@@ -74,6 +74,7 @@ TEST_F(LandAndInput, SKeyShowsTheSightAndEndsTheHint) {
 }
 
 TEST_F(LandAndInput, KDarkensTheLitFloorAtTheNextFrame) {
+  RemoveTargets();  // a lit target drifting over the floor would brighten it
   Tick(2);
   const double Lit = MeanBrightness(Screenshot("light-on"), kFloor);
   QTest::keyClick(Form.get(), Qt::Key_K);
