@@ -264,7 +264,7 @@ void ReplaceFile(const std::string& FileName, std::string_view Bytes) {
     if (Fd < 0) ThrowSystemError("create", FileName, errno);
   }
   auto Fail = [&](int Error) {
-    ::close(Fd);
+    if (Fd >= 0) ::close(Fd);
     if (!TempName.empty()) ::unlink(TempName.c_str());
     ThrowSystemError("create", FileName, Error);
   };
@@ -280,16 +280,10 @@ void ReplaceFile(const std::string& FileName, std::string_view Bytes) {
       Fail(Error);
     }
   }
-  if (::close(Fd) != 0) {
-    const int Error = errno;
-    ::unlink(TempName.c_str());
-    ThrowSystemError("create", FileName, Error);
-  }
-  if (::rename(TempName.c_str(), Target.c_str()) != 0) {
-    const int Error = errno;
-    ::unlink(TempName.c_str());
-    ThrowSystemError("create", FileName, Error);
-  }
+  const int Closed = ::close(Fd);
+  Fd = -1;
+  if (Closed != 0) Fail(errno);
+  if (::rename(TempName.c_str(), Target.c_str()) != 0) Fail(errno);
   // The new name lasts only once the folder is on the disk too; the file is complete either way.
   if (const int FolderFd = ::open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); FolderFd >= 0) {
     ::fsync(FolderFd);
