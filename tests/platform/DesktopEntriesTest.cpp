@@ -1,0 +1,165 @@
+#include "platform/DesktopEntries.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "tests/platform/TemporaryFolder.h"
+
+namespace {
+
+// Everything a shell would act on, in one address that must arrive as one unchanged argument.
+const std::string kHostileUrl = "https://virelune.example/a b\"c';$(touch x)`touch y`|z&w\\v\nnext %u";
+
+// PATH holds one folder with the programs "browser" and "b".
+class SearchPath : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* Name : {"browser", "b"}) {
+      WriteBytes(FBin.File(Name), "#!/bin/sh\n");
+      ::chmod(FBin.File(Name).c_str(), 0755);
+    }
+    WriteBytes(FBin.File("notexecutable"), "");
+    const char* Old = std::getenv("PATH");
+    FOldPath = Old ? Old : "";
+    ::setenv("PATH", ("relative:" + FBin.Path()).c_str(), 1);
+  }
+  void TearDown() override { ::setenv("PATH", FOldPath.c_str(), 1); }
+  TemporaryFolder FBin;
+  std::string FOldPath;
+};
+
+struct CommandCase {
+  const char* Exec;
+  bool Ok;
+  std::string FileName;             // "$BIN/" stands for the PATH folder
+  std::vector<std::string> Params;  // "@" stands for the address
+};
+
+const CommandCase kCommands[] = {
+    {"/opt/browser/browser -osint -url %u", true, "/opt/browser/browser", {"-osint", "-url", "@"}},
+    {"browser %U", true, "$BIN/browser", {"@"}},
+    {"\"/opt/my browser/browser\"", true, "/opt/my browser/browser", {"@"}},
+    {"/opt/browser/browser --new", true, "/opt/browser/browser", {"--new", "@"}},
+    {"b \"%u\" \"%f\"", true, "$BIN/b", {"@"}},
+    {"/b --url=%u %F %d %m", true, "/b", {"--url=@"}},
+    {"/b %i --title=%c %k 100%% \"\"",
+     true,
+     "/b",
+     {"--icon", "web-icon", "--title=Web", "/apps/web.desktop", "100%", "", "@"}},
+    {R"(/b "say \"hi\" \$HOME \`x\` \\ \n" plain\ word)",
+     true,
+     "/b",
+     {R"(say "hi" $HOME `x` \ \n)", "plain word", "@"}},
+    {"missing %u", false, "", {}},
+    {"notexecutable %u", false, "", {}},
+    {"%u", false, "", {}},
+    {"%k --go", false, "", {}},
+    {"", false, "", {}},
+    {"   ", false, "", {}},
+    {"\"/opt/unterminated %u", false, "", {}},
+};
+
+TEST_F(SearchPath, ExecLinesGiveTheProgramAndTheAddressAsOneArgument) {
+  const TEntryFields Entry{"web-icon", "Web", "/apps/web.desktop"};
+  for (const CommandCase& Case : kCommands) {
+    std::string FileName = "stale";
+    std::vector<std::string> Params{"stale"};
+    EXPECT_EQ(BuildCommandLine(Case.Exec, kHostileUrl, FileName, Params, Entry), Case.Ok) << Case.Exec;
+    std::string Expected = Case.FileName;
+    if (Expected.rfind("$BIN/", 0) == 0) Expected = FBin.Path() + Expected.substr(5);
+    EXPECT_EQ(FileName, Case.Ok ? Expected : "") << Case.Exec;
+    std::vector<std::string> ExpectedParams = Case.Params;
+    for (std::string& Param : ExpectedParams)
+      if (const size_t At = Param.find('@'); At != std::string::npos) Param.replace(At, 1, kHostileUrl);
+    EXPECT_EQ(Params, ExpectedParams) << Case.Exec;
+  }
+}
+
+TEST(DesktopEntry, ReadsTheMainGroupWithItsEscapes) {
+  const TDesktopEntry Entry = ParseDesktopEntry(
+      "# comment\n[Desktop Action new]\nExec=other\n[Desktop Entry]\r\nType = "
+      "Application\nName=Web\\sBrowser\n"
+      "Name[de]=Netz\nExec=web\\s--a\\\\b %u\nIcon=web\n[Other]\nExec=x\n");
+  EXPECT_TRUE(Entry.Usable);
+  EXPECT_EQ(Entry.Name, "Web Browser");
+  EXPECT_EQ(Entry.Exec, "web --a\\b %u");
+  EXPECT_EQ(Entry.Icon, "web");
+  for (const char* Text :
+       {"[Desktop Entry]\nType=Application\nExec=a\nHidden=true\n", "[Desktop Entry]\nType=Link\nExec=a\n",
+        "[Desktop Entry]\nType=Application\n", "Type=Application\nExec=a\n"})
+    EXPECT_FALSE(ParseDesktopEntry(Text).Usable) << Text;
+}
+
+// A desktop of its own: the system's data folder has three browsers, a cache naming "system" and a list
+// making it the default; each case adds the user's own lists.
+class Associations : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* Folder :
+         {"config", "etc", "data", "share", "share/applications", "share/applications/vendor"})
+      std::filesystem::create_directories(FRoot.File(Folder));
+    for (const char* Id : {"system", "user", "desktop"})
+      WriteBytes(
+          FRoot.File("share/applications/") + Id + ".desktop",
+          std::string("[Desktop Entry]\nType=Application\nName=") + Id + "\nExec=/bin/" + Id + " %u\n");
+    WriteBytes(FRoot.File("share/applications/vendor/sub.desktop"),
+               "[Desktop Entry]\nType=Application\nExec=/bin/sub\n");
+    WriteBytes(FRoot.File("share/applications/hidden.desktop"),
+               "[Desktop Entry]\nType=Application\nExec=/bin/hidden\nHidden=true\n");
+    WriteBytes(FRoot.File("share/applications/mimeinfo.cache"), "[MIME Cache]\ntext/html=system.desktop;\n");
+    WriteBytes(FRoot.File("etc/mimeapps.list"), "[Default Applications]\ntext/html=system.desktop\n");
+    FDirs = {FRoot.File("config"), {FRoot.File("etc")}, FRoot.File("data"), {FRoot.File("share")}, {"test"}};
+  }
+  std::string Handler() const {
+    const auto Found = FindMimeHandler("text/html", FDirs);
+    return Found ? Found->DesktopId : "";
+  }
+  TemporaryFolder FRoot;
+  TXdgDirs FDirs;
+};
+
+struct AssociationCase {
+  const char* Name;
+  const char* UserList;     // config/mimeapps.list
+  const char* DesktopList;  // config/test-mimeapps.list
+  const char* Expected;
+};
+
+const AssociationCase kAssociations[] = {
+    {"the system's default", "", "", "system.desktop"},
+    {"the user's default wins", "[Default Applications]\ntext/html=user.desktop\n", "", "user.desktop"},
+    {"the desktop's own list first", "[Default Applications]\ntext/html=user.desktop\n",
+     "[Default Applications]\ntext/html=desktop.desktop\n", "desktop.desktop"},
+    {"a missing, hidden or outside id is passed over",
+     "[Default "
+     "Applications]\ntext/html=gone.desktop;hidden.desktop;../share/applications/user.desktop;user.desktop\n",
+     "", "user.desktop"},
+    {"a vendor folder", "[Default Applications]\ntext/html=vendor-sub.desktop\n", "", "vendor-sub.desktop"},
+    {"removed everywhere below", "[Removed Associations]\ntext/html=system.desktop\n", "", ""},
+    {"removed, but another added",
+     "[Added Associations]\ntext/html=user.desktop;\n[Removed Associations]\ntext/html=system.desktop\n", "",
+     "user.desktop"},
+    {"other types do not count", "[Default Applications]\ntext/plain=user.desktop\n", "", "system.desktop"},
+};
+
+TEST_F(Associations, TheUsersChoiceWinsAndRemovalsHold) {
+  for (const AssociationCase& Case : kAssociations) {
+    WriteBytes(FRoot.File("config/mimeapps.list"), Case.UserList);
+    WriteBytes(FRoot.File("config/test-mimeapps.list"), Case.DesktopList);
+    EXPECT_EQ(Handler(), Case.Expected) << Case.Name;
+  }
+}
+
+TEST_F(Associations, NothingKnownGivesNoHandler) {
+  std::filesystem::remove(FRoot.File("etc/mimeapps.list"));
+  std::filesystem::remove(FRoot.File("share/applications/mimeinfo.cache"));
+  EXPECT_EQ(Handler(), "");
+  // A list that is a folder, not a file, is no list.
+  std::filesystem::create_directories(FRoot.File("config/mimeapps.list"));
+  EXPECT_EQ(Handler(), "");
+}
+
+}  // namespace
