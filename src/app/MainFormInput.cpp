@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTreeWidget>
 #include <QWheelEvent>
 
 #include "app/ProgramObjects.h"
@@ -59,6 +60,10 @@ bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {
       FormKeyUp(VirtualKeyOf(*Key), Shift);
     return true;
   }
+  // A double-click anywhere in the products list, on a row or not, opens the selected row, once the list
+  // has taken the click.
+  if (Event->type() == QEvent::MouseButtonDblClick && Watched == Panels.ProdList->viewport())
+    QMetaObject::invokeMethod(this, &TMainForm::ProdListDblClick, Qt::QueuedConnection);
   return QWidget::eventFilter(Watched, Event);
 }
 
@@ -71,6 +76,16 @@ void TMainForm::FormKeyDown(uint16_t Key, TShiftState Shift) {
       if (Land && !Land->ShowSight) Land->ShowSight = true;
       if (Work) Work->Shot();
       HelpPanelTag = 1;
+      break;
+    case VK::Home:
+    case VK::F2:
+      AboutBtClick();
+      break;
+    case VK::F1:
+      HelpBtClick();
+      break;
+    case VK::F3:
+      MoreproductsBtClick();
       break;
     case 'C':
       if (Camera) Camera->FixedCam = !Camera->FixedCam;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QLabel>
 #include <QOpenGLContext>
 #include <QScreen>
 #include <QToolTip>
@@ -25,6 +26,7 @@
 #include "scene/cEffect.h"
 #include "scene/cLand.h"
 #include "scene/cWork.h"
+#include "ui/Pictures.h"
 #include "ui/StoredText.h"
 #include "ui/StoredTextSettings.h"
 
@@ -85,7 +87,7 @@ TMainForm::TMainForm(TFormOptions Options) : FOptions(Options) {
   TipPalette.setColor(QPalette::ToolTipBase, QColor(228, 231, 237));
   QToolTip::setPalette(TipPalette);
   // 4. The caption: two stored texts.
-  setWindowTitle(QString::fromLatin1(UnscrambleText(StoredCaptionProduct) + "  -  " +
+  setWindowTitle(QString::fromLatin1(UnscrambleText(StoredProductName) + "  -  " +
                                      UnscrambleText(StoredCaptionTagline)));
   // 5. Random numbers differ from run to run.
   SeedRandomFromClock();
@@ -110,6 +112,9 @@ TMainForm::TMainForm(TFormOptions Options) : FOptions(Options) {
   setAutoFillBackground(true);
   setPalette(QApplication::palette());
   OpenGLPanel = new TOpenGLPanel(this);
+  Panels = BuildSidePanels(this);
+  ConnectSidePanels();
+  setWindowIcon(BuiltInPicture("Program128"));
   resize(800, 600);
   if (const QScreen* Screen = screen()) move(Screen->availableGeometry().center() - rect().center());
   setMinimumSize(400, 300);
@@ -192,6 +197,7 @@ void TMainForm::FormShow() {
   FInitialized = true;
   OpenGLPanel->makeCurrent();
   OpenGLPanelResize(OpenGLPanel->width(), OpenGLPanel->height());
+  Panels.HelpLabel->setText(QString::fromStdString(HelpText()));
   Land = std::make_unique<cLand>();
   Land->Init();
   Effect = std::make_unique<cEffect>();
@@ -216,6 +222,7 @@ void TMainForm::KeepMinimumOuterSize() {
 void TMainForm::resizeEvent(QResizeEvent* Event) {
   QWidget::resizeEvent(Event);
   OpenGLPanel->setGeometry(rect());
+  PlaceSidePanels(Panels, width(), height());
   KeepMinimumOuterSize();
 }
 

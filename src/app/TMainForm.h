@@ -10,6 +10,7 @@
 
 #include "camera/cCamera.h"
 #include "platform/PeriodicTimer.h"
+#include "ui/SidePanels.h"
 
 class QMouseEvent;
 class QOpenGLContext;
@@ -63,7 +64,20 @@ class TMainForm : public QWidget {
   // Frame events not posted because the window thread was MaxPendingFrames behind. Any thread.
   uint64_t FramesSkipped() const { return FFramesSkipped.load(); }
   TOpenGLPanel* OpenGLPanel = nullptr;
+  TSidePanels Panels;  // over the drawing panel
   THRTimer HRTimer;
+
+  // The panels' and the menu's commands.
+  void OptionBtClick();
+  void UseJoystickBtClick();
+  void HelpBtClick();
+  void AboutBtClick();
+  void MoreproductsBtClick();
+  void AdvCloseBtClick();
+  void CloseHelpBtClick();
+  void HomeLabelClick();
+  void ProdListDblClick();
+  void ProdListSelectItem(bool Selected);
 
  protected:
   bool event(QEvent* Event) override;
@@ -83,6 +97,7 @@ class TMainForm : public QWidget {
   void WMFrame();
   void RenderScene();
   void KeepMinimumOuterSize();
+  void ConnectSidePanels();
   void BuildHeadList();
   void BuildBodyList();
   void DrawUserFigure() const;

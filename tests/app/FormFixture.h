@@ -23,7 +23,10 @@ class FormFixture : public ::testing::Test {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
     ASSERT_TRUE(Form->HRTimer.Started);
   }
-  void TearDown() override { Form.reset(); }
+  void TearDown() override {
+    Form.reset();
+    HelpPanelTag = 0;  // program-wide: each test starts with the overlay's hint
+  }
 
   // Ticks as the timer thread would, the window answering each frame event before the next tick.
   void Tick(int Count) {

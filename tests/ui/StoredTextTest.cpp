@@ -39,7 +39,7 @@ TEST(StoredText, IgnoresATrailingIncompleteGroup) {
 }
 
 TEST(StoredText, CaptionTextsReadBack) {
-  EXPECT_EQ(UnscrambleText(StoredCaptionProduct), "Virelune 3D");
+  EXPECT_EQ(UnscrambleText(StoredProductName), "Virelune 3D");
   EXPECT_EQ(UnscrambleText(StoredCaptionTagline), "Interactive 3D room");
 }
 

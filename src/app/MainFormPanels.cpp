@@ -1,0 +1,80 @@
+// The side panels' and the options menu's commands.
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include "app/ProgramObjects.h"
+#include "app/TMainForm.h"
+#include "camera/cCamera.h"
+#include "platform/WebPage.h"
+#include "ui/ClickLabel.h"
+#include "ui/StoredText.h"
+#include "ui/StoredTextSettings.h"
+#include "ui/TAboutForm.h"
+
+void TMainForm::ConnectSidePanels() {
+  connect(Panels.OptionBt, &QToolButton::clicked, this, &TMainForm::OptionBtClick);
+  connect(Panels.UseJoystickBt, &QAction::triggered, this, &TMainForm::UseJoystickBtClick);
+  connect(Panels.HelpBt, &QAction::triggered, this, &TMainForm::HelpBtClick);
+  connect(Panels.AboutBt, &QAction::triggered, this, &TMainForm::AboutBtClick);
+  connect(Panels.MoreproductsBt, &QAction::triggered, this, &TMainForm::MoreproductsBtClick);
+  connect(Panels.AdvCloseBt, &QToolButton::clicked, this, &TMainForm::AdvCloseBtClick);
+  connect(Panels.CloseHelpBt, &QToolButton::clicked, this, &TMainForm::CloseHelpBtClick);
+  connect(Panels.HomeLabel, &TClickLabel::Clicked, this, &TMainForm::HomeLabelClick);
+  connect(Panels.ProdList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          [this](const QItemSelection&, const QItemSelection& Deselected) {
+            if (!Deselected.isEmpty()) ProdListSelectItem(false);
+          });
+}
+
+void TMainForm::OptionBtClick() {
+  const QPoint Centre(Panels.OptionPanel->x() + Panels.OptionBt->x() + Panels.OptionBt->width() / 2,
+                      Panels.OptionPanel->y() + Panels.OptionBt->y() + Panels.OptionBt->height() / 2);
+  Panels.OptionPopup->popup(mapToGlobal(Centre));
+}
+
+void TMainForm::UseJoystickBtClick() {
+  // The item has already toggled its mark; "J" may have left the two apart.
+  if (Camera) Camera->Joy.Enabled = Panels.UseJoystickBt->isChecked();
+}
+
+void TMainForm::HelpBtClick() {
+  Panels.HelpPanel->setVisible(!Panels.HelpPanel->isVisible());
+  HelpPanelTag = 1;
+}
+
+void TMainForm::AboutBtClick() {
+  // A new box each time, kept until the main window goes.
+  AboutForm = new TAboutForm(this);
+  AboutForm->exec();
+}
+
+void TMainForm::MoreproductsBtClick() {
+  Panels.AdvPanel->setVisible(true);
+}
+
+void TMainForm::AdvCloseBtClick() {
+  Panels.AdvPanel->setVisible(false);
+}
+
+void TMainForm::CloseHelpBtClick() {
+  Panels.HelpPanel->setVisible(false);
+}
+
+void TMainForm::HomeLabelClick() {
+  OpenWebPage(UnscrambleText(StoredHomePage));
+}
+
+void TMainForm::ProdListDblClick() {
+  // The list repaints before the browser's start holds up the window.
+  QCoreApplication::processEvents();
+  const QList<QTreeWidgetItem*> Selected = Panels.ProdList->selectedItems();
+  if (!Selected.isEmpty()) OpenWebPage(Selected.front()->text(1).toStdString());
+}
+
+void TMainForm::ProdListSelectItem(bool Selected) {
+  // No focus rectangle is left behind on a row that is no longer selected.
+  if (!Selected) Panels.ProdList->setCurrentItem(nullptr, 0, QItemSelectionModel::NoUpdate);
+}

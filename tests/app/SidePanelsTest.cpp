@@ -1,0 +1,257 @@
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <functional>
+
+#include "app/ProgramObjects.h"
+#include "app/TMainForm.h"
+#include "camera/cCamera.h"
+#include "platform/WebPage.h"
+#include "tests/app/FormFixture.h"
+#include "tests/app/TemporaryDesktop.h"
+#include "ui/AboutTexts.h"
+#include "ui/ClickLabel.h"
+#include "ui/SidePanels.h"
+#include "ui/TAboutForm.h"
+
+namespace {
+
+using SidePanelsTest = FormFixture;
+
+bool IsFace(QColor C) {
+  const QColor Face = QApplication::palette().color(QPalette::Button);
+  return std::abs(C.red() - Face.red()) < 8 && std::abs(C.green() - Face.green()) < 8 &&
+         std::abs(C.blue() - Face.blue()) < 8;
+}
+
+TEST_F(SidePanelsTest, ProductsPanelCoversTheMiddleUntilClosedAndF3BringsItBack) {
+  const TSidePanels& P = Form->Panels;
+  Tick(2);
+  EXPECT_EQ(P.AdvPanel->geometry(), QRect(200, 200, 400, 200));
+  EXPECT_FALSE(P.HelpPanel->isVisible());
+  EXPECT_EQ(P.OptionPanel->geometry(), QRect(767, 5, 29, 28));
+  EXPECT_EQ(P.ProdList->topLevelItemCount(), 15);
+  const QImage Start = Screenshot("panels-at-start");
+  // The list's pale background fills most of the panel; the scene shows around it.
+  EXPECT_GT(CountPixels(
+                Start, [](QColor C) { return C == QColor(245, 245, 250); }, QRect(205, 225, 389, 169)),
+            20000);
+
+  Form->resize(1000, 700);
+  QTest::qWait(50);
+  EXPECT_EQ(P.AdvPanel->geometry().center(), QRect(0, 0, 1000, 700).center());
+  EXPECT_EQ(P.OptionPanel->geometry(), QRect(1000 - 33, 5, 29, 28));
+  Tick(1);
+  Screenshot("panels-after-resize");
+
+  QTest::mouseClick(P.AdvCloseBt, Qt::LeftButton);
+  EXPECT_FALSE(P.AdvPanel->isVisible());
+  for (int Press = 0; Press < 2; ++Press) {  // F3 shows it, and a second F3 keeps it shown
+    QTest::keyClick(Form.get(), Qt::Key_F3);
+    EXPECT_TRUE(P.AdvPanel->isVisible()) << Press;
+  }
+}
+
+TEST_F(SidePanelsTest, F1TogglesTheHelpWhichKeepsItsBottomEdge) {
+  const TSidePanels& P = Form->Panels;
+  EXPECT_EQ(P.HelpLabel->text().toStdString(), HelpText());
+  EXPECT_EQ(HelpPanelTag, 0);
+  QTest::keyClick(Form.get(), Qt::Key_F1);
+  EXPECT_TRUE(P.HelpPanel->isVisible());
+  EXPECT_EQ(HelpPanelTag, 1);  // the overlay's hint is gone
+  Tick(2);
+  QTest::qWait(100);
+  const QImage Shown = Screenshot("help-panel");
+  EXPECT_GT(CountPixels(Shown, IsFace, QRect(0, 60, 320, 540)), 320 * 540 / 2);
+
+  QTest::keyClick(Form.get(), Qt::Key_F1);
+  EXPECT_FALSE(P.HelpPanel->isVisible());
+  QTest::keyClick(Form.get(), Qt::Key_F1);
+  QTest::mouseClick(P.CloseHelpBt, Qt::LeftButton);
+  EXPECT_FALSE(P.HelpPanel->isVisible());
+  EXPECT_EQ(HelpPanelTag, 1);  // closing does not bring the hint back
+
+  QTest::keyClick(Form.get(), Qt::Key_F1);
+  Form->resize(800, 400);
+  QTest::qWait(50);
+  EXPECT_EQ(P.HelpPanel->geometry(), QRect(0, 400 - 540, 320, 540));
+}
+
+TEST_F(SidePanelsTest, OptionsMenuOpensAtTheButtonsCentreAndSetsTheJoystickFromItsMark) {
+  const TSidePanels& P = Form->Panels;
+  QTest::mouseClick(P.OptionBt, Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(P.OptionPopup));
+  EXPECT_EQ(P.OptionPopup->pos(), Form->mapToGlobal(QPoint(767 + 3 + 11, 5 + 3 + 11)));
+  QStringList Items;
+  for (const QAction* Item : P.OptionPopup->actions()) Items << (Item->isSeparator() ? "-" : Item->text());
+  EXPECT_EQ(Items, QStringList({"Use Joystick", "-", "Help (F1)", "About...", "More products"}));
+  P.OptionPopup->setActiveAction(P.HelpBt);
+  QTest::qWait(50);
+  Form->screen()->grabWindow(0).save(TEST_OUTPUT_DIR "/options-menu.png");
+  P.OptionPopup->hide();
+
+  // "J" changes the joystick's use but not the mark; the item then sets the use from its own mark.
+  QTest::keyClick(Form.get(), Qt::Key_J);
+  EXPECT_TRUE(Camera->Joy.Enabled);
+  EXPECT_FALSE(P.UseJoystickBt->isChecked());
+  P.UseJoystickBt->trigger();
+  EXPECT_TRUE(P.UseJoystickBt->isChecked());
+  EXPECT_TRUE(Camera->Joy.Enabled);
+  P.UseJoystickBt->trigger();
+  EXPECT_FALSE(Camera->Joy.Enabled);
+}
+
+// Runs Inspect on the about box that F2 opens, then closes it.
+void WithAboutBox(TMainForm& Form, const std::function<void(TAboutForm&)>& Inspect) {
+  bool Inspected = false;
+  QTimer::singleShot(0, [&] {
+    ASSERT_TRUE(AboutForm);
+    if (QTest::qWaitForWindowExposed(AboutForm.data())) Inspect(*AboutForm);
+    Inspected = true;
+    AboutForm->close();
+  });
+  QTest::keyClick(&Form, Qt::Key_F2);  // returns when the modal box is closed
+  EXPECT_TRUE(Inspected);
+}
+
+TEST_F(SidePanelsTest, AboutBoxHasItsPlainLookAndItsGradient) {
+  WithAboutBox(*Form, [](TAboutForm& Box) {
+    EXPECT_EQ(Box.windowTitle(), "About...");
+    EXPECT_EQ(Box.size(), QSize(400, 170));
+    EXPECT_TRUE(Box.isModal());
+    EXPECT_FALSE(Box.GlassFrame());
+    EXPECT_FALSE(Box.GoldPanel->isVisible());
+    EXPECT_EQ(Box.palette().color(QPalette::Window), QColor(240, 240, 240));
+    EXPECT_EQ(Box.ProdNameLabel->text(), "  Virelune 3D  ");
+    EXPECT_EQ(Box.ZelLabel->text(), "  virelune.example/  ");
+    EXPECT_EQ(Box.DonateBt->toolTip(), "Support Virelune today!");
+    const QImage Gradient = Box.BakImage->pixmap().toImage();
+    ASSERT_EQ(Gradient.size(), QSize(200, 100));
+    const std::pair<QPoint, QColor> kPixels[] = {{{0, 0}, QColor(241, 240, 239)},
+                                                 {{199, 99}, QColor(172, 167, 162)},
+                                                 {{199, 0}, QColor(173, 168, 163)},
+                                                 {{0, 99}, QColor(173, 168, 163)},
+                                                 {{100, 0}, QColor(221, 219, 216)}};
+    for (const auto& [Point, Colour] : kPixels) EXPECT_EQ(Gradient.pixelColor(Point), Colour) << Point.x();
+    Box.grab().save(TEST_OUTPUT_DIR "/about-plain.png");
+  });
+  // Each showing makes a new box.
+  const TAboutForm* First = AboutForm;
+  WithAboutBox(*Form, [First](TAboutForm& Box) { EXPECT_NE(&Box, First); });
+}
+
+TEST_F(SidePanelsTest, AboutBoxKeepsTheGlassWhenTheDesktopAnswersEvenWithAFailure) {
+  TAboutForm::BlurBehindForTests = [](QWidget*, bool Enable, QRect Region, bool, uint32_t Flags) -> int32_t {
+    EXPECT_TRUE(Enable);
+    EXPECT_EQ(Region, QRect(QPoint(50, 0), QPoint(350, 50)));
+    EXPECT_EQ(Flags, 3u);
+    return int32_t(0x80004005);  // a failure code
+  };
+  WithAboutBox(*Form, [](TAboutForm& Box) {
+    EXPECT_TRUE(Box.GlassFrame());
+    EXPECT_TRUE(Box.GoldPanel->isVisible());
+    EXPECT_EQ(Box.palette().color(QPalette::Window), QColor(73, 50, 35));
+    Box.grab().save(TEST_OUTPUT_DIR "/about-glass.png");
+  });
+  TAboutForm::BlurBehindForTests = nullptr;
+}
+
+TEST_F(SidePanelsTest, EveryLinkReachesTheBrowserWithItsAddress) {
+  TemporaryDesktop Desktop;
+  const TSidePanels& P = Form->Panels;
+  emit P.HomeLabel->Clicked();
+  EXPECT_EQ(Desktop.TakeArguments(), std::vector<std::string>{"https://virelune.example/"});
+
+  struct Link {
+    QToolButton* TAboutForm::*Button;
+    std::string Url;
+  };
+  const Link kLinks[] = {{&TAboutForm::HomeBt, "https://virelune.example/start"},
+                         {&TAboutForm::DonateBt, "https://virelune.example/support"},
+                         {&TAboutForm::ContactBt, ContactAddress(ProgramDir)}};
+  WithAboutBox(*Form, [&](TAboutForm& Box) {
+    emit Box.ZelLabel->Clicked();
+    EXPECT_EQ(Desktop.TakeArguments(), std::vector<std::string>{"https://virelune.example/"});
+    for (const Link& L : kLinks) {
+      QTest::mouseClick(Box.*L.Button, Qt::LeftButton);
+      EXPECT_EQ(Desktop.TakeArguments(), std::vector<std::string>{L.Url});
+    }
+  });
+
+  // A double-click opens the selected row; with none selected it opens nothing (right of the column).
+  QTreeWidgetItem* Row = P.ProdList->topLevelItem(2);
+  const QPoint RowCentre = P.ProdList->visualItemRect(Row).center();
+  QTest::mouseDClick(P.ProdList->viewport(), Qt::LeftButton, {}, RowCentre);
+  EXPECT_EQ(Desktop.TakeArguments(), std::vector<std::string>{ProductRows()[2].Url});
+  P.ProdList->clearSelection();
+  EXPECT_EQ(P.ProdList->currentItem(), nullptr);  // no focus rectangle left behind
+  QTest::mouseDClick(P.ProdList->viewport(), Qt::LeftButton, {}, QPoint(360, RowCentre.y()));
+  EXPECT_EQ(Desktop.TakeArguments(std::chrono::milliseconds(500)), std::nullopt);
+}
+
+TEST(WebPage, HostileAddressesArriveAsOneUnchangedArgument) {
+  TemporaryDesktop Desktop("recorder -osint -url \"%u\" %f");
+  const std::string Marker = Desktop.File("touched");
+  const std::string kAddresses[] = {"https://virelune.example/a b\"c'd",
+                                    "https://virelune.example/;touch " + Marker,
+                                    "https://virelune.example/$(touch " + Marker + ")",
+                                    "https://virelune.example/`touch " + Marker + "`",
+                                    "https://virelune.example/a\ntouch " + Marker,
+                                    "-https://virelune.example/%u %% \\"};
+  for (const std::string& Address : kAddresses) {
+    ASSERT_TRUE(OpenWebPage(Address)) << Address;
+    EXPECT_EQ(Desktop.TakeArguments(), (std::vector<std::string>{"-osint", "-url", Address})) << Address;
+  }
+  EXPECT_FALSE(std::filesystem::exists(Marker));
+}
+
+TEST(WebPage, WithoutAHandlerNothingStarts) {
+  TemporaryDesktop Desktop;
+  const std::pair<const char*, const char*> kLists[] = {
+      {"no list", ""},
+      {"the handler removed", "[Removed Associations]\ntext/html=recorder.desktop\n"},
+      {"a handler that is not installed", "[Default Applications]\ntext/html=gone.desktop\n"}};
+  for (const auto& [Name, List] : kLists) {
+    Desktop.SetUserList(List);
+    EXPECT_FALSE(OpenWebPage("https://virelune.example/")) << Name;
+  }
+  EXPECT_EQ(Desktop.TakeArguments(std::chrono::milliseconds(300)), std::nullopt);
+}
+
+// The contact information with the host name set in a namespace of its own (needs the right to make one).
+TEST(ContactInfo, HostNamesOfFourteenCharactersFitAndLongerOnesDoNot) {
+  const std::pair<std::string, std::string> kNames[] = {{"fourteen-chars", "fourteen-chars"},
+                                                        {"fifteen-chars-x", "<noname>"}};
+  for (const auto& [HostName, Shown] : kNames) {
+    int Pipe[2];
+    ASSERT_EQ(::pipe(Pipe), 0);
+    const pid_t Child = ::fork();
+    if (Child == 0) {
+      if (::unshare(CLONE_NEWUTS) != 0 || ::sethostname(HostName.data(), HostName.size()) != 0) ::_exit(3);
+      const std::string Info = BuildContactInfo("/");
+      ::_exit(::write(Pipe[1], Info.data(), Info.size()) == ssize_t(Info.size()) ? 0 : 4);
+    }
+    ::close(Pipe[1]);
+    char Buffer[256] = {};
+    const ssize_t Size = ::read(Pipe[0], Buffer, sizeof Buffer - 1);
+    ::close(Pipe[0]);
+    int Status = 0;
+    ::waitpid(Child, &Status, 0);
+    if (WEXITSTATUS(Status) == 3) GTEST_SKIP() << "no right to make a host-name namespace";
+    ASSERT_GT(Size, 0);
+    const std::string Info(Buffer, size_t(Size));
+    EXPECT_EQ(Info.substr(0, 4), "VRL|");
+    EXPECT_EQ(Info.substr(12), "|0|045000|" + Shown + "|") << Info;
+  }
+}
+
+}  // namespace
