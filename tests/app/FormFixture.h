@@ -22,6 +22,11 @@ class FormFixture : public ::testing::Test {
     Form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
     ASSERT_TRUE(Form->HRTimer.Started);
+    if (!KeepProductsPanel) {
+      // Closed as a user would, so that the pictures show the scene behind it.
+      Form->Panels.AdvPanel->hide();
+      QTest::qWait(20);
+    }
   }
   void TearDown() override {
     Form.reset();
@@ -59,4 +64,5 @@ class FormFixture : public ::testing::Test {
   }
 
   std::unique_ptr<TMainForm> Form;
+  bool KeepProductsPanel = false;  // the products panel stays as the program shows it at start
 };

@@ -25,7 +25,10 @@
 
 namespace {
 
-using SidePanelsTest = FormFixture;
+class SidePanelsTest : public FormFixture {
+ protected:
+  SidePanelsTest() { KeepProductsPanel = true; }
+};
 
 bool IsFace(QColor C) {
   const QColor Face = QApplication::palette().color(QPalette::Button);
@@ -252,6 +255,30 @@ TEST(ContactInfo, HostNamesOfFourteenCharactersFitAndLongerOnesDoNot) {
     EXPECT_EQ(Info.substr(0, 4), "VRL|");
     EXPECT_EQ(Info.substr(12), "|0|045000|" + Shown + "|") << Info;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// With the real frame clock: the scene goes on while the menu or the modal about box is open.
+TEST(SidePanelsWithClock, FramesKeepComingWhileTheMenuOrTheAboutBoxIsOpen) {
+  TMainForm Form;
+  Form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
+  const auto FramesDuring = [&Form](int Milliseconds) {
+    const uint64_t Before = Form.FrameStats().FrameEvents;
+    QTest::qWait(Milliseconds);
+    return Form.FrameStats().FrameEvents - Before;
+  };
+  Form.OptionBtClick();
+  ASSERT_TRUE(Form.Panels.OptionPopup->isVisible());
+  EXPECT_GE(FramesDuring(400), 10u);
+  Form.Panels.OptionPopup->hide();
+
+  uint64_t FramesInBox = 0;
+  WithAboutBox(Form, [&](TAboutForm&) { FramesInBox = FramesDuring(400); });
+  EXPECT_GE(FramesInBox, 10u);
 }
 
 }  // namespace
