@@ -7,6 +7,7 @@
 #include "app/TOpenGLPanel.h"
 #include "platform/DisplayCheck.h"
 #include "platform/MessageBox.h"
+#include "platform/TerminationSignals.h"
 
 int main(int argc, char** argv) {
   // 1. Without a display there is nothing to show: say so in one line.
@@ -21,8 +22,10 @@ int main(int argc, char** argv) {
   QSurfaceFormat::setDefaultFormat(TOpenGLPanel::PixelFormat());
   QApplication Application(ArgCount, argv);
   QApplication::setApplicationName("Virelune");
+  QApplication::setDesktopFileName("example.virelune.Virelune");
 
   InstallToolkitMessageBoxes();
+  CloseWindowsOnTerminationSignals();
 
   // 3. The main window, shown until it is closed.
   TMainForm Form;

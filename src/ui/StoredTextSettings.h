@@ -18,7 +18,7 @@ inline constexpr char StoredContactPage[] = "m6PtF6UEiw7TmX2ou640COfobZrLFZnoiTI
 
 // The about box's two lines under the version.
 inline constexpr char StoredInfoLine1[] = "Pxnf86PBFx7RCTYYvOkwuT7L8Z7x86IemZ4wCXU0";
-inline constexpr char StoredInfoLine2[] = "P32oCOkauTCtqTrwCOkxuW8YCXCoF3oduxy0";
+inline constexpr char StoredInfoLine2[] = "Px7w8ZLob92dvX2siJkLuW4aCOkluxAYmx7fFWPQvTM0";
 
 // "Virelune", the keys of the contact page's query and the product's code in the contact information.
 inline constexpr char StoredShortName[] = "4xowC9nRuxy=";
