@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Builds a fuzz target with clang (libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer) and runs it for
 # a bounded time from its seeds. Targets: image (the BMP, TGA and JPEG decoders), route (the route file's
-# text-lines reader and line parser).
-# Usage: scripts/fuzz.sh <image|route> [seconds]
+# text-lines reader and line parser), desktop (the mimeapps.list and desktop-entry readers and the Exec
+# line's translation into a command).
+# Usage: scripts/fuzz.sh <image|route|desktop> [seconds]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-target=${1:?usage: scripts/fuzz.sh <image|route> [seconds]}
+target=${1:?usage: scripts/fuzz.sh <image|route|desktop> [seconds]}
 seconds=${2:-60}
 out=build-fuzz
 mkdir -p "$out/corpus-$target"
@@ -33,8 +34,16 @@ case "$target" in
     printf '\xfe\xff\x001\x00;\x000\x00\r\x00\n' > "$out/corpus-route/seed-utf16be.txt"
     printf 'T\xfcr;0;0;100;0;300;100;0;0\n\r\n' > "$out/corpus-route/seed-cp1252.txt"
     ;;
+  desktop)
+    clang++ "${flags[@]}" src/platform/DesktopEntries.cpp tests/fuzz/DesktopEntryFuzz.cpp -o "$out/desktop_fuzz"
+    # Seeds: a list with every group, an entry with quoting and field codes.
+    printf '[Default Applications]\ntext/html=a.desktop;b.desktop\n[Added Associations]\ntext/html=c.desktop;\n[Removed Associations]\ntext/html=b.desktop\n' \
+      > "$out/corpus-desktop/seed-mimeapps.list"
+    printf '[Desktop Entry]\nType=Application\nName=Web\nIcon=web\nExec=sh -c "echo \\\\"x\\\\" \\$y" %%i --t=%%c %%k 100%%%% %%U\n' \
+      > "$out/corpus-desktop/seed-entry.desktop"
+    ;;
   *)
-    echo "unknown fuzz target: $target (image or route)" >&2
+    echo "unknown fuzz target: $target (image, route or desktop)" >&2
     exit 2
     ;;
 esac

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, fuzzes the image decoders and the route file reader for a bounded time, then
+# Installs what is missing, fuzzes the image decoders, the route file reader and the desktop's association
+# readers for a bounded time, then
 # builds and runs every test headless under Xvfb: the normal build, the AddressSanitizer +
 # UndefinedBehaviorSanitizer build and the ThreadSanitizer build.
 set -euo pipefail
@@ -10,9 +11,10 @@ run_tests() {  # build folder
   xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir "$1" --output-on-failure -j2
 }
 
-echo "== Fuzzing the image decoders and the route file reader"
+echo "== Fuzzing the image decoders, the route file reader and the desktop's association files"
 scripts/fuzz.sh image 30
 scripts/fuzz.sh route 30
+scripts/fuzz.sh desktop 30
 
 echo "== build and test"
 scripts/build.sh
