@@ -67,7 +67,7 @@ void TMainForm::WMFrame() {
   if (Land) {
     Land->Update();
     // Only frame events advance the overlay's frame-time window; repaints of a resize do not.
-    Land->StepFrameTimeWindow();
+    Land->StepFrameTimeWindow(FrameTime);
   }
 
   // The panel paints (clear, scene) inside this update request and the window is composed at once, so
@@ -107,6 +107,6 @@ void TMainForm::RenderScene() {
   if (Camera && Camera->FixedCam) DrawUserFigure();
   if (Work) Work->Draw();
   if (Effect) Effect->Draw();
-  if (Land) Land->DrawPositionInfo();
+  if (Land) Land->DrawPositionInfo(HelpPanelTag == 0);
   if (Work && Land && Land->ShowSight) Work->DrawPoints();
 }

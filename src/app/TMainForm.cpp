@@ -102,7 +102,6 @@ TMainForm::TMainForm(TFormOptions Options) : FOptions(Options) {
   HRTimer.Resolution = TimerMinPeriod();
   if (HRTimer.Resolution > Interval) Interval = HRTimer.Resolution;
   HRTimer.Interval = Interval;
-  FrameTimerInit();
 
   // The window: 800 x 600 client pixels centred on the screen, the drawing panel filling it. The side
   // panels are children of the form raised over the drawing panel.
@@ -204,6 +203,11 @@ void TMainForm::FormShow() {
   Effect->Init();
   Work = std::make_unique<cWork>();
   Work->Init();
+  // A shot of the joystick's first button shows the sight and ends the hint, as Space does.
+  Work->OnJoystickShot = [] {
+    if (Land && !Land->ShowSight) Land->ShowSight = true;
+    HelpPanelTag = 1;
+  };
 
   FJoystickPoll.start();
   // The frame clock starts last, once every object it drives exists.

@@ -2,26 +2,7 @@
 
 #include <QKeyEvent>
 
-namespace {
-// The character each physical key of the letter and digit rows gives on a US layout, by X11 keycode
-// (evdev + 8). A shifted digit arrives as its symbol, and a letter on a Cyrillic or Greek layout as a
-// letter of that script; the physical key still tells which command was meant.
-char LatinOfScanCode(quint32 ScanCode) {
-  static constexpr char DigitRow[] = "1234567890";  // keycodes 10..19
-  static constexpr char UpperRow[] = "QWERTYUIOP";  // 24..33
-  static constexpr char HomeRow[] = "ASDFGHJKL";    // 38..46
-  static constexpr char LowerRow[] = "ZXCVBNM";     // 52..58
-  struct Row {
-    quint32 First;
-    const char* Keys;
-    quint32 Count;
-  };
-  static constexpr Row Rows[] = {{10, DigitRow, 10}, {24, UpperRow, 10}, {38, HomeRow, 9}, {52, LowerRow, 7}};
-  for (const Row& R : Rows)
-    if (ScanCode >= R.First && ScanCode < R.First + R.Count) return R.Keys[ScanCode - R.First];
-  return 0;
-}
-}  // namespace
+#include "platform/X11KeyCodes.h"
 
 uint16_t VirtualKeyOf(const QKeyEvent& Event) {
   const int Key = Event.key();
@@ -45,6 +26,6 @@ uint16_t VirtualKeyOf(const QKeyEvent& Event) {
     case Qt::Key_Down:
       return VK::Down;
     default:
-      return uint16_t(LatinOfScanCode(Event.nativeScanCode()));
+      return uint16_t(LatinOfX11KeyCode(Event.nativeScanCode()));
   }
 }

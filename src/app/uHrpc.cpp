@@ -3,7 +3,6 @@
 #include <chrono>
 #include <cstdint>
 
-bool PerfCounterOk = false;
 double FrameTime = 0;
 
 namespace {
@@ -11,16 +10,11 @@ using Clock = std::chrono::steady_clock;
 int64_t FrameStartCount = 0;
 }  // namespace
 
-void FrameTimerInit() {
-  PerfCounterOk = Clock::is_steady;
-}
-
 void FrameTimerStart() {
-  if (PerfCounterOk) FrameStartCount = Clock::now().time_since_epoch().count();
+  FrameStartCount = Clock::now().time_since_epoch().count();
 }
 
 void FrameTimerStop() {
-  if (!PerfCounterOk) return;
   const int64_t FrameEndCount = Clock::now().time_since_epoch().count();
   constexpr int64_t Frequency = Clock::period::den / Clock::period::num;  // counts per second
   FrameTime = double((FrameEndCount - FrameStartCount) * 1000) / double(Frequency);

@@ -3,17 +3,16 @@
 #include "render/Geometry.h"
 
 namespace {
-constexpr uint16_t KeyLeft = 0x25, KeyUpArrow = 0x26, KeyRight = 0x27, KeyDown = 0x28;
-
+// The flag an arrow key holds down, or null for any other key.
 bool* ArrowFlag(TCtrl& Ctrl, uint16_t Key) {
   switch (Key) {
-    case KeyLeft:
+    case VK::Left:
       return &Ctrl.KeyLf;
-    case KeyUpArrow:
+    case VK::Up:
       return &Ctrl.KeyUp;
-    case KeyRight:
+    case VK::Right:
       return &Ctrl.KeyRg;
-    case KeyDown:
+    case VK::Down:
       return &Ctrl.KeyDw;
     default:
       return nullptr;

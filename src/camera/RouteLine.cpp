@@ -22,4 +22,3 @@ TRteInfo ParseRouteLine(std::string Line) {
     *Value = NextNumber(Line);
   return P;
 }
-

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "camera/InputCodes.h"
 #include "camera/RouteLine.h"
 #include "platform/JoystickRecords.h"
 #include "render/SceneTypes.h"
@@ -37,19 +38,6 @@ struct TJoy {
   TJoyCaps Caps;
   TJoyInfoEx InfoEx;
 };
-
-
-// The modifier keys and mouse buttons held during an input event.
-enum TShiftFlag : uint8_t {
-  ssShift = 1,
-  ssAlt = 2,
-  ssCtrl = 4,
-  ssLeft = 8,
-  ssRight = 16,
-  ssMiddle = 32,
-  ssDouble = 64
-};
-using TShiftState = uint8_t;
 
 // What a shot fired from the timer thread needs of the user camera.
 struct TCameraPose {

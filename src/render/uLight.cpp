@@ -76,11 +76,6 @@ TLightState GetLightState(uint8_t N) {
   return Table[N % LightCount];
 }
 
-void EnableLight(uint8_t N, bool On) {
-  SwitchGlLight(N, On);
-  SetLightOn(N, On);
-}
-
 bool IsLightEnabled(uint8_t N) {
   return glIsEnabled(LightName(N)) == GL_TRUE;
 }

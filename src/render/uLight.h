@@ -30,7 +30,6 @@ void SetLightAmbient(uint8_t N, const TVertex& V);
 TLightState GetLightState(uint8_t N);
 
 // Window thread only, with the context current.
-void EnableLight(uint8_t N, bool On);
 bool IsLightEnabled(uint8_t N);
 void ApplyLights();
 void ApplyLightDirection(uint8_t N);

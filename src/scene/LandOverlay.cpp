@@ -2,14 +2,13 @@
 #include <cmath>
 #include <string>
 
-#include "app/ProgramObjects.h"
-#include "app/uHrpc.h"
 #include "camera/cCamera.h"
 #include "render/BitmapFont.h"
 #include "render/Geometry.h"
 #include "render/NumberText.h"
 #include "render/OpenGL.h"
 #include "render/WindowOverlay.h"
+#include "scene/SceneObjects.h"
 #include "scene/cLand.h"
 
 namespace {
@@ -21,8 +20,7 @@ const char* CompassPointOf(double AngH) {
   return CompassPoints[IntPart(WrapAngle(AngH - 22.5) * 0.0222222) % 8];
 }
 
-void cLand::StepFrameTimeWindow() {
-  if (!PerfCounterOk) return;
+void cLand::StepFrameTimeWindow(double FrameTime) {
   // The peak of the last completed window of 12 frames, refreshed every 12 frames.
   if (FrameTime > FrmTimeMax) FrmTimeMax = FrameTime;
   if (FreeCnt % 12 == 0) {
@@ -31,7 +29,7 @@ void cLand::StepFrameTimeWindow() {
   }
 }
 
-void cLand::DrawPositionInfo() const {
+void cLand::DrawPositionInfo(bool ShowHint) const {
   if (!Camera) return;
   const TWindowOverlay Overlay;
   const int W = Overlay.Width(), H = Overlay.Height();
@@ -55,11 +53,9 @@ void cLand::DrawPositionInfo() const {
             "(" + FormatNum(Camera->Src.X) + ", " + FormatNum(Camera->Src.Y) + ", " +
                 FormatNum(Camera->Src.Z) + ")");
 
-  if (PerfCounterOk) {
-    const std::string Shown =
-        FrmTimeShw > 1.0 ? FormatNum(FrmTimeShw) + "ms" : FormatNum(FrmTimeShw * 1000) + "µs";
-    PrintText(W - 130, 5, "Frame time: " + Shown);
-  }
+  const std::string Shown =
+      FrmTimeShw > 1.0 ? FormatNum(FrmTimeShw) + "ms" : FormatNum(FrmTimeShw * 1000) + "µs";
+  PrintText(W - 130, 5, "Frame time: " + Shown);
 
   if (ShowSight && !Camera->FixedCam) {
     glPushMatrix();
@@ -68,7 +64,7 @@ void cLand::DrawPositionInfo() const {
     glPopMatrix();
   }
 
-  if (HelpPanelTag == 0) {
+  if (ShowHint) {
     glColor3f(1, 1, 0);
     PrintText(5, 5, "Press < SPACE > to shoot, < F1 > for help");
   }

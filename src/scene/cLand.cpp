@@ -5,10 +5,10 @@
 #include <cstring>
 #include <numbers>
 
-#include "app/ProgramObjects.h"
 #include "camera/cCamera.h"
 #include "render/OpenGL.h"
 #include "render/TextureLoader.h"
+#include "scene/SceneObjects.h"
 
 namespace {
 constexpr int FloorCells = 100;       // the floor is 100 strips of 100 cells
@@ -29,7 +29,6 @@ bool IsSoftwareRenderer() {
     if (std::strstr(Renderer, Name)) return true;
   return false;
 }
-
 
 // Vertex with its texture coordinate.
 void TexVertex(double S, double T, double X, double Y, double Z) {

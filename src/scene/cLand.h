@@ -18,11 +18,13 @@ class cLand {
   // One frame: FreeCnt always, CubeCnt only while not paused.
   void Update();
   void Draw() const;
-  // Closes the overlay's 12-frame window of frame times when FreeCnt is a multiple of 12. Once per frame
-  // event, before the frame is drawn; a repaint between frames must not move the window.
-  void StepFrameTimeWindow();
-  // The overlay, in window pixels over the drawing panel; leaves matrices, lighting and depth test as found.
-  void DrawPositionInfo() const;
+  // Takes the last frame's drawing time (ms) into the overlay's 12-frame window, which closes when FreeCnt
+  // is a multiple of 12. Once per frame event, before the frame is drawn; a repaint between frames must
+  // not move the window.
+  void StepFrameTimeWindow(double FrameTime);
+  // The overlay, in window pixels over the drawing panel, with the one-line hint while ShowHint; leaves
+  // matrices, lighting and depth test as found.
+  void DrawPositionInfo(bool ShowHint) const;
 
   bool WireFrame() const { return FWireFrame; }
   void SetWireFrame(bool Value);

@@ -2,14 +2,13 @@
 
 #include <cmath>
 
-#include "app/ProgramObjects.h"
 #include "camera/cCamera.h"
 #include "render/Geometry.h"
 #include "render/Random.h"
 #include "render/SceneLock.h"
 #include "scene/BusyMark.h"
+#include "scene/SceneObjects.h"
 #include "scene/cEffect.h"
-#include "scene/cLand.h"
 
 namespace {
 constexpr double RoomHalfWidth = 1000;
@@ -190,9 +189,8 @@ void cWork::JoystickStep() {
   // Button 1 shoots as Space does; a held button fires at most every fourth tick.
   if (Camera->Ctrl.Button1 && Btn1Cnt == 0) {
     Btn1Cnt = 1;
-    if (Land && !Land->ShowSight) Land->ShowSight = true;
+    if (OnJoystickShot) OnJoystickShot();
     Shot();
-    HelpPanelTag = 1;
     Camera->Ctrl.Button1 = false;
   } else if (Btn1Cnt > 0 && Btn1Cnt < 3) {
     ++Btn1Cnt;

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,6 +64,9 @@ class cWork {
   std::atomic<bool> GFloor{false};    // gravity
   uint32_t Btn1Cnt = 0, Btn2Cnt = 0;  // joystick debounce, timer thread
   uint32_t Shots = 100;               // guarded by the scene lock
+  // Called on the timer thread just before a shot of the joystick's first button, for the window to
+  // show the sight and end the overlay's hint. Set before the frame clock starts.
+  std::function<void()> OnJoystickShot;
 
  private:
   void HitStep();

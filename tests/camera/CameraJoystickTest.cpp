@@ -4,12 +4,12 @@
 
 #include <memory>
 
-#include "app/ProgramObjects.h"
 #include "camera/cCamera.h"
 #include "platform/Joystick.h"
 #include "render/Random.h"
 #include "render/SceneLock.h"
 #include "render/uLight.h"
+#include "scene/SceneObjects.h"
 #include "scene/cEffect.h"
 #include "scene/cWork.h"
 

@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr uint16_t Left = 0x25, Up = 0x26, Right = 0x27, Down = 0x28;
+using VK::Left, VK::Up, VK::Right, VK::Down;
 
 class CameraSteering : public ::testing::Test {
  protected:

@@ -56,8 +56,8 @@ TEST_F(NumberText, ParseNumTakesWholeNumbersOnly) {
   EXPECT_EQ(ParseNum("-0.25"), -0.25);
   EXPECT_EQ(ParseNum(" 1\t"), 1) << "blanks around the number are ignored";
   EXPECT_EQ(ParseNum("1e300"), 1e300);
-  for (const char* Bad : {"", " ", "1.2.3", "12a", "1 2", "abc", "+", "1,5", "nan", "-inf", "infinity", "1e999",
-                          "0x10"})
+  for (const char* Bad :
+       {"", " ", "1.2.3", "12a", "1 2", "abc", "+", "1,5", "nan", "-inf", "infinity", "1e999", "0x10"})
     EXPECT_FALSE(ParseNum(Bad)) << Bad;
 }
 

@@ -5,11 +5,11 @@
 #include <atomic>
 #include <thread>
 
-#include "app/ProgramObjects.h"
 #include "camera/cCamera.h"
 #include "render/Random.h"
 #include "render/SceneLock.h"
 #include "render/uLight.h"
+#include "scene/SceneObjects.h"
 #include "scene/cEffect.h"
 
 namespace {
