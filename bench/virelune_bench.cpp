@@ -75,7 +75,7 @@ void FillWithParticles(int Count) {
 // Microseconds of one tick's Work.Update plus Effect.Update, over many ticks, with Particles alive.
 std::vector<double> TickCosts(int Particles, int Ticks) {
   cWork Targets;
-  Targets.Init(false);
+  Targets.Init();
   Effect = std::make_unique<cEffect>();
   std::vector<double> Us;
   for (int i = 0; i < Ticks; ++i) {

@@ -98,7 +98,9 @@ void TMainForm::FormKeyDown(uint16_t Key, TShiftState Shift) {
       break;
     case 'K':
     case 'L': {
-      // Decided from OpenGL's present state, which follows the wish only at the next frame.
+      // Decided from OpenGL's present state, which follows the wish only at the next frame. Between two
+      // contexts of the panel there is no such state.
+      if (!RC) break;
       const uint8_t Light = Key == 'K' ? 0 : 1;
       OpenGLPanel->makeCurrent();
       SetLightOn(Light, !IsLightEnabled(Light));
@@ -132,7 +134,7 @@ void TMainForm::FormKeyDown(uint16_t Key, TShiftState Shift) {
       HelpPanelTag = 1;
       break;
     case 'W':
-      if (Land) {
+      if (Land && RC) {
         OpenGLPanel->makeCurrent();
         Land->SetWireFrame(!Land->WireFrame());
       }

@@ -46,30 +46,32 @@ constexpr TCamDef FixedStart{{1500, 1500, 500}, -5, 225, 300};
   std::_Exit(EXIT_FAILURE);
 }
 
-void SetUpLights() {
+// What the program wishes of the four lights; OpenGL follows the wishes at each frame.
+void SetUpLightWishes() {
   ResetLights();
-  glEnable(GL_LIGHTING);
-  glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, GL_TRUE);
-
   SetLightPosition(0, MakeVertex(-500, 0, 300));
   SetLightAmbient(0, MakeVertex(0.05, 0.05, 0.05));
   SetLightSpecular(0, MakeVertex(1, 1, 1));
   SetLightDiffuse(0, MakeVertex(1, 1, 1));
-  glLightf(GL_LIGHT0, GL_CONSTANT_ATTENUATION, 1.0f);
   SetLightOn(0, true);
-
   SetLightAmbient(1, MakeVertex(0.05, 0.05, 0.05));
   SetLightSpecular(1, MakeVertex(1, 1, 1));
   SetLightDiffuse(1, MakeVertex(1, 1, 1));
+  SetLightOn(1, false);
+  SetLightOn(2, false);
+  SetLightOn(3, false);
+}
+
+// What a new context must be told of the lights once: lighting, the light model and the attenuations.
+void SetUpGlLights() {
+  glEnable(GL_LIGHTING);
+  glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, GL_TRUE);
+  glLightf(GL_LIGHT0, GL_CONSTANT_ATTENUATION, 1.0f);
   glLightf(GL_LIGHT1, GL_CONSTANT_ATTENUATION, 0.8f);
   glLightf(GL_LIGHT1, GL_SPOT_EXPONENT, 5.0f);
   glLightf(GL_LIGHT1, GL_SPOT_CUTOFF, 35.0f);
-  SetLightOn(1, false);
-
   glLightf(GL_LIGHT2, GL_CONSTANT_ATTENUATION, 2.0f);
-  SetLightOn(2, false);
   glLightf(GL_LIGHT3, GL_CONSTANT_ATTENUATION, 1.5f);
-  SetLightOn(3, false);
 }
 }  // namespace
 
@@ -139,12 +141,33 @@ TMainForm::TMainForm(TFormOptions Options) : FOptions(Options) {
 }
 
 void TMainForm::FormCreateGl() {
+  // Runs for every context the panel gets: the first at start, a new one whenever the panel moves to
+  // another top-level window. The simulation and the frame clock outlive a context; only what OpenGL
+  // holds is made again.
   // The panel's surface and context stand for the device context and the rendering context.
   DC = window()->windowHandle();
   if (!DC) FailSetUp(NoDeviceContext);
   RC = OpenGLPanel->context();
   if (!RC || !RC->isValid()) FailSetUp(NoRenderingContext);
 
+  if (!Camera) {
+    Camera = std::make_unique<cCamera>();
+    Camera->Init(UserStart, FixedStart);
+    Camera->Floor = 50;
+    Camera->UseFloor = true;
+    Camera->Ceiling = 975;
+    Camera->UseCeiling = true;
+    SetUpLightWishes();
+  }
+  MakeGlObjects();
+  // The projection is the context's too; a panel of unchanged size is not told to resize.
+  OpenGLPanelResize(OpenGLPanel->width(), OpenGLPanel->height());
+
+  // The window may have been shown before its context existed.
+  if (isVisible()) FormShow();
+}
+
+void TMainForm::MakeGlObjects() {
   // Fixed OpenGL state; every draw operation leaves it as it found it.
   glClearColor(0, 0, 0, 0);
   glShadeModel(GL_SMOOTH);
@@ -158,31 +181,44 @@ void TMainForm::FormCreateGl() {
   glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
   glDepthFunc(GL_LEQUAL);
 
-  // Bitmap text from the panel's font, once.
+  // Bitmap text from the panel's font.
   const QFont PanelFont = OpenGLPanel->font();
   BuildFontLists(RasterizeGlyphs(PanelFont.family().toStdString(), PanelFont.pixelSize(), 500, 32, 222));
 
   LoadTextureFile("Head.jpg", HeadTex, true);
   LoadTextureFile("Body.jpg", BodyTex, true);
-
-  Camera = std::make_unique<cCamera>();
-  Camera->BuildDisplayLists();
-  Camera->Init(UserStart, FixedStart);
-  Camera->Floor = 50;
-  Camera->UseFloor = true;
-  Camera->Ceiling = 975;
-  Camera->UseCeiling = true;
+  Camera->MakeGlObjects();
 
   glDisable(GL_TEXTURE_2D);
   glDisable(GL_BLEND);
-  SetUpLights();
+  SetUpGlLights();
   glEnable(GL_DEPTH_TEST);
   glEnable(GL_NORMALIZE);
   BuildHeadList();
   BuildBodyList();
+  MakeSceneGlObjects();
+}
 
-  // The window may have been shown before its context existed.
-  if (isVisible()) FormShow();
+void TMainForm::MakeSceneGlObjects() {
+  if (Land) Land->MakeGlObjects();
+  if (Effect) Effect->MakeGlObjects();
+  if (Work) Work->MakeGlObjects();
+}
+
+void TMainForm::FreeGlObjects() {
+  // In reverse order of making; each object may already be gone.
+  if (Work) Work->FreeGlObjects();
+  if (Effect) Effect->FreeGlObjects();
+  if (Land) Land->FreeGlObjects();
+  glDeleteLists(HeadDL, 1);
+  glDeleteLists(BodyDL, 1);
+  HeadDL = BodyDL = 0;
+  if (Camera) Camera->FreeGlObjects();
+  for (uint32_t* Texture : {&HeadTex, &BodyTex}) {
+    glDeleteTextures(1, Texture);
+    *Texture = 0;
+  }
+  if (FontBase != 0) FreeFontLists();
 }
 
 void TMainForm::showEvent(QShowEvent* Event) {
@@ -198,11 +234,10 @@ void TMainForm::FormShow() {
   OpenGLPanelResize(OpenGLPanel->width(), OpenGLPanel->height());
   Panels.HelpLabel->setText(QString::fromStdString(HelpText()));
   Land = std::make_unique<cLand>();
-  Land->Init();
   Effect = std::make_unique<cEffect>();
-  Effect->Init();
   Work = std::make_unique<cWork>();
   Work->Init();
+  MakeSceneGlObjects();
   // A shot of the joystick's first button shows the sight and ends the hint, as Space does.
   Work->OnJoystickShot = [] {
     if (Land && !Land->ShowSight) Land->ShowSight = true;
@@ -261,19 +296,22 @@ void TMainForm::FormClose() {
     HRTimer.ID = 0;
   }
   FJoystickPoll.stop();
+  // What OpenGL holds for the objects goes with them, the font's lists too.
+  if (RC) {
+    OpenGLPanel->makeCurrent();
+    FreeGlObjects();
+  }
   Work.reset();
   Effect.reset();
   Land.reset();
   Camera.reset();
-  if (FontBase != 0 && OpenGLPanel && OpenGLPanel->context()) {
-    OpenGLPanel->makeCurrent();
-    FreeFontLists();
-  }
 }
 
 void TMainForm::ContextAboutToGo() {
-  // Display lists and textures go with the context; nothing may call them afterwards.
-  FormClose();
+  // The context is current and about to go; a new one, if the panel gets it, makes everything again.
+  FreeGlObjects();
+  RC = nullptr;
+  DC = nullptr;
 }
 
 TMainForm::~TMainForm() {

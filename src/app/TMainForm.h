@@ -96,6 +96,9 @@ class TMainForm : public QWidget {
   void FormKeyUp(uint16_t Key, TShiftState Shift);
   void WMFrame();
   void RenderScene();
+  void MakeGlObjects();
+  void MakeSceneGlObjects();
+  void FreeGlObjects();
   void KeepMinimumOuterSize();
   void ConnectSidePanels();
   void BuildHeadList();

@@ -28,7 +28,7 @@ cCamera::~cCamera() {
   if (Joy.Initialized) JoyReleaseCapture();
 }
 
-void cCamera::BuildDisplayLists() {
+void cCamera::MakeGlObjects() {
   // Both lists leave their transformation applied: callers wrap them in a matrix push and pop.
   SphereDL = glGenLists(1);
   glNewList(SphereDL, GL_COMPILE);
@@ -48,6 +48,12 @@ void cCamera::BuildDisplayLists() {
     gluDisk(Q, 0, 5, 16, 1);
   });
   glEndList();
+}
+
+void cCamera::FreeGlObjects() {
+  glDeleteLists(SphereDL, 1);
+  glDeleteLists(ArrowDL, 1);
+  SphereDL = ArrowDL = 0;
 }
 
 void cCamera::Init(TCamDef User, TCamDef FixedDef) {

@@ -46,14 +46,15 @@ struct TCameraPose {
 
 class cCamera {
  public:
-  // Looks for joystick 1 (JoyInitialize). No OpenGL here: BuildDisplayLists makes the lists once the
-  // context is current.
+  // Looks for joystick 1 (JoyInitialize). No OpenGL here: the lists follow the rendering context.
   cCamera();
   virtual ~cCamera();
   cCamera(const cCamera&) = delete;
   cCamera& operator=(const cCamera&) = delete;
 
-  void BuildDisplayLists();
+  // The marker's display lists: made with a new context current, freed before it goes.
+  void MakeGlObjects();
+  void FreeGlObjects();
   void Init(TCamDef User, TCamDef Fixed);
   void ResetPos();
   void CalcUserDest();

@@ -30,7 +30,7 @@ void cEffect::DrawFlatFlash(const TEff& P, double LifeFraction, uint32_t Texture
   glCallList(FireDL);
 }
 
-void cEffect::Init() {
+void cEffect::MakeGlObjects() {
   LoadTextureFile("Explosion.jpg", ExploTex, true);
   LoadTextureFile("Particle3.jpg", StarTex, true);
   LoadTextureFile("Particle2.jpg", StarTex2, true);
@@ -49,6 +49,16 @@ void cEffect::Init() {
   glTexCoord2d(0, 1), glVertex3d(-1, 1, 0);
   glEnd();
   glEndList();
+}
+
+void cEffect::FreeGlObjects() {
+  glDeleteLists(FireSpheDL, 1);
+  glDeleteLists(FireDL, 1);
+  FireSpheDL = FireDL = 0;
+  for (uint32_t* Texture : {&ExploTex, &StarTex, &StarTex2, &LightningTex}) {
+    glDeleteTextures(1, Texture);
+    *Texture = 0;
+  }
 }
 
 void cEffect::Draw() const {

@@ -10,13 +10,19 @@
 #include "render/WindowOverlay.h"
 #include "scene/cWork.h"
 
-void cWork::Init(bool WithDisplayLists) {
+void cWork::Init() {
   for (uint8_t Index = 0; Index < 5; ++Index) {
     // Drawn in this order: X, Y, Z, then the three velocity components.
     const double X = Random(2000) - 1000, Y = Random(2000) - 1000, Z = Random(500);
     const double DX = 2 * RandomReal() - 1, DY = 2 * RandomReal() - 1, DZ = 2 * RandomReal() - 1;
-    TObj* T = AddTarget(Index, X, Y, Z, DX, DY, DZ);
-    if (!WithDisplayLists) continue;
+    AddTarget(Index, X, Y, Z, DX, DY, DZ);
+  }
+}
+
+void cWork::MakeGlObjects() {
+  SceneGuard Lock(SceneMutex());
+  for (const auto& T : ObjList) {
+    if (!T) continue;
     T->ObjDL = glGenLists(1);
     glNewList(T->ObjDL, GL_COMPILE);
     glColor3f(1, 1, 1);
@@ -25,6 +31,15 @@ void cWork::Init(bool WithDisplayLists) {
     WithQuadric([&](GLUquadric* Sphere) { gluSphere(Sphere, T->Rad, 40, 30); });
     glEndList();
   }
+}
+
+void cWork::FreeGlObjects() {
+  SceneGuard Lock(SceneMutex());
+  for (const auto& T : ObjList)
+    if (T) {
+      glDeleteLists(T->ObjDL, 1);
+      T->ObjDL = 0;
+    }
 }
 
 void cWork::Draw() const {

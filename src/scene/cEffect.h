@@ -33,8 +33,9 @@ class cEffect {
   cEffect(const cEffect&) = delete;
   cEffect& operator=(const cEffect&) = delete;
 
-  // Loads the four textures and compiles the display lists; needs the rendering context.
-  void Init();
+  // The four textures and the two display lists: made with a new context current, freed before it goes.
+  void MakeGlObjects();
+  void FreeGlObjects();
 
   // Each appends a particle; any thread. The record stays the list's: use it only under the scene lock.
   PEff CreateExpl1(double x, double y, double z, double dx, double dy, double dz, int Life, TGlColor Col);

@@ -82,14 +82,10 @@ void CubeFace(double NX, double NY, double NZ, RowVertices Row) {
 }
 }  // namespace
 
-cLand::cLand() {
+void cLand::MakeGlObjects() {
   JpegToTiledTexture("floor.jpg", FloorTex, true);
-  BuildLists();
-}
+  if (FWireFrame) glPolygonMode(GL_FRONT, GL_LINE);
 
-cLand::~cLand() = default;  // lists and textures go with the rendering context
-
-void cLand::BuildLists() {
   MarkPointDL = glGenLists(1);
   glNewList(MarkPointDL, GL_COMPILE);
   glEnable(GL_BLEND);
@@ -235,6 +231,17 @@ void cLand::BuildLists() {
   glDisable(GL_COLOR_MATERIAL);
   glDisable(GL_TEXTURE_2D);
   glEndList();
+}
+
+void cLand::FreeGlObjects() {
+  for (uint32_t* List : {&MarkPointDL, &FloorDL, &FrameDL, &ArrowDL, &SightDL, &CubeDL}) {
+    glDeleteLists(*List, 1);
+    *List = 0;
+  }
+  for (uint32_t* Texture : {&FloorTex, &Cube1Tex, &Cube2Tex}) {
+    glDeleteTextures(1, Texture);
+    *Texture = 0;
+  }
 }
 
 void cLand::Update() {

@@ -8,13 +8,15 @@
 
 class cLand {
  public:
-  // Loads the floor texture and builds every display list and the cube's textures.
-  cLand();
-  virtual ~cLand();
+  cLand() = default;
+  virtual ~cLand() = default;
   cLand(const cLand&) = delete;
   cLand& operator=(const cLand&) = delete;
 
-  void Init() {}
+  // The floor's and the cube's textures and every display list: made with a new context current (the
+  // wire-frame mode with them), freed before it goes.
+  void MakeGlObjects();
+  void FreeGlObjects();
   // One frame: FreeCnt always, CubeCnt only while not paused.
   void Update();
   void Draw() const;
@@ -46,8 +48,6 @@ class cLand {
   std::atomic<bool> ShowSight{false};  // the sight and the score are shown
 
  private:
-  void BuildLists();
-
   bool FWireFrame = false;
 };
 

@@ -40,8 +40,11 @@ class cWork {
   cWork(const cWork&) = delete;
   cWork& operator=(const cWork&) = delete;
 
-  // Places the five targets at random and, with a rendering context, compiles their spheres.
-  void Init(bool WithDisplayLists = true);
+  // Places the five targets at random.
+  void Init();
+  // The targets' spheres: made with a new context current, freed before it goes.
+  void MakeGlObjects();
+  void FreeGlObjects();
   // One tick: hits, pulls and contacts, walls, gravity, friction, then the joystick buttons.
   void Update();
   // Window thread, rendering context current.

@@ -133,6 +133,42 @@ TEST_F(MainFormTest, FixedCameraShowsTheUserCameraMarker) {
   EXPECT_TRUE(Camera->FixedCam);
 }
 
+// A panel moved to another top-level window gets a new context: the scene is made again in it, and again
+// when the panel comes back, while the simulation goes on with the same objects.
+TEST_F(MainFormTest, ANewContextDrawsTheSameSceneAgain) {
+  RemoveTargets();
+  Tick(2);
+  const QImage Before = Screenshot("context-before");
+  const cWork* Targets = Work.get();
+  const uint64_t FramesBefore = Form->FrameStats().FrameEvents;
+
+  QWidget Elsewhere;
+  Elsewhere.resize(Form->size());
+  Form->OpenGLPanel->setParent(&Elsewhere);
+  Form->OpenGLPanel->show();
+  Elsewhere.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Elsewhere));
+  Tick(2);
+  Form->OpenGLPanel->setParent(Form.get());
+  Form->OpenGLPanel->setGeometry(Form->rect());
+  Form->OpenGLPanel->lower();  // under the side panels again
+  Form->OpenGLPanel->show();
+  Elsewhere.hide();
+  QTest::qWait(50);
+  Tick(2);
+  const QImage After = Screenshot("context-after");
+
+  EXPECT_NE(Form->OpenGLPanel->context(), nullptr);
+  EXPECT_EQ(Work.get(), Targets);
+  EXPECT_EQ(Form->FrameStats().FrameEvents, FramesBefore + 2);  // the clock ran on meanwhile
+  // The floor, textured and lit, is the same picture (the overlay's frame time, top and bottom, may not be).
+  const QRect Floor(0, 420, 800, 160);
+  EXPECT_EQ(Before.copy(Floor), After.copy(Floor));
+  EXPECT_GT(CountPixels(
+                After, [](QColor C) { return C.value() > 60; }, Floor),
+            800 * 160 / 2);
+}
+
 TEST_F(MainFormTest, ZeroHeightPanelKeepsAFiniteProjection) {
   Form->OpenGLPanel->makeCurrent();
   Form->OpenGLPanelResize(800, 0);

@@ -153,7 +153,7 @@ TEST_F(VirtualJoystick, ButtonsShootAndSwitchTheCameraThroughTheTargets) {
   AttachStick();
   Effect = std::make_unique<cEffect>();
   Work = std::make_unique<cWork>();
-  Work->Init(false);
+  Work->Init();
   SetButton(0, true);
   SetButton(1, true);
   Camera->JoyDoMove();

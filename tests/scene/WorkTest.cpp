@@ -178,7 +178,7 @@ TEST_F(Targets, HeldJoystickButtonsAreDebounced) {
 }
 
 TEST_F(Targets, ScoreLayoutOnASixHundredPixelPanel) {
-  Work.Init(false);
+  Work.Init();
   ASSERT_EQ(Work.ObjList.size(), 5u);
   const auto Lines = Work.ScoreLines(600);
   ASSERT_EQ(Lines.size(), 7u);
@@ -201,7 +201,7 @@ TEST_F(Targets, ScoreLayoutOnASixHundredPixelPanel) {
 
 // The timer thread updates while the window thread shoots, resets and reads the score.
 TEST_F(Targets, BothThreadsShareTargetsAndScore) {
-  Work.Init(false);
+  Work.Init();
   std::atomic<bool> Done{false};
   std::thread Timer([&] {
     for (int Tick = 0; Tick < 2000; ++Tick) {
