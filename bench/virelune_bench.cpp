@@ -66,7 +66,7 @@ std::vector<double> TickLateness(uint32_t PeriodMs, int Seconds) {
 void FillWithParticles(int Count) {
   SceneGuard Lock(SceneMutex());
   int Alive = 0;
-  for (const auto& P : Effect->ObjList) Alive += P && P->Kind != KindDead ? 1 : 0;
+  for (const auto& P : Effect->ObjList) Alive += P && P->Kind != TParticleKind::Dead ? 1 : 0;
   for (; Alive < Count; ++Alive)
     Effect->CreateExpl1(Random(1600) - 800, Random(1600) - 800, Random(800) + 100, 0, 0, 0, 1000000,
                         {1, 0.6f, 0.3f, 1});

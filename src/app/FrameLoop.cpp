@@ -61,8 +61,8 @@ void TMainForm::WMFrame() {
   if (Camera) {
     Camera->Update();
     // The camera light sits at the user camera, also while the fixed camera views.
-    SetLightPosition(1, Camera->Src);
-    SetLightDirection(1, Camera->Dir);
+    SetLightPosition(CameraLight, Camera->Src);
+    SetLightDirection(CameraLight, Camera->Dir);
   }
   if (Land) {
     Land->Update();
@@ -101,7 +101,7 @@ void TMainForm::RenderScene() {
   if (Camera) Camera->GlLocate();
   // After the view is set, so positions and the spot direction are world coordinates.
   ApplyLights();
-  ApplyLightDirection(1);
+  ApplyLightDirection(CameraLight);
   if (Land) Land->Draw();
   if (Camera) Camera->Draw();
   if (Camera && Camera->FixedCam) DrawUserFigure();

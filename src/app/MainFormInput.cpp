@@ -101,7 +101,7 @@ void TMainForm::FormKeyDown(uint16_t Key, TShiftState Shift) {
       // Decided from OpenGL's present state, which follows the wish only at the next frame. Between two
       // contexts of the panel there is no such state.
       if (!RC) break;
-      const uint8_t Light = Key == 'K' ? 0 : 1;
+      const uint8_t Light = Key == 'K' ? AmbientLight : CameraLight;
       OpenGLPanel->makeCurrent();
       SetLightOn(Light, !IsLightEnabled(Light));
       break;

@@ -13,6 +13,7 @@
 #include "app/ProgramObjects.h"
 #include "app/TOpenGLPanel.h"
 #include "app/uHrpc.h"
+#include "camera/StartPoses.h"
 #include "camera/cCamera.h"
 #include "platform/GlyphRasterizer.h"
 #include "platform/MessageBox.h"
@@ -36,9 +37,6 @@ constexpr char NoDeviceContext[] = "Unable to get a device context.";
 constexpr char NoRenderingContext[] = "Unable to create an OpenGL rendering context.";
 constexpr char RenderingContextNotReleased[] = "Release of rendering context failed.";
 
-constexpr TCamDef UserStart{{0, -2000, 500}, -3, 0, 300};
-constexpr TCamDef FixedStart{{1500, 1500, 500}, -5, 225, 300};
-
 // A set-up failure ends the process at once, as nothing can be drawn.
 [[noreturn]] void FailSetUp(const char* Text) {
   ShowErrorBox(Text, ErrorCaption);
@@ -49,29 +47,29 @@ constexpr TCamDef FixedStart{{1500, 1500, 500}, -5, 225, 300};
 // What the program wishes of the four lights; OpenGL follows the wishes at each frame.
 void SetUpLightWishes() {
   ResetLights();
-  SetLightPosition(0, MakeVertex(-500, 0, 300));
-  SetLightAmbient(0, MakeVertex(0.05, 0.05, 0.05));
-  SetLightSpecular(0, MakeVertex(1, 1, 1));
-  SetLightDiffuse(0, MakeVertex(1, 1, 1));
-  SetLightOn(0, true);
-  SetLightAmbient(1, MakeVertex(0.05, 0.05, 0.05));
-  SetLightSpecular(1, MakeVertex(1, 1, 1));
-  SetLightDiffuse(1, MakeVertex(1, 1, 1));
-  SetLightOn(1, false);
-  SetLightOn(2, false);
-  SetLightOn(3, false);
+  SetLightPosition(AmbientLight, MakeVertex(-500, 0, 300));
+  SetLightAmbient(AmbientLight, MakeVertex(0.05, 0.05, 0.05));
+  SetLightSpecular(AmbientLight, MakeVertex(1, 1, 1));
+  SetLightDiffuse(AmbientLight, MakeVertex(1, 1, 1));
+  SetLightOn(AmbientLight, true);
+  SetLightAmbient(CameraLight, MakeVertex(0.05, 0.05, 0.05));
+  SetLightSpecular(CameraLight, MakeVertex(1, 1, 1));
+  SetLightDiffuse(CameraLight, MakeVertex(1, 1, 1));
+  SetLightOn(CameraLight, false);
+  SetLightOn(ShotLight, false);
+  SetLightOn(FireLight, false);
 }
 
 // What a new context must be told of the lights once: lighting, the light model and the attenuations.
 void SetUpGlLights() {
   glEnable(GL_LIGHTING);
   glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, GL_TRUE);
-  glLightf(GL_LIGHT0, GL_CONSTANT_ATTENUATION, 1.0f);
-  glLightf(GL_LIGHT1, GL_CONSTANT_ATTENUATION, 0.8f);
-  glLightf(GL_LIGHT1, GL_SPOT_EXPONENT, 5.0f);
-  glLightf(GL_LIGHT1, GL_SPOT_CUTOFF, 35.0f);
-  glLightf(GL_LIGHT2, GL_CONSTANT_ATTENUATION, 2.0f);
-  glLightf(GL_LIGHT3, GL_CONSTANT_ATTENUATION, 1.5f);
+  glLightf(GL_LIGHT0 + AmbientLight, GL_CONSTANT_ATTENUATION, 1.0f);
+  glLightf(GL_LIGHT0 + CameraLight, GL_CONSTANT_ATTENUATION, 0.8f);
+  glLightf(GL_LIGHT0 + CameraLight, GL_SPOT_EXPONENT, 5.0f);
+  glLightf(GL_LIGHT0 + CameraLight, GL_SPOT_CUTOFF, 35.0f);
+  glLightf(GL_LIGHT0 + ShotLight, GL_CONSTANT_ATTENUATION, 2.0f);
+  glLightf(GL_LIGHT0 + FireLight, GL_CONSTANT_ATTENUATION, 1.5f);
 }
 }  // namespace
 
@@ -152,11 +150,7 @@ void TMainForm::FormCreateGl() {
 
   if (!Camera) {
     Camera = std::make_unique<cCamera>();
-    Camera->Init(UserStart, FixedStart);
-    Camera->Floor = 50;
-    Camera->UseFloor = true;
-    Camera->Ceiling = 975;
-    Camera->UseCeiling = true;
+    SetUpStartPoses(*Camera);
     SetUpLightWishes();
   }
   MakeGlObjects();

@@ -7,19 +7,17 @@
 #include "render/Quadric.h"
 
 namespace {
-void SetFrontMaterial(const GLfloat (&Ambient)[4], const GLfloat (&Diffuse)[4], const GLfloat (&Specular)[4],
-                      GLfloat Shininess) {
-  glMaterialfv(GL_FRONT, GL_AMBIENT, Ambient);
-  glMaterialfv(GL_FRONT, GL_DIFFUSE, Diffuse);
-  glMaterialfv(GL_FRONT, GL_SPECULAR, Specular);
-  glMaterialf(GL_FRONT, GL_SHININESS, Shininess);
-}
-
 void SkinMaterial() {
-  SetFrontMaterial({0.8f, 0.8f, 1, 1}, {1, 1, 1, 1}, {0.43f, 0.43f, 0.93f, 1}, 5);
+  SetMaterial(GL_AMBIENT, 0.8f, 0.8f, 1, 1);
+  SetMaterial(GL_DIFFUSE, 1, 1, 1, 1);
+  SetMaterial(GL_SPECULAR, 0.43f, 0.43f, 0.93f, 1);
+  SetShininess(5);
 }
 void NoseMaterial() {
-  SetFrontMaterial({1, 0.5f, 0.5f, 1}, {0.8f, 0.2f, 0.2f, 1}, {1, 1, 1, 1}, 40);
+  SetMaterial(GL_AMBIENT, 1, 0.5f, 0.5f, 1);
+  SetMaterial(GL_DIFFUSE, 0.8f, 0.2f, 0.2f, 1);
+  SetMaterial(GL_SPECULAR, 1, 1, 1, 1);
+  SetShininess(40);
 }
 }  // namespace
 

@@ -114,7 +114,7 @@ void cCamera::StepRoute() {
 void cCamera::DrawRoute() const {
   if (!RouteDisplay) return;
   SetMaterial(GL_SPECULAR, 1, 1, 1, 0.05f);
-  glMaterialf(GL_FRONT, GL_SHININESS, 30);
+  SetShininess(30);
   for (size_t i = 0; i < Route.size(); ++i) {
     if (!Route[i]) continue;
     const TRteInfo& P = *Route[i];

@@ -157,7 +157,7 @@ void cCamera::Draw() const {
     SetMaterial(GL_SPECULAR, 1, 1, 1, 0.05f);
     SetMaterial(GL_DIFFUSE, 0.5f, 0.5f, 0.2f, 1);
     SetMaterial(GL_AMBIENT, 0.9f, 0.9f, 0.4f, 0.5f);
-    glMaterialf(GL_FRONT, GL_SHININESS, 30);
+    SetShininess(30);
 
     // The arrow's tip sits on Dst, pointing along the view direction.
     glPushMatrix();

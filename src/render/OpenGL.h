@@ -9,3 +9,8 @@ inline void SetMaterial(GLenum Which, float R, float G, float B, float A) {
   const GLfloat Value[] = {R, G, B, A};
   glMaterialfv(GL_FRONT, Which, Value);
 }
+
+// The front faces' specular exponent.
+inline void SetShininess(float Exponent) {
+  glMaterialf(GL_FRONT, GL_SHININESS, Exponent);
+}

@@ -8,6 +8,10 @@
 
 inline constexpr int LightCount = 8;
 
+// The four lights the scene uses: the room's light ("ambient light" to the user, key K), the spot at the
+// user camera (key L), and the lights that follow the newest shot and the oldest fireball.
+inline constexpr uint8_t AmbientLight = 0, CameraLight = 1, ShotLight = 2, FireLight = 3;
+
 // What the tables hold for one light; positions carry w = 1 once set.
 struct TLightState {
   bool On = false;

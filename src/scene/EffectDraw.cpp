@@ -68,7 +68,7 @@ void cEffect::Draw() const {
     SceneGuard Lock(SceneMutex());
     Particles.reserve(ObjList.size());
     for (const auto& P : ObjList)
-      if (P && P->Kind != KindDead) Particles.push_back(*P);
+      if (P && P->Kind != TParticleKind::Dead) Particles.push_back(*P);
   }
   if (Particles.empty()) return;
   const double Spin = FreeCnt.load();
@@ -87,7 +87,7 @@ void cEffect::Draw() const {
     glPushMatrix();
     glTranslated(P.Pos.X, P.Pos.Y, P.Pos.Z);
     switch (P.Kind) {
-      case KindFireball:
+      case TParticleKind::Fireball:
         glColor4d(P.Col.R, P.Col.G, P.Col.B, 0.6 * G);
         glBindTexture(GL_TEXTURE_2D, ExploTex);
         glPushMatrix();
@@ -104,10 +104,10 @@ void cEffect::Draw() const {
           glEnable(GL_TEXTURE_2D);
         }
         break;
-      case KindSplash:
+      case TParticleKind::Splash:
         DrawFlatFlash(P, f, StarTex2, 120);
         break;
-      case KindShot:
+      case TParticleKind::Shot:
         glColor4d(P.Col.R, P.Col.G, P.Col.B, 1);
         glBindTexture(GL_TEXTURE_2D, StarTex);
         glPushMatrix();
@@ -123,7 +123,7 @@ void cEffect::Draw() const {
         glEnd();
         glEnable(GL_TEXTURE_2D);
         break;
-      case KindHitFlash:
+      case TParticleKind::HitFlash:
         glColor4d(1, 1, 1, G);
         glBindTexture(GL_TEXTURE_2D, ExploTex);
         FaceViewer();
@@ -131,7 +131,7 @@ void cEffect::Draw() const {
         glScaled((1.5 - G) * 70, (1.5 - G) * 70, (1.5 - G) * 70);
         glCallList(FireDL);
         break;
-      case KindLightning:
+      case TParticleKind::Lightning:
         DrawFlatFlash(P, f, LightningTex, 300);
         break;
       default:

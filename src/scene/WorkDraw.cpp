@@ -8,12 +8,14 @@
 #include "render/Random.h"
 #include "render/SceneLock.h"
 #include "render/WindowOverlay.h"
+#include "scene/Room.h"
 #include "scene/cWork.h"
 
 void cWork::Init() {
   for (uint8_t Index = 0; Index < 5; ++Index) {
     // Drawn in this order: X, Y, Z, then the three velocity components.
-    const double X = Random(2000) - 1000, Y = Random(2000) - 1000, Z = Random(500);
+    constexpr int Width = int(2 * RoomHalfWidth);
+    const double X = Random(Width) - RoomHalfWidth, Y = Random(Width) - RoomHalfWidth, Z = Random(500);
     const double DX = 2 * RandomReal() - 1, DY = 2 * RandomReal() - 1, DZ = 2 * RandomReal() - 1;
     AddTarget(Index, X, Y, Z, DX, DY, DZ);
   }
@@ -27,7 +29,7 @@ void cWork::MakeGlObjects() {
     glNewList(T->ObjDL, GL_COMPILE);
     glColor3f(1, 1, 1);
     SetMaterial(GL_SPECULAR, 1, 1, 1, 1);
-    glMaterialf(GL_FRONT, GL_SHININESS, 30);
+    SetShininess(30);
     WithQuadric([&](GLUquadric* Sphere) { gluSphere(Sphere, T->Rad, 40, 30); });
     glEndList();
   }
@@ -54,7 +56,7 @@ void cWork::Draw() const {
     glDisable(GL_LIGHTING);
     glEnable(GL_BLEND);
     glBegin(GL_LINE_STRIP);
-    glColor4f(1, 1, 1, 0), glVertex3d(T.Pos.X, T.Pos.Y, 1000);
+    glColor4f(1, 1, 1, 0), glVertex3d(T.Pos.X, T.Pos.Y, RoomHeight);
     glColor4f(T.Col_RGBA.R, T.Col_RGBA.G, T.Col_RGBA.B, 0.8f), glVertex3d(T.Pos.X, T.Pos.Y, T.Pos.Z);
     glColor4f(1, 1, 1, 0), glVertex3d(T.Pos.X, T.Pos.Y, 0);
     glEnd();

@@ -1,11 +1,13 @@
 #include "scene/cEffect.h"
 
+#include <cmath>
+
 #include "render/SceneLock.h"
 #include "render/uLight.h"
 #include "scene/BusyMark.h"
+#include "scene/Room.h"
 
 namespace {
-constexpr uint8_t ShotLight = 2, FireLight = 3;
 
 // A light that follows a particle: its colour fades with the particle's remaining life.
 void FollowWithLight(uint8_t Light, const TEff& P) {
@@ -16,7 +18,7 @@ void FollowWithLight(uint8_t Light, const TEff& P) {
   SetLightPosition(Light, P.Pos);
 }
 
-TEff Particle(int8_t Kind, double x, double y, double z, double dx, double dy, double dz, int Life,
+TEff Particle(TParticleKind Kind, double x, double y, double z, double dx, double dy, double dz, int Life,
               TGlColor Col, TGlRotat Rot = {}) {
   TEff P;
   P.Pos = {x, y, z};
@@ -52,27 +54,27 @@ PEff cEffect::AddLit(uint8_t Light, TEff P) {
 
 PEff cEffect::CreateExpl1(double x, double y, double z, double dx, double dy, double dz, int Life,
                           TGlColor Col) {
-  return AddLit(FireLight, Particle(KindFireball, x, y, z, dx, dy, dz, Life, Col));
+  return AddLit(FireLight, Particle(TParticleKind::Fireball, x, y, z, dx, dy, dz, Life, Col));
 }
 
 PEff cEffect::CreateExpl2(double x, double y, double z, double dx, double dy, double dz, int Life,
                           TGlColor Col, TGlRotat Rot) {
-  return Add(Particle(KindSplash, x, y, z, dx, dy, dz, Life, Col, Rot));
+  return Add(Particle(TParticleKind::Splash, x, y, z, dx, dy, dz, Life, Col, Rot));
 }
 
 PEff cEffect::CreateExpl3(double x, double y, double z, double dx, double dy, double dz, int Life,
                           TGlColor Col) {
-  return Add(Particle(KindHitFlash, x, y, z, dx, dy, dz, Life, Col));
+  return Add(Particle(TParticleKind::HitFlash, x, y, z, dx, dy, dz, Life, Col));
 }
 
 PEff cEffect::CreateExpl4(double x, double y, double z, double dx, double dy, double dz, int Life,
                           TGlColor Col, TGlRotat Rot) {
-  return Add(Particle(KindLightning, x, y, z, dx, dy, dz, Life, Col, Rot));
+  return Add(Particle(TParticleKind::Lightning, x, y, z, dx, dy, dz, Life, Col, Rot));
 }
 
 PEff cEffect::CreateShot(double x, double y, double z, double dx, double dy, double dz, int Life,
                          TGlColor Col) {
-  return AddLit(ShotLight, Particle(KindShot, x, y, z, dx, dy, dz, Life, Col));
+  return AddLit(ShotLight, Particle(TParticleKind::Shot, x, y, z, dx, dy, dz, Life, Col));
 }
 
 void cEffect::Update() {
@@ -91,15 +93,15 @@ void cEffect::Update() {
   for (size_t I = ObjList.size(); I-- > 0;) {
     TEff* P = ObjList[I].get();
     if (!P) continue;
-    if (P->Kind == KindFireball && !FireLit) {
+    if (P->Kind == TParticleKind::Fireball && !FireLit) {
       FireLit = true;
       FollowWithLight(FireLight, *P);
-    } else if (P->Kind == KindShot) {
-      const bool InRoom = P->Pos.X >= -1000 && P->Pos.X <= 1000 && P->Pos.Y >= -1000 && P->Pos.Y <= 1000;
-      if (InRoom && P->Pos.Z > -50 && P->Pos.Z <= 0) {
+    } else if (P->Kind == TParticleKind::Shot) {
+      const bool InRoom = std::abs(P->Pos.X) <= RoomHalfWidth && std::abs(P->Pos.Y) <= RoomHalfWidth;
+      if (InRoom && P->Pos.Z > -SlabThickness && P->Pos.Z <= 0) {
         CreateExpl2(P->Pos.X, P->Pos.Y, 10, 0, 0, 0, 25, {0.7f, 1.0f, 0.5f, 1.0f}, {0, 0, 1, 0});
         P->CurLife = 0;
-      } else if (InRoom && P->Pos.Z >= 1000 && P->Pos.Z < 1050) {
+      } else if (InRoom && P->Pos.Z >= RoomHeight && P->Pos.Z < RoomHeight + SlabThickness) {
         CreateExpl2(P->Pos.X, P->Pos.Y, 990, 0, 0, 0, 25, {0.7f, 1.0f, 0.5f, 1.0f}, {180, 0, 1, 0});
         P->CurLife = 0;
       }
@@ -108,14 +110,14 @@ void cEffect::Update() {
         FollowWithLight(ShotLight, *P);
       }
     }
-    if (!Pause && P->Kind != KindDead) {
+    if (!Pause && P->Kind != TParticleKind::Dead) {
       --P->CurLife;
       if (P->CurLife > 0) {
         P->Pos.X += P->Del.X;
         P->Pos.Y += P->Del.Y;
         P->Pos.Z += P->Del.Z;
       } else {
-        P->Kind = KindDead;
+        P->Kind = TParticleKind::Dead;
       }
     }
   }
@@ -126,5 +128,5 @@ void cEffect::Update() {
 
 void cEffect::CleanDied() {
   SceneGuard Lock(SceneMutex());
-  std::erase_if(ObjList, [](const std::unique_ptr<TEff>& P) { return P && P->Kind == KindDead; });
+  std::erase_if(ObjList, [](const std::unique_ptr<TEff>& P) { return P && P->Kind == TParticleKind::Dead; });
 }

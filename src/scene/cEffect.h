@@ -9,21 +9,29 @@
 
 #include "render/SceneTypes.h"
 
+// What a particle is, and how it is drawn and lit. A dead one waits for CleanDied.
+enum class TParticleKind : int8_t {
+  None = 0,
+  Fireball = 1,
+  Splash = 2,
+  Shot = 3,
+  HitFlash = 4,
+  Lightning = 5,
+  Dead = -1
+};
+
 // One particle.
 struct TEff {
   TVertex Pos;
   TVertex Del;   // change of Pos per tick
-  TGlRotat Rot;  // kinds 2 and 5 only
+  TGlRotat Rot;  // splashes and lightning only
   TGlColor Col;
   uint8_t Par = 0;
   int MaxLife = 0;  // ticks
   int CurLife = 0;  // ticks left
-  int8_t Kind = 0;  // 1 fireball, 2 splash, 3 shot, 4 hit flash, 5 lightning; -1 dead
+  TParticleKind Kind = TParticleKind::None;
 };
 using PEff = TEff*;
-
-inline constexpr int8_t KindFireball = 1, KindSplash = 2, KindShot = 3, KindHitFlash = 4, KindLightning = 5,
-                        KindDead = -1;
 
 class cEffect {
  public:
@@ -38,15 +46,21 @@ class cEffect {
   void FreeGlObjects();
 
   // Each appends a particle; any thread. The record stays the list's: use it only under the scene lock.
+  // A fireball, followed by the fire light.
   PEff CreateExpl1(double x, double y, double z, double dx, double dy, double dz, int Life, TGlColor Col);
+  // A splash where a shot meets the floor or the ceiling.
   PEff CreateExpl2(double x, double y, double z, double dx, double dy, double dz, int Life, TGlColor Col,
                    TGlRotat Rot);
+  // A hit flash on a target.
   PEff CreateExpl3(double x, double y, double z, double dx, double dy, double dz, int Life, TGlColor Col);
+  // Lightning where a target meets a wall.
   PEff CreateExpl4(double x, double y, double z, double dx, double dy, double dz, int Life, TGlColor Col,
                    TGlRotat Rot);
+  // A shot, followed by the shot light.
   PEff CreateShot(double x, double y, double z, double dx, double dy, double dz, int Life, TGlColor Col);
 
-  // One tick: moves and ages the particles, splashes shots on the floor and ceiling, lights 2 and 3.
+  // One tick: moves and ages the particles, splashes shots on the floor and ceiling, moves the shot and
+  // fire lights.
   void Update();
   // Window thread, rendering context current.
   void Draw() const;
@@ -55,7 +69,7 @@ class cEffect {
 
   std::atomic<bool> Pause{false};              // particles neither move nor age
   std::atomic<bool> Updating{false};           // busy mark of Update
-  std::atomic<uint32_t> FreeCnt{0};            // updates done; spins kinds 1 and 3
+  std::atomic<uint32_t> FreeCnt{0};            // updates done; spins fireballs and shots
   std::vector<std::unique_ptr<TEff>> ObjList;  // oldest first; guarded by the scene lock
 
  private:

@@ -8,6 +8,7 @@
 #include "camera/cCamera.h"
 #include "render/OpenGL.h"
 #include "render/TextureLoader.h"
+#include "scene/Room.h"
 #include "scene/SceneObjects.h"
 
 namespace {
@@ -118,12 +119,12 @@ void cLand::MakeGlObjects() {
 
   FloorDL = glGenLists(1);
   glNewList(FloorDL, GL_COMPILE);
-  glTranslated(-1000, -1000, 0);
+  glTranslated(-RoomHalfWidth, -RoomHalfWidth, 0);
   glEnable(GL_TEXTURE_2D);
   SetMaterial(GL_AMBIENT, 0.9f, 0.9f, 0.9f, 0.9f);
   SetMaterial(GL_DIFFUSE, 0.9f, 0.9f, 0.9f, 0.9f);
   SetMaterial(GL_SPECULAR, 0.2f, 0.2f, 0.1f, 0.7f);
-  glMaterialf(GL_FRONT, GL_SHININESS, 50);
+  SetShininess(50);
   glBindTexture(GL_TEXTURE_2D, FloorTex);
   SetAnisotropy(MaxAniso);
   double S = 0;
@@ -138,9 +139,9 @@ void cLand::MakeGlObjects() {
     glEnd();
   }
   SetAnisotropy(1);
-  glTranslated(0, 0, -50);
+  glTranslated(0, 0, -SlabThickness);
   SlabEdges();
-  glTranslated(0, -2000, 1050);
+  glTranslated(0, -2 * RoomHalfWidth, RoomHeight + SlabThickness);
   SetAnisotropy(MaxAniso);
   S = 0;
   for (int i = 0; i < 25; ++i, S += 0.2) {
@@ -162,11 +163,12 @@ void cLand::MakeGlObjects() {
   glNewList(FrameDL, GL_COMPILE);
   SetMaterial(GL_AMBIENT, 0.9f, 0.9f, 0.4f, 0.5f);
   SetMaterial(GL_DIFFUSE, 0.5f, 0.5f, 0.2f, 1.0f);
-  glMaterialf(GL_FRONT, GL_SHININESS, 1);
+  SetShininess(1);
   glBegin(GL_LINES);
-  for (const auto& [X, Y] : {std::pair{-1000, -1000}, {-1000, 1000}, {1000, -1000}, {1000, 1000}}) {
+  constexpr double W = RoomHalfWidth;
+  for (const auto& [X, Y] : {std::pair{-W, -W}, {-W, W}, {W, -W}, {W, W}}) {
     glVertex3d(X, Y, 0);
-    glVertex3d(X, Y, 1000);
+    glVertex3d(X, Y, RoomHeight);
   }
   glEnd();
   glEndList();
@@ -258,7 +260,7 @@ void cLand::Draw() const {
 
   glPushMatrix();
   SetMaterial(GL_SPECULAR, 0.7f, 0.7f, 0.5f, 0.8f);
-  glMaterialf(GL_FRONT, GL_SHININESS, 100);
+  SetShininess(100);
   glTranslated(-1200, -900, 0);
   glRotated(CubeCnt, 0, 0, 1);
   glTranslated(-100, -100, 0);

@@ -7,12 +7,11 @@
 #include "render/Random.h"
 #include "render/SceneLock.h"
 #include "scene/BusyMark.h"
+#include "scene/Room.h"
 #include "scene/SceneObjects.h"
 #include "scene/cEffect.h"
 
 namespace {
-constexpr double RoomHalfWidth = 1000;
-constexpr double RoomHeight = 1000;
 constexpr double TargetRadius = 40;
 constexpr double HitMargin = 5;
 constexpr double PullStrength = 400;
@@ -118,7 +117,7 @@ void cWork::HitStep() {
     // Newest shot first; a target takes at most one hit per tick.
     for (size_t I = Effect->ObjList.size(); I-- > 0;) {
       TEff* S = Effect->ObjList[I].get();
-      if (!S || S->Kind != KindShot) continue;
+      if (!S || S->Kind != TParticleKind::Shot) continue;
       dist = Distance3D(T.Pos.X, T.Pos.Y, T.Pos.Z, S->Pos.X, S->Pos.Y, S->Pos.Z);
       if (dist > T.Rad + HitMargin) continue;
       for (int A = 0; A < 3; ++A) Axis(T.Del, A) += Axis(S->Del, A) / 25 + (RandomReal() - 0.5) / 3;

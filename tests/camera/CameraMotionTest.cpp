@@ -4,24 +4,16 @@
 #include <cmath>
 #include <thread>
 
+#include "camera/StartPoses.h"
 #include "camera/cCamera.h"
 #include "render/Geometry.h"
 
 namespace {
 
-constexpr TCamDef kUser{{0, -2000, 500}, -3, 0, 300};
-constexpr TCamDef kFixed{{1500, 1500, 500}, -5, 225, 300};
-
 // A camera as the main window sets it up, without OpenGL.
 class CameraMotion : public ::testing::Test {
  protected:
-  void SetUp() override {
-    Cam.Init(kUser, kFixed);
-    Cam.Floor = 50;
-    Cam.UseFloor = true;
-    Cam.Ceiling = 975;
-    Cam.UseCeiling = true;
-  }
+  void SetUp() override { SetUpStartPoses(Cam); }
   cCamera Cam;
 };
 

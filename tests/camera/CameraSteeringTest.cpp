@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "camera/StartPoses.h"
 #include "camera/cCamera.h"
 
 namespace {
@@ -8,13 +9,7 @@ using VK::Left, VK::Up, VK::Right, VK::Down;
 
 class CameraSteering : public ::testing::Test {
  protected:
-  void SetUp() override {
-    Cam.Init({{0, -2000, 500}, -3, 0, 300}, {{1500, 1500, 500}, -5, 225, 300});
-    Cam.Floor = 50;
-    Cam.UseFloor = true;
-    Cam.Ceiling = 975;
-    Cam.UseCeiling = true;
-  }
+  void SetUp() override { SetUpStartPoses(Cam); }
   // A drag with the given buttons from (X0, Y0) through the points given.
   void Drag(TShiftState Buttons, int X0, int Y0, std::initializer_list<std::pair<int, int>> Path) {
     Cam.MouseDown(X0, Y0, Buttons);

@@ -25,23 +25,23 @@ class Effects : public ::testing::Test {
 };
 
 TEST_F(Effects, EmptyListDarkensTheShotAndFireLightsEvenWhilePaused) {
-  SetLightOn(2, true);
-  SetLightOn(3, true);
+  SetLightOn(ShotLight, true);
+  SetLightOn(FireLight, true);
   Fx.Pause = true;
   Fx.Update();
-  EXPECT_FALSE(GetLightOn(2));
-  EXPECT_FALSE(GetLightOn(3));
+  EXPECT_FALSE(GetLightOn(ShotLight));
+  EXPECT_FALSE(GetLightOn(FireLight));
 }
 
 TEST_F(Effects, ShotLandingOnTheFloorSplashesAndDies) {
   Fx.CreateShot(100, 200, 30, 0, 0, -40, 200, kWhite);
-  EXPECT_TRUE(GetLightOn(2));
+  EXPECT_TRUE(GetLightOn(ShotLight));
   Fx.Update();  // moves to Z = -10
   Fx.Update();  // inside the band below the floor: a splash at Z = 10, and the shot is dead
   const auto List = Snapshot();
   ASSERT_EQ(List.size(), 2u);
-  EXPECT_EQ(List[0].Kind, KindDead);
-  EXPECT_EQ(List[1].Kind, KindSplash);
+  EXPECT_EQ(List[0].Kind, TParticleKind::Dead);
+  EXPECT_EQ(List[1].Kind, TParticleKind::Splash);
   EXPECT_EQ(List[1].Pos.Z, 10);
   EXPECT_EQ(List[1].CurLife, 25) << "a splash made during the walk ages from the next update";
   EXPECT_EQ(GetLightState(2).Diffuse[0], 0) << "the dying shot gives light 2 no colour";
@@ -49,7 +49,7 @@ TEST_F(Effects, ShotLandingOnTheFloorSplashesAndDies) {
   Fx.CreateShot(0, 0, 1030, 0, 0, 10, 200, kWhite);  // in the ceiling's band
   Fx.Update();
   const auto After = Snapshot();
-  EXPECT_EQ(After.back().Kind, KindSplash);
+  EXPECT_EQ(After.back().Kind, TParticleKind::Splash);
   EXPECT_EQ(After.back().Pos.Z, 990);
   EXPECT_EQ(After.back().Rot.Ang, 180);
 }
@@ -59,17 +59,17 @@ TEST_F(Effects, ShotOutsideTheRoomPassesTheFloorAndLivesOut) {
   for (int Tick = 1; Tick < 200; ++Tick) Fx.Update();
   auto List = Snapshot();
   ASSERT_EQ(List.size(), 1u);
-  EXPECT_EQ(List[0].Kind, KindShot);
+  EXPECT_EQ(List[0].Kind, TParticleKind::Shot);
   EXPECT_EQ(List[0].Pos.Z, 30 - 40.0 * 199) << "a particle of life L moves L - 1 times";
   Fx.Update();
-  EXPECT_EQ(Snapshot()[0].Kind, KindDead);
+  EXPECT_EQ(Snapshot()[0].Kind, TParticleKind::Dead);
 }
 
 TEST_F(Effects, LifeOfOneNeverMoves) {
   Fx.CreateExpl3(5, 5, 5, 1, 1, 1, 1, kWhite);
   Fx.Update();
   const auto List = Snapshot();
-  EXPECT_EQ(List[0].Kind, KindDead);
+  EXPECT_EQ(List[0].Kind, TParticleKind::Dead);
   EXPECT_EQ(List[0].Pos.X, 5);
 }
 
@@ -87,8 +87,8 @@ TEST_F(Effects, LightsFollowTheNewestShotAndFireball) {
   EXPECT_FLOAT_EQ(GetLightState(2).Diffuse[0], 0.8f) << "red at 8 of 10 ticks left";
   Fx.Update();
   Fx.Update();  // the fireball has died: light 3 is wished off
-  EXPECT_FALSE(GetLightOn(3));
-  EXPECT_TRUE(GetLightOn(2));
+  EXPECT_FALSE(GetLightOn(FireLight));
+  EXPECT_TRUE(GetLightOn(ShotLight));
 }
 
 TEST_F(Effects, PauseFreezesMovementAndAgeing) {

@@ -30,7 +30,7 @@ class Targets : public ::testing::Test {
     Effect.reset();
     Camera.reset();
   }
-  std::vector<TEff> Particles(int8_t Kind) {
+  std::vector<TEff> Particles(TParticleKind Kind) {
     SceneGuard Lock(SceneMutex());
     std::vector<TEff> Found;
     for (const auto& P : Effect->ObjList)
@@ -49,7 +49,7 @@ TEST_F(Targets, ShotHitsWithinRadiusPlusFive) {
     W.Update();
     EXPECT_EQ(T->Points, Hits ? 1u : 0u) << Distance;
     EXPECT_EQ(W.Shots, Hits ? 103u : 100u) << Distance;
-    EXPECT_EQ(Particles(KindHitFlash).size(), Hits ? 1u : 0u) << Distance;
+    EXPECT_EQ(Particles(TParticleKind::HitFlash).size(), Hits ? 1u : 0u) << Distance;
     Effect->ObjList.clear();
   }
 }
@@ -60,11 +60,11 @@ TEST_F(Targets, OneHitPerTargetPerTickAndTheNewerShotWins) {
   Effect->CreateShot(20, 0, 500, 40, 0, 0, 200, kWhite);
   Work.Update();
   EXPECT_EQ(T->Points, 1u);
-  const auto Shots = Particles(KindShot);
+  const auto Shots = Particles(TParticleKind::Shot);
   ASSERT_EQ(Shots.size(), 2u);
   EXPECT_EQ(Shots[0].CurLife, 200) << "the older shot flies on";
   EXPECT_EQ(Shots[1].CurLife, 0) << "the newer one hit";
-  const auto Flash = Particles(KindHitFlash);
+  const auto Flash = Particles(TParticleKind::HitFlash);
   ASSERT_EQ(Flash.size(), 1u);
   EXPECT_EQ(Flash[0].MaxLife, 50);
   EXPECT_GT(T->Del.X, 40.0 / 25 - 1.0 / 6 - 1e-9) << "pushed by 1/25 of the shot's velocity";
@@ -75,7 +75,7 @@ TEST_F(Targets, TargetBelowTheFloorIsPutAtItsRadius) {
   Work.Update();
   EXPECT_DOUBLE_EQ(T->Del.Z, 1 - 0.0005) << "reversed, halved, then friction";
   EXPECT_DOUBLE_EQ(T->Pos.Z, 40 + 1 - 0.0005) << "then the tick's last motion step";
-  EXPECT_TRUE(Particles(KindLightning).empty()) << "the floor makes no flash";
+  EXPECT_TRUE(Particles(TParticleKind::Lightning).empty()) << "the floor makes no flash";
 }
 
 TEST_F(Targets, WallBounceMakesOneLightningFlashOnTheWall) {
@@ -83,7 +83,7 @@ TEST_F(Targets, WallBounceMakesOneLightningFlashOnTheWall) {
   Work.Update();
   EXPECT_DOUBLE_EQ(T->Del.X, -0.5 + 0.0005);
   EXPECT_DOUBLE_EQ(T->Pos.X, 960 - 0.5 + 0.0005);
-  const auto Flashes = Particles(KindLightning);
+  const auto Flashes = Particles(TParticleKind::Lightning);
   ASSERT_EQ(Flashes.size(), 1u);
   EXPECT_GE(Flashes[0].Pos.X, 999.5);
   EXPECT_LE(Flashes[0].Pos.X, 1000.5);
@@ -115,7 +115,7 @@ TEST_F(Targets, TouchingTargetsExchangeReversedVelocitiesWithAFireball) {
   Work.Update();
   // Still in contact when the loop reaches B, the pair is handled twice: two fireballs, and the
   // velocities exchanged back, each time scaled by a factor in [1, 1.05).
-  const auto Fire = Particles(KindFireball);
+  const auto Fire = Particles(TParticleKind::Fireball);
   ASSERT_EQ(Fire.size(), 2u);
   EXPECT_EQ(Fire[0].Pos.X, 0) << "at the centre of the target being processed";
   EXPECT_GE(Fire[0].MaxLife, 60);
@@ -136,7 +136,7 @@ TEST_F(Targets, PauseStopsEverything) {
   EXPECT_EQ(T->Pos.X, 970);
   EXPECT_EQ(T->Points, 0u);
   EXPECT_EQ(Work.Shots, 100u);
-  EXPECT_EQ(Particles(KindShot).size(), 1u);
+  EXPECT_EQ(Particles(TParticleKind::Shot).size(), 1u);
   EXPECT_TRUE(Camera->Ctrl.Button1) << "no joystick handling";
 }
 
@@ -144,7 +144,7 @@ TEST_F(Targets, HundredShotsThenDuds) {
   for (int i = 0; i < 100; ++i) Work.Shot();
   EXPECT_EQ(Work.Shots, 0u);
   Work.Shot();
-  const auto Shots = Particles(KindShot);
+  const auto Shots = Particles(TParticleKind::Shot);
   ASSERT_EQ(Shots.size(), 101u);
   EXPECT_EQ(Shots[0].MaxLife, 200);
   EXPECT_DOUBLE_EQ(Shots[0].Del.Y, 40);

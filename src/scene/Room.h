@@ -1,0 +1,7 @@
+// The room's measures in world units: a square floor centred on the origin, the ceiling above it, and
+// the slabs of floor and ceiling 50 units thick (the floor's top at 0, the ceiling's bottom at RoomHeight).
+#pragma once
+
+inline constexpr double RoomHalfWidth = 1000;  // the walls stand at -1000 and +1000 on X and on Y
+inline constexpr double RoomHeight = 1000;
+inline constexpr double SlabThickness = 50;
