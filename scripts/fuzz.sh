@@ -9,13 +9,22 @@ cd "$(dirname "$0")/.."
 target=${1:?usage: scripts/fuzz.sh <image|route|desktop> [seconds]}
 seconds=${2:-60}
 out=build-fuzz
+case "$target" in
+  image|route|desktop) ;;
+  *)
+    echo "unknown fuzz target: $target (image, route or desktop)" >&2
+    exit 2
+    ;;
+esac
 mkdir -p "$out/corpus-$target"
-flags=(-std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -Isrc)
+if [ ! -f "$out/build.ninja" ]; then
+  cmake -S . -B "$out" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DVIRELUNE_FUZZ_TARGETS=ON -DBUILD_TESTING=OFF >/dev/null
+fi
+cmake --build "$out" --target "${target}_fuzz" >/dev/null
 
 case "$target" in
   image)
-    clang++ "${flags[@]}" src/render/ImageDecoders.cpp tests/fuzz/ImageDecoderFuzz.cpp -ljpeg \
-      -o "$out/image_fuzz"
     # Seeds: each picture as a JPEG input (first byte 2), and the smallest valid BMP and TGA.
     for f in resources/images/*.jpg; do
       { printf '\x02'; cat "$f"; } > "$out/corpus-image/seed-$(basename "$f")"
@@ -25,8 +34,6 @@ case "$target" in
     { printf '\x00BM'; head -c 52 /dev/zero; } > "$out/corpus-image/seed-headers.bmp"
     ;;
   route)
-    clang++ "${flags[@]}" src/platform/TextLinesFile.cpp src/platform/Cp1252.cpp src/render/NumberText.cpp \
-      src/camera/RouteLine.cpp tests/fuzz/RouteFileFuzz.cpp -o "$out/route_fuzz"
     # Seeds: the default route, and a line in each encoding the reader knows.
     cp resources/RouteFile.txt "$out/corpus-route/seed-default.txt"
     printf '\xef\xbb\xbfT\xc3\xbcr;1,5;2;3;4;5;6;7;8\r\n' > "$out/corpus-route/seed-utf8-mark.txt"
@@ -35,16 +42,11 @@ case "$target" in
     printf 'T\xfcr;0;0;100;0;300;100;0;0\n\r\n' > "$out/corpus-route/seed-cp1252.txt"
     ;;
   desktop)
-    clang++ "${flags[@]}" src/platform/DesktopEntries.cpp tests/fuzz/DesktopEntryFuzz.cpp -o "$out/desktop_fuzz"
     # Seeds: a list with every group, an entry with quoting and field codes.
     printf '[Default Applications]\ntext/html=a.desktop;b.desktop\n[Added Associations]\ntext/html=c.desktop;\n[Removed Associations]\ntext/html=b.desktop\n' \
       > "$out/corpus-desktop/seed-mimeapps.list"
     printf '[Desktop Entry]\nType=Application\nName=Web\nIcon=web\nExec=sh -c "echo \\\\"x\\\\" \\$y" %%i --t=%%c %%k 100%%%% %%U\n' \
       > "$out/corpus-desktop/seed-entry.desktop"
-    ;;
-  *)
-    echo "unknown fuzz target: $target (image, route or desktop)" >&2
-    exit 2
     ;;
 esac
 

@@ -80,25 +80,20 @@ TMainForm::TMainForm(TFormOptions Options) : FOptions(Options) {
 
   // 1. Numbers are written and read with "." whatever the user's regional settings.
   SetDecimalSeparator('.');
-  // 2. The one-time work of the first show is still to do.
-  FInitialized = false;
-  // 3. Tool tips: a pale blue-grey, shown for up to 10 s by the controls that carry one.
+  // 2. Tool tips: a pale blue-grey, shown for up to 10 s by the controls that carry one.
   QPalette TipPalette = QToolTip::palette();
   TipPalette.setColor(QPalette::ToolTipBase, QColor(228, 231, 237));
   QToolTip::setPalette(TipPalette);
-  // 4. The caption: two stored texts.
+  // 3. The caption: two stored texts.
   setWindowTitle(QString::fromLatin1(UnscrambleText(StoredProductName) + "  -  " +
                                      UnscrambleText(StoredCaptionTagline)));
-  // 5. Random numbers differ from run to run.
+  // 4. Random numbers differ from run to run.
   SeedRandomFromClock();
-  // 6. The program's folder, where the route file lives.
+  // 5. The program's folder, where the route file lives.
   ProgramDir = QCoreApplication::applicationDirPath().toStdString() + "/";
-  // 7. Frame clock: 100 ticks a second wished, or the system's finest period if that is coarser.
+  // 6. Frame clock: 100 ticks a second wished, or the system's finest period if that is coarser. The
+  // declarations hold the rest: a frame every second tick, no timer yet, not started.
   uint32_t Interval = uint32_t(std::lround(1.0 / 100 * 1000));
-  FDiv = 2;
-  FCnt = 0;
-  HRTimer.Started = false;
-  HRTimer.ID = 0;
   HRTimer.Resolution = TimerMinPeriod();
   if (HRTimer.Resolution > Interval) Interval = HRTimer.Resolution;
   HRTimer.Interval = Interval;

@@ -169,9 +169,21 @@ TEST(DecodeJpeg, RefusesDamagedData) {
   EXPECT_EQ(DecodeJpeg({}).Error, EDecodeError::BadJpeg);
   EXPECT_EQ(DecodeJpeg(Bytes{0xFF, 0xD8, 0xFF, 0xE0, 0, 2}).Error, EDecodeError::BadJpeg);
   EXPECT_EQ(DecodeJpeg(Head.subspan(0, 100)).Error, EDecodeError::BadJpeg) << "ends inside its headers";
-  // Cut inside the picture data, the rest decodes as flat grey and the picture keeps its size.
+  // Cut inside the picture data: the picture keeps its size and the missing rest is flat grey.
   const TDecoded Cut = DecodeJpeg(Head.subspan(0, Head.size() / 2));
-  EXPECT_TRUE(Cut.Error == EDecodeError::BadJpeg || Cut.Image.Pixels.size() == size_t(256) * 256 * 4);
+  ASSERT_EQ(Cut.Error, EDecodeError::None);
+  ASSERT_EQ(Cut.Image.Width, 256);
+  ASSERT_EQ(Cut.Image.Height, 256);
+  ASSERT_EQ(Cut.Image.Pixels.size(), size_t(256) * 256 * 4);
+  // Rows are bottom first: the bottom row lies in the lost half, the top row was decoded.
+  const auto Row = [&](int Y) {
+    return std::vector<uint8_t>(Cut.Image.Pixels.begin() + Y * 256 * 4,
+                                Cut.Image.Pixels.begin() + (Y + 1) * 256 * 4);
+  };
+  std::vector<uint8_t> Grey;
+  for (int X = 0; X < 256; ++X) Grey.insert(Grey.end(), {128, 128, 128, 255});
+  EXPECT_EQ(Row(0), Grey);
+  EXPECT_NE(Row(255), Grey);
 }
 
 TEST(Resources, AreFoundByNameWithoutRegardToCase) {
