@@ -110,7 +110,6 @@ TEST_F(EffectsAndFigure, TargetsAndTheScoreInTheirColours) {
                 QRect(0, 580, 150, 20)),
             20)
       << "the shots left in yellow at the lower left";
-  HelpPanelTag = 0;
 }
 
 TEST_F(EffectsAndFigure, FixedCameraShowsTheUsersHeadAndNose) {

@@ -70,7 +70,6 @@ TEST_F(LandAndInput, SKeyShowsTheSightAndEndsTheHint) {
   EXPECT_TRUE(Land->ShowSight);
   QTest::keyClick(Form.get(), Qt::Key_S);
   EXPECT_FALSE(Land->ShowSight);
-  HelpPanelTag = 0;
 }
 
 TEST_F(LandAndInput, KDarkensTheLitFloorAtTheNextFrame) {

@@ -28,6 +28,10 @@ namespace {
 class SidePanelsTest : public FormFixture {
  protected:
   SidePanelsTest() { KeepProductsPanel = true; }
+  void TearDown() override {
+    FormFixture::TearDown();
+    TAboutForm::BlurBehindForTests = nullptr;  // the real desktop's answer again
+  }
 };
 
 bool IsFace(QColor C) {
@@ -165,7 +169,6 @@ TEST_F(SidePanelsTest, AboutBoxKeepsTheGlassWhenTheDesktopAnswersEvenWithAFailur
     EXPECT_EQ(Box.palette().color(QPalette::Window), QColor(73, 50, 35));
     Box.grab().save(TEST_OUTPUT_DIR "/about-glass.png");
   });
-  TAboutForm::BlurBehindForTests = nullptr;
 }
 
 TEST_F(SidePanelsTest, EveryLinkReachesTheBrowserWithItsAddress) {
