@@ -8,6 +8,7 @@
 #include "app/TOpenGLPanel.h"
 #include "platform/MessageBox.h"
 #include "tests/app/MessageBoxRecorder.h"
+#include "tests/sanitizers/ResidentGlDriver.h"
 
 std::vector<std::pair<std::string, std::string>> RecordedMessageBoxes;
 
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
   testing::GTEST_FLAG(death_test_style) = "threadsafe";
   if (testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
 
+  KeepGlDriverResident();
   InstallMessageBoxRecorder();
   QSurfaceFormat::setDefaultFormat(TOpenGLPanel::PixelFormat());
   QApplication Application(argc, argv);

@@ -269,19 +269,20 @@ TEST(SidePanelsWithClock, FramesKeepComingWhileTheMenuOrTheAboutBoxIsOpen) {
   TMainForm Form;
   Form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
-  const auto FramesDuring = [&Form](int Milliseconds) {
+  // Ten frames arrive while it is open: how soon depends on the machine, so only a generous bound is set.
+  const auto TenFramesCome = [&Form] {
     const uint64_t Before = Form.FrameStats().FrameEvents;
-    QTest::qWait(Milliseconds);
-    return Form.FrameStats().FrameEvents - Before;
+    return QTest::qWaitFor([&] { return Form.FrameStats().FrameEvents >= Before + 10; }, 10000);
   };
   Form.OptionBtClick();
   ASSERT_TRUE(Form.Panels.OptionPopup->isVisible());
-  EXPECT_GE(FramesDuring(400), 10u);
+  EXPECT_TRUE(TenFramesCome());
+  EXPECT_TRUE(Form.Panels.OptionPopup->isVisible());
   Form.Panels.OptionPopup->hide();
 
-  uint64_t FramesInBox = 0;
-  WithAboutBox(Form, [&](TAboutForm&) { FramesInBox = FramesDuring(400); });
-  EXPECT_GE(FramesInBox, 10u);
+  bool FramesInBox = false;
+  WithAboutBox(Form, [&](TAboutForm&) { FramesInBox = TenFramesCome(); });
+  EXPECT_TRUE(FramesInBox);
 }
 
 }  // namespace

@@ -32,7 +32,14 @@ done
 
 if [ "$mounted" = 1 ]; then mount -o remount,ro "$prefix"; else chmod -R a-w "$prefix"; fi
 export HOME=$root/home XDG_DATA_HOME=$root/data XDG_CONFIG_HOME=$root/config
+# In the AddressSanitizer build, the OpenGL driver is loaded with the program so that Mesa cannot unload
+# it at the exit: what it keeps for the life of the process then carries its name, which the leak
+# suppressions know. The sanitizer's runtime must come first.
+asan=$(ldd "$prefix/bin/virelune" | awk '/libasan/ { print $3 }')
+driver=/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so
+if [ -n "$asan" ] && [ -e "$driver" ]; then export LD_PRELOAD="$asan $driver"; fi
 "$prefix/bin/virelune" &
+unset LD_PRELOAD
 pid=$!
 window=""
 for _ in $(seq 200); do
