@@ -1,15 +1,22 @@
 // Measures this machine: the frame clock's tick lateness, the cost of one frame against an empty one, and
 // the program's CPU use while it runs.
 // Run it under a display (xvfb-run build/virelune_bench); it prints one table.
+// "virelune_bench startup real|empty" instead starts the program's window, or an empty OpenGL window of
+// the same size, and prints the milliseconds from STARTUP_T0_NS (the starter's CLOCK_REALTIME) to its
+// first frame on the screen; bench/startup.sh compares the two.
 #include <sys/resource.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QOpenGLFunctions>
+#include <QOpenGLWidget>
 #include <QSurfaceFormat>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "app/ProgramObjects.h"
@@ -17,6 +24,7 @@
 #include "app/TOpenGLPanel.h"
 #include "app/uHrpc.h"
 #include "camera/cCamera.h"
+#include "platform/MessageBox.h"
 #include "platform/PeriodicTimer.h"
 #include "render/Random.h"
 #include "render/SceneLock.h"
@@ -37,13 +45,18 @@ void Report(const char* What, const std::vector<double>& Ms) {
   std::printf("%-44s %10.3f %10.3f %8zu\n", What, Percentile(Ms, 50), Percentile(Ms, 99), Ms.size());
 }
 
-// Lateness of each tick against the absolute schedule that starts with the timer.
-std::vector<double> TickLateness(uint32_t PeriodMs, int Seconds) {
+struct TTickFigures {
+  std::vector<double> LatenessMs;  // each tick against the timer's own schedule
+  double DriftMs = 0;              // last tick against first tick, less the periods between them
+};
+
+// Ticks of the frame clock's timer for some seconds, measured from its own first deadline onward, so the
+// thread's start-up is not counted as lateness.
+TTickFigures TickLateness(uint32_t PeriodMs, int Seconds) {
   const size_t Count = size_t(Seconds) * 1000 / PeriodMs;
   std::vector<Clock::time_point> Times(Count);
   std::atomic<size_t> Next{0};
   PeriodicTimer Timer;
-  const auto Started = Clock::now();
   Timer.Start(PeriodMs, [&] {
     const size_t I = Next.load(std::memory_order_relaxed);
     if (I < Count) {
@@ -54,12 +67,16 @@ std::vector<double> TickLateness(uint32_t PeriodMs, int Seconds) {
   while (Next.load(std::memory_order_acquire) < Count)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   Timer.Stop();
-  std::vector<double> Late;
+  const auto Period = std::chrono::milliseconds(PeriodMs);
+  TTickFigures Figures;
   for (size_t I = 0; I < Count; ++I) {
-    const auto Ideal = Started + std::chrono::milliseconds(int64_t(PeriodMs) * int64_t(I + 1));
-    Late.push_back(std::chrono::duration<double, std::milli>(Times[I] - Ideal).count());
+    const auto Due = Timer.FirstDeadline() + Period * int64_t(I);
+    Figures.LatenessMs.push_back(std::chrono::duration<double, std::milli>(Times[I] - Due).count());
   }
-  return Late;
+  Figures.DriftMs =
+      std::chrono::duration<double, std::milli>(Times.back() - Times.front() - Period * int64_t(Count - 1))
+          .count();
+  return Figures;
 }
 
 // Keeps about Count long-lived fireballs alive in front of the start view, spread over the room.
@@ -114,15 +131,22 @@ double ProcessCpuSeconds() {
          double(Usage.ru_utime.tv_usec + Usage.ru_stime.tv_usec) / 1e6;
 }
 
-// The program as it runs: the real frame clock for some seconds after a settling second. Returns the CPU
-// time used per wall-clock second (1.0 = one core busy) and the frames drawn per second.
-std::pair<double, double> SteadyState(int Seconds) {
+struct TSteadyFigures {
+  double Cpu = 0;  // CPU time used per wall-clock second (1.0 = one core busy)
+  double Fps = 0;
+  uint64_t Skipped = 0;  // frame events not posted because drawing fell behind
+};
+
+// The program as it runs with its start scene: the real frame clock for some seconds after a settling
+// second.
+TSteadyFigures SteadyState(int Seconds) {
   TMainForm Form;
   Form.show();
   QElapsedTimer Settle;
   Settle.start();
   while (Settle.elapsed() < 1000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
   const uint64_t Frames0 = Form.FrameStats().FrameEvents;
+  const uint64_t Skipped0 = Form.FramesSkipped();
   const double Cpu0 = ProcessCpuSeconds();
   QElapsedTimer Wall;
   Wall.start();
@@ -130,17 +154,63 @@ std::pair<double, double> SteadyState(int Seconds) {
   const double Elapsed = double(Wall.elapsed()) / 1000;
   const double Cpu = (ProcessCpuSeconds() - Cpu0) / Elapsed;
   const double Fps = double(Form.FrameStats().FrameEvents - Frames0) / Elapsed;
+  const uint64_t Skipped = Form.FramesSkipped() - Skipped0;
   Form.close();
-  return {Cpu, Fps};
+  return {Cpu, Fps, Skipped};
+}
+// An OpenGL window that only clears: what any OpenGL program of this size pays to show a frame.
+class TEmptyGlWindow : public QOpenGLWidget, QOpenGLFunctions {
+  void initializeGL() override { initializeOpenGLFunctions(); }
+  void paintGL() override {
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
+};
+
+// Shows the program's window (Real) or the empty one, as the program's start does, and prints the time
+// from the starter's clock reading to the first frame swapped to the screen.
+int StartUp(bool Real, int argc, char** argv) {
+  QApplication Application(argc, argv);
+  QApplication::setApplicationName("Virelune");
+  InstallToolkitMessageBoxes();
+  std::unique_ptr<QOpenGLWidget> Empty;
+  std::unique_ptr<TMainForm> Form;
+  QOpenGLWidget* Panel = nullptr;
+  if (Real) {
+    Form = std::make_unique<TMainForm>();
+    Form->show();
+    Panel = Form->OpenGLPanel;
+  } else {
+    Empty = std::make_unique<TEmptyGlWindow>();
+    Empty->resize(800, 600);
+    Empty->show();
+    Panel = Empty.get();
+  }
+  QObject::connect(Panel, &QOpenGLWidget::frameSwapped, [] {
+    timespec Now{};
+    clock_gettime(CLOCK_REALTIME, &Now);
+    const char* T0 = std::getenv("STARTUP_T0_NS");
+    const double Ms = (double(Now.tv_sec) * 1e9 + double(Now.tv_nsec) - (T0 ? std::atof(T0) : 0)) / 1e6;
+    std::printf("%.1f\n", Ms);
+    std::fflush(stdout);
+    QCoreApplication::exit(0);
+  });
+  const int Status = QApplication::exec();
+  if (Form) Form->close();
+  return Status;
 }
 }  // namespace
 
 int main(int argc, char** argv) {
   QSurfaceFormat::setDefaultFormat(TOpenGLPanel::PixelFormat());
+  if (argc == 3 && std::strcmp(argv[1], "startup") == 0)
+    return StartUp(std::strcmp(argv[2], "real") == 0, 1, argv);
   QApplication Application(argc, argv);
 
   std::printf("%-44s %10s %10s %8s\n", "measure (ms)", "median", "p99", "samples");
-  Report("tick lateness, 10 ms period, 10 s", TickLateness(10, 10));
+  const auto Ticks = TickLateness(10, 60);
+  Report("tick lateness, 10 ms period, 60 s", Ticks.LatenessMs);
+  std::printf("drift over 60 s (last tick - first tick - periods between): %.3f ms\n", Ticks.DriftMs);
   std::printf("%-44s %10s %10s %8s\n", "measure (us)", "median", "p99", "samples");
   Report("tick: Work + Effect update, 5 targets", TickCosts(0, 5000));
   Report("tick: Work + Effect update, 200 particles", TickCosts(200, 5000));
@@ -155,8 +225,10 @@ int main(int argc, char** argv) {
   Report("frame: with 200 particles in view", Busy);
   std::printf("scene cost as a ratio to the empty frame (medians): user view %.2f, fixed camera %.2f\n",
               Percentile(Scene, 50) / Percentile(Empty, 50), Percentile(Marker, 50) / Percentile(Empty, 50));
-  const auto [Cpu, Fps] = SteadyState(10);
-  std::printf("steady state over 10 s: %.0f%% of one core (all threads, renderer included), %.1f frames/s\n",
-              Cpu * 100, Fps);
+  const auto Steady = SteadyState(10);
+  std::printf(
+      "steady state over 10 s, start scene: %.0f%% of one core (all threads, renderer included), "
+      "%.1f frames/s, %llu frames skipped\n",
+      Steady.Cpu * 100, Steady.Fps, (unsigned long long)Steady.Skipped);
   return 0;
 }

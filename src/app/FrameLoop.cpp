@@ -56,7 +56,10 @@ bool TMainForm::event(QEvent* Event) {
 void TMainForm::WMFrame() {
   // Only this thread lowers the count, so the test and the decrement cannot be overtaken.
   if (FFramesPending.load() > 0) FFramesPending.fetch_sub(1);
-  if (!HRTimer.Started) return;
+  if (!HRTimer.Started) {
+    ++FStats.StoppedFrames;
+    return;
+  }
   ++FStats.FrameEvents;
   if (Camera) {
     Camera->Update();

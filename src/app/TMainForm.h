@@ -36,6 +36,7 @@ struct TFormOptions {
 // What the frame loop has done, for the tests and the benchmark. Window thread.
 struct TFrameStats {
   uint64_t FrameEvents = 0;      // frame events answered while running
+  uint64_t StoppedFrames = 0;    // frame events that arrived after the clock had stopped
   uint64_t UnevenFrames = 0;     // frame events on an exposed window that did not paint exactly once
   uint64_t UnexposedFrames = 0;  // frame events while the window could not be drawn
   uint64_t Paints = 0;           // paints of the panel, frame events and window exposures alike
@@ -63,6 +64,8 @@ class TMainForm : public QWidget {
   const TFrameStats& FrameStats() const { return FStats; }
   // Frame events not posted because the window thread was MaxPendingFrames behind. Any thread.
   uint64_t FramesSkipped() const { return FFramesSkipped.load(); }
+  // Frame events posted so far, each answered once it arrives. Any thread.
+  uint64_t FramesPosted() const { return FFramesPosted.load(); }
   TOpenGLPanel* OpenGLPanel = nullptr;
   TSidePanels Panels;  // over the drawing panel
   THRTimer HRTimer;

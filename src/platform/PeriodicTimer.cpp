@@ -21,7 +21,8 @@ uint32_t PeriodicTimer::Start(uint32_t periodMs, TickCallback callback) {
   if (Running() || periodMs == 0 || !callback) return 0;
   FCallback = std::move(callback);
   FStopping = false;
-  FThread = std::thread(&PeriodicTimer::Run, this, periodMs);
+  FFirstDeadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(periodMs);
+  FThread = std::thread(&PeriodicTimer::Run, this, periodMs, FFirstDeadline);
   return nextId.fetch_add(1);
 }
 
@@ -36,10 +37,9 @@ void PeriodicTimer::Stop() {
   FCallback = nullptr;
 }
 
-void PeriodicTimer::Run(uint32_t periodMs) {
+void PeriodicTimer::Run(uint32_t periodMs, std::chrono::steady_clock::time_point deadline) {
   using Clock = std::chrono::steady_clock;
   const auto period = std::chrono::milliseconds(periodMs);
-  auto deadline = Clock::now() + period;
   std::unique_lock lock(FMutex);
   for (;;) {
     if (FWake.wait_until(lock, deadline, [this] { return FStopping; })) return;

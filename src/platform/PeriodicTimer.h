@@ -1,6 +1,7 @@
 // Periodic ticks on a thread of their own, standing for the system's multimedia timer.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -26,13 +27,16 @@ class PeriodicTimer {
   // Stops the ticks and waits for a tick in progress to end. Any thread but the timer's own; idempotent.
   void Stop();
   bool Running() const { return FThread.joinable(); }
+  // The deadline of the first tick of the last Start: tick n is due n periods after it. For measuring.
+  std::chrono::steady_clock::time_point FirstDeadline() const { return FFirstDeadline; }
 
  private:
-  void Run(uint32_t periodMs);
+  void Run(uint32_t periodMs, std::chrono::steady_clock::time_point deadline);
 
   TickCallback FCallback;
   std::thread FThread;
   std::mutex FMutex;
   std::condition_variable FWake;
   bool FStopping = false;
+  std::chrono::steady_clock::time_point FFirstDeadline;
 };

@@ -1,0 +1,16 @@
+# The sanitizers' settings for running a sanitizer build's tests or soak; sourced by the scripts.
+# Usage: sanitizer_options address|thread   (exports the settings for that build; anything else: none)
+sanitizer_options() {
+  case "$1" in
+    address)
+      export ASAN_OPTIONS=detect_leaks=1
+      export LSAN_OPTIONS=suppressions=$PWD/tests/sanitizers/lsan.supp
+      export UBSAN_OPTIONS=print_stacktrace=1
+      ;;
+    thread)
+      # Debian's Qt, X11 and Mesa are not built with ThreadSanitizer: only the program's own code is judged.
+      # One window test starts a window manager: the toolkit forks and at once runs it.
+      export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ignore_noninstrumented_modules=1 die_after_fork=0"
+      ;;
+  esac
+}
