@@ -4,6 +4,7 @@
 // "virelune_bench startup real|empty" instead starts the program's window, or an empty OpenGL window of
 // the same size, and prints the milliseconds from STARTUP_T0_NS (the starter's CLOCK_REALTIME) to its
 // first frame on the screen; bench/startup.sh compares the two.
+// "virelune_bench frames empty|view|particles [count]" draws one case alone, for a profiler.
 #include <sys/resource.h>
 
 #include <QApplication>
@@ -17,6 +18,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "app/ProgramObjects.h"
@@ -187,6 +190,8 @@ int StartUp(bool Real, int argc, char** argv) {
     Panel = Empty.get();
   }
   QObject::connect(Panel, &QOpenGLWidget::frameSwapped, [] {
+    static bool Reported = false;
+    if (std::exchange(Reported, true)) return;  // frames swapped before the exit are not first
     timespec Now{};
     clock_gettime(CLOCK_REALTIME, &Now);
     const char* T0 = std::getenv("STARTUP_T0_NS");
@@ -206,6 +211,14 @@ int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "startup") == 0)
     return StartUp(std::strcmp(argv[2], "real") == 0, 1, argv);
   QApplication Application(argc, argv);
+  if (argc >= 3 && std::strcmp(argv[1], "frames") == 0) {
+    // One case alone, for a profiler: "frames empty|view|particles [count]".
+    const std::string Case = argv[2];
+    const int Count = argc > 3 ? std::atoi(argv[3]) : 1000;
+    Report(("frames: " + Case).c_str(),
+           FrameTimes(Case != "empty", false, Count, Case == "particles" ? 200 : 0));
+    return 0;
+  }
 
   std::printf("%-44s %10s %10s %8s\n", "measure (ms)", "median", "p99", "samples");
   const auto Ticks = TickLateness(10, 60);
