@@ -4,7 +4,8 @@
 // "virelune_bench startup real|empty" instead starts the program's window, or an empty OpenGL window of
 // the same size, and prints the milliseconds from STARTUP_T0_NS (the starter's CLOCK_REALTIME) to its
 // first frame on the screen; bench/startup.sh compares the two.
-// "virelune_bench frames empty|view|particles [count]" draws one case alone, for a profiler.
+// "virelune_bench frames empty|view|particles [count]" draws one case alone, for a profiler;
+// "virelune_bench ticks [seconds]" measures the frame clock's ticks alone.
 #include <sys/resource.h>
 
 #include <QApplication>
@@ -211,6 +212,12 @@ int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "startup") == 0)
     return StartUp(std::strcmp(argv[2], "real") == 0, 1, argv);
   QApplication Application(argc, argv);
+  if (argc >= 2 && std::strcmp(argv[1], "ticks") == 0) {
+    const auto Ticks = TickLateness(10, argc > 2 ? std::atoi(argv[2]) : 60);
+    Report("tick lateness (ms), 10 ms period", Ticks.LatenessMs);
+    std::printf("drift: %.3f ms\n", Ticks.DriftMs);
+    return 0;
+  }
   if (argc >= 3 && std::strcmp(argv[1], "frames") == 0) {
     // One case alone, for a profiler: "frames empty|view|particles [count]".
     const std::string Case = argv[2];

@@ -1,5 +1,6 @@
 #include "platform/PeriodicTimer.h"
 
+#include <sys/prctl.h>
 #include <time.h>
 
 #include <atomic>
@@ -40,6 +41,8 @@ void PeriodicTimer::Stop() {
 void PeriodicTimer::Run(uint32_t periodMs, std::chrono::steady_clock::time_point deadline) {
   using Clock = std::chrono::steady_clock;
   const auto period = std::chrono::milliseconds(periodMs);
+  // The kernel may otherwise let a sleeping thread's wake-up slip by up to 50 us to batch it with others.
+  prctl(PR_SET_TIMERSLACK, 1UL, 0, 0, 0);
   std::unique_lock lock(FMutex);
   for (;;) {
     if (FWake.wait_until(lock, deadline, [this] { return FStopping; })) return;

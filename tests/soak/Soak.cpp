@@ -289,6 +289,7 @@ void CheckRouteFile(const std::string& FileName, uint64_t PointsAsked) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each check as it is made, also into a log file
   KeepGlDriverResident();
   const int Seconds = argc > 1 ? std::atoi(argv[1]) : 30;
   const uint32_t Seed =
