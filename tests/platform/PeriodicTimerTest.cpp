@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 namespace {
 using namespace std::chrono_literals;
@@ -51,6 +52,25 @@ TEST(PeriodicTimer, StopWaitsForTheTickInProgress) {
   ASSERT_TRUE(Eventually([&] { return InTick.load(); }));
   Timer.Stop();
   EXPECT_TRUE(TickEnded);
+}
+
+TEST(PeriodicTimer, NoTickComesBeforeItsDeadline) {
+  // Tick n is due n periods after the first deadline; a stalled timer only moves its deadlines later.
+  constexpr int Count = 20;
+  std::vector<std::chrono::steady_clock::time_point> Times(Count);
+  std::atomic<int> Ticks{0};
+  PeriodicTimer Timer;
+  const auto Before = std::chrono::steady_clock::now();
+  Timer.Start(2, [&] {
+    const int I = Ticks.load();
+    if (I < Count) Times[size_t(I)] = std::chrono::steady_clock::now();
+    Ticks = I + 1;
+  });
+  ASSERT_TRUE(Eventually([&] { return Ticks >= Count; }));
+  Timer.Stop();
+  EXPECT_GE(Timer.FirstDeadline(), Before + 2ms);
+  for (int I = 0; I < Count; ++I)
+    EXPECT_GE(Times[size_t(I)], Timer.FirstDeadline() + I * 2ms) << "tick " << I;
 }
 
 TEST(PeriodicTimer, RefusesAZeroPeriodAndCanRestart) {
