@@ -10,23 +10,15 @@
 #include "camera/cCamera.h"
 #include "render/SceneLock.h"
 #include "scene/cWork.h"
+#include "tests/app/VirtualStick.h"
 #include "tests/platform/TemporaryFolder.h"
 
 namespace {
 
 TEST(JoystickWindow, StickRouteAndKeysTogether) {
-  SDL_SetHintWithPriority(SDL_HINT_NO_SIGNAL_HANDLERS, "1", SDL_HINT_OVERRIDE);
-  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
-  SDL_VirtualJoystickDesc Desc{};
-  Desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-  Desc.type = SDL_JOYSTICK_TYPE_FLIGHT_STICK;
-  Desc.naxes = 4;
-  Desc.nbuttons = 4;
-  Desc.nhats = 1;
-  const int Index = SDL_JoystickAttachVirtualEx(&Desc);
-  ASSERT_GE(Index, 0) << SDL_GetError();
-  SDL_Joystick* Stick = SDL_JoystickOpen(Index);
-  ASSERT_NE(Stick, nullptr);
+  TVirtualStick Virtual;
+  SDL_Joystick* Stick = Virtual.Stick();
+  ASSERT_NE(Stick, nullptr) << SDL_GetError();
   SDL_JoystickSetVirtualAxis(Stick, 2, 32767);  // no thrust
 
   TemporaryFolder Program;
@@ -67,9 +59,6 @@ TEST(JoystickWindow, StickRouteAndKeysTogether) {
     EXPECT_EQ(Form.FrameStats().UnevenFrames, 0u);
     Form.close();
   }
-  SDL_JoystickClose(Stick);
-  SDL_JoystickDetachVirtual(Index);
-  SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
 }  // namespace

@@ -26,9 +26,10 @@
 #include "app/ProgramObjects.h"
 #include "app/TMainForm.h"
 #include "app/TOpenGLPanel.h"
-#include "camera/RouteLine.h"
+#include "camera/cCamera.h"
 #include "platform/MessageBox.h"
 #include "platform/TextLinesFile.h"
+#include "tests/app/VirtualStick.h"
 #include "tests/platform/TemporaryFolder.h"
 #include "tests/sanitizers/ResidentGlDriver.h"
 #include "ui/ClickLabel.h"
@@ -41,33 +42,6 @@ void Check(bool Holds, const std::string& What) {
   std::printf("%s: %s\n", Holds ? "ok  " : "FAIL", What.c_str());
   if (!Holds) ++Failures;
 }
-
-// A virtual joystick with the axes, buttons and hat the program reads, kept for the whole run.
-class TVirtualStick {
- public:
-  TVirtualStick() {
-    SDL_SetHintWithPriority(SDL_HINT_NO_SIGNAL_HANDLERS, "1", SDL_HINT_OVERRIDE);
-    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) return;
-    SDL_VirtualJoystickDesc Desc{};
-    Desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    Desc.type = SDL_JOYSTICK_TYPE_FLIGHT_STICK;
-    Desc.naxes = 4;
-    Desc.nbuttons = 4;
-    Desc.nhats = 1;
-    FIndex = SDL_JoystickAttachVirtualEx(&Desc);
-    if (FIndex >= 0) FStick = SDL_JoystickOpen(FIndex);
-  }
-  ~TVirtualStick() {
-    if (FStick) SDL_JoystickClose(FStick);
-    if (FIndex >= 0) SDL_JoystickDetachVirtual(FIndex);
-    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
-  }
-  SDL_Joystick* Stick() const { return FStick; }
-
- private:
-  int FIndex = -1;
-  SDL_Joystick* FStick = nullptr;
-};
 
 // One random step of input at a time. While a modal box or the menu is open, the steps only deal with it,
 // as a user would.
@@ -270,16 +244,13 @@ void RunEventsFor(int Ms) {
   while (Clock.elapsed() < Ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
-// Every line of the route file reads back as a checkpoint.
+// The route file loads as the program loads it: every line a checkpoint.
 void CheckRouteFile(const std::string& FileName, uint64_t PointsAsked) {
   if (!FileExists(FileName)) return Check(PointsAsked == 0, "no route file, and no point was recorded");
-  size_t Points = 0;
   try {
-    for (const std::string& Line : ReadTextLines(FileName).Lines)
-      if (!Line.empty()) {
-        ParseRouteLine(Line);
-        ++Points;
-      }
+    cCamera Reader;
+    Reader.LoadRoute(FileName);
+    const size_t Points = Reader.Route.size();
     Check(Points > 0, "the route file holds " + std::to_string(Points) + " checkpoints, all well formed");
   } catch (const std::exception& Error) {
     Check(false, std::string("the route file reads back: ") + Error.what());
