@@ -18,6 +18,7 @@
 class FormFixture : public ::testing::Test {
  protected:
   void SetUp() override {
+    HelpPanelTag = 0;  // program-wide, and tests without this fixture change it too: the hint shows
     Form = std::make_unique<TMainForm>(TFormOptions{.StartFrameTimer = false});
     Form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
@@ -30,7 +31,6 @@ class FormFixture : public ::testing::Test {
   }
   void TearDown() override {
     Form.reset();
-    HelpPanelTag = 0;  // program-wide: each test starts with the overlay's hint
   }
 
   // Ticks as the timer thread would, the window answering each frame event before the next tick.
