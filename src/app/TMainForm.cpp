@@ -15,7 +15,6 @@
 #include "app/uHrpc.h"
 #include "camera/StartPoses.h"
 #include "camera/cCamera.h"
-#include "platform/GlyphRasterizer.h"
 #include "platform/MessageBox.h"
 #include "render/BitmapFont.h"
 #include "render/Geometry.h"
@@ -106,6 +105,12 @@ TMainForm::TMainForm(TFormOptions Options) : FOptions(Options) {
   setAutoFillBackground(true);
   setPalette(QApplication::palette());
   OpenGLPanel = new TOpenGLPanel(this);
+  // The font's first use costs tens of milliseconds; a helper thread pays it while this one makes the
+  // panels and the window.
+  FPanelGlyphs = std::async(std::launch::async, [Family = OpenGLPanel->font().family().toStdString(),
+                                                 PixelSize = OpenGLPanel->font().pixelSize()] {
+                   return RasterizeGlyphs(Family, PixelSize, 500, 32, 222);
+                 }).share();
   Panels = BuildSidePanels(this);
   ConnectSidePanels();
   setWindowIcon(BuiltInPicture("Program128"));
@@ -123,14 +128,10 @@ TMainForm::TMainForm(TFormOptions Options) : FOptions(Options) {
   // Key preview: the form sees every key before its controls do.
   qApp->installEventFilter(this);
 
-  // The window's surface and a context of the panel's format must be possible before anything is shown:
-  // the panel makes its own context when first shown, and cannot report a failure itself.
+  // The window's surface must exist before anything is shown. The panel's context follows as the window
+  // is first shown (FormCreateGl); showEvent reports it if there is none.
   create();
   if (!windowHandle()) FailSetUp(NoDeviceContext);
-  QOpenGLContext Probe;
-  Probe.setFormat(TOpenGLPanel::PixelFormat());
-  if (!Probe.create()) FailSetUp(NoRenderingContext);
-  // The context and everything made with it follow in FormCreateGl, once the panel has a surface.
 }
 
 void TMainForm::FormCreateGl() {
@@ -171,8 +172,7 @@ void TMainForm::MakeGlObjects() {
   glDepthFunc(GL_LEQUAL);
 
   // Bitmap text from the panel's font.
-  const QFont PanelFont = OpenGLPanel->font();
-  BuildFontLists(RasterizeGlyphs(PanelFont.family().toStdString(), PanelFont.pixelSize(), 500, 32, 222));
+  BuildFontLists(FPanelGlyphs.get());
 
   LoadTextureFile("Head.jpg", HeadTex, true);
   LoadTextureFile("Body.jpg", BodyTex, true);
@@ -211,6 +211,10 @@ void TMainForm::FreeGlObjects() {
 }
 
 void TMainForm::showEvent(QShowEvent* Event) {
+  // The panel, shown before the form, has made its context by now unless the display cannot; the window
+  // itself is mapped only after this event, so a failure still shows nothing but the message.
+  const QOpenGLContext* PanelContext = OpenGLPanel->context();
+  if (!RC && !(PanelContext && PanelContext->isValid())) FailSetUp(NoRenderingContext);
   QWidget::showEvent(Event);
   KeepMinimumOuterSize();
   FormShow();

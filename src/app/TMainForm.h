@@ -7,8 +7,11 @@
 #include <QWidget>
 #include <atomic>
 #include <cstdint>
+#include <future>
+#include <vector>
 
 #include "camera/cCamera.h"
+#include "platform/GlyphRasterizer.h"
 #include "platform/PeriodicTimer.h"
 #include "ui/SidePanels.h"
 
@@ -115,6 +118,9 @@ class TMainForm : public QWidget {
   bool FInitialized = false;
   uint32_t HeadDL = 0, BodyDL = 0;  // the user's figure
   uint32_t HeadTex = 0, BodyTex = 0;
+  // The bitmap text's glyphs, rasterized on a helper thread while the window is made; every context's
+  // font lists are built from them.
+  std::shared_future<std::vector<TGlyphBitmap>> FPanelGlyphs;
   int32_t FCnt = 0;  // timer thread only, once running
   int32_t FDiv = 2;
   TFormOptions FOptions;

@@ -1,4 +1,5 @@
-// Glyph bitmaps of a system font, for the bitmap text of the scene. Window thread.
+// Glyph bitmaps of a system font, for the bitmap text of the scene. Any thread: the toolkit renders text
+// on worker threads too.
 #pragma once
 
 #include <cstdint>
