@@ -105,12 +105,6 @@ TMainForm::TMainForm(TFormOptions Options) : FOptions(Options) {
   setAutoFillBackground(true);
   setPalette(QApplication::palette());
   OpenGLPanel = new TOpenGLPanel(this);
-  // The font's first use costs tens of milliseconds; a helper thread pays it while this one makes the
-  // panels and the window.
-  FPanelGlyphs = std::async(std::launch::async, [Family = OpenGLPanel->font().family().toStdString(),
-                                                 PixelSize = OpenGLPanel->font().pixelSize()] {
-                   return RasterizeGlyphs(Family, PixelSize, 500, 32, 222);
-                 }).share();
   Panels = BuildSidePanels(this);
   ConnectSidePanels();
   setWindowIcon(BuiltInPicture("Program128"));
@@ -172,7 +166,11 @@ void TMainForm::MakeGlObjects() {
   glDepthFunc(GL_LEQUAL);
 
   // Bitmap text from the panel's font.
-  BuildFontLists(FPanelGlyphs.get());
+  if (FPanelGlyphs.empty()) {
+    const QFont PanelFont = OpenGLPanel->font();
+    FPanelGlyphs = RasterizeGlyphs(PanelFont.family().toStdString(), PanelFont.pixelSize(), 500, 32, 222);
+  }
+  BuildFontLists(FPanelGlyphs);
 
   LoadTextureFile("Head.jpg", HeadTex, true);
   LoadTextureFile("Body.jpg", BodyTex, true);

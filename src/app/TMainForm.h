@@ -7,7 +7,6 @@
 #include <QWidget>
 #include <atomic>
 #include <cstdint>
-#include <future>
 #include <vector>
 
 #include "camera/cCamera.h"
@@ -118,9 +117,8 @@ class TMainForm : public QWidget {
   bool FInitialized = false;
   uint32_t HeadDL = 0, BodyDL = 0;  // the user's figure
   uint32_t HeadTex = 0, BodyTex = 0;
-  // The bitmap text's glyphs, rasterized on a helper thread while the window is made; every context's
-  // font lists are built from them.
-  std::shared_future<std::vector<TGlyphBitmap>> FPanelGlyphs;
+  // The bitmap text's glyphs, rasterized for the first context; later contexts build their lists from them.
+  std::vector<TGlyphBitmap> FPanelGlyphs;
   int32_t FCnt = 0;  // timer thread only, once running
   int32_t FDiv = 2;
   TFormOptions FOptions;

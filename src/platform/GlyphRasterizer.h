@@ -1,5 +1,4 @@
-// Glyph bitmaps of a system font, for the bitmap text of the scene. Any thread: the toolkit renders text
-// on worker threads too.
+// Glyph bitmaps of a system font, for the bitmap text of the scene. Window thread.
 #pragma once
 
 #include <cstdint>
