@@ -122,10 +122,14 @@ TMainForm::TMainForm(TFormOptions Options) : FOptions(Options) {
   // Key preview: the form sees every key before its controls do.
   qApp->installEventFilter(this);
 
-  // The window's surface must exist before anything is shown. The panel's context follows as the window
-  // is first shown (FormCreateGl); showEvent reports it if there is none.
+  // The window's surface and a context of the panel's format must be possible before anything is shown:
+  // the panel makes its own context when first shown, and cannot report a failure itself.
   create();
   if (!windowHandle()) FailSetUp(NoDeviceContext);
+  QOpenGLContext Probe;
+  Probe.setFormat(TOpenGLPanel::PixelFormat());
+  if (!Probe.create()) FailSetUp(NoRenderingContext);
+  // The context and everything made with it follow in FormCreateGl, once the panel has a surface.
 }
 
 void TMainForm::FormCreateGl() {
@@ -209,10 +213,6 @@ void TMainForm::FreeGlObjects() {
 }
 
 void TMainForm::showEvent(QShowEvent* Event) {
-  // The panel, shown before the form, has made its context by now unless the display cannot; the window
-  // itself is mapped only after this event, so a failure still shows nothing but the message.
-  const QOpenGLContext* PanelContext = OpenGLPanel->context();
-  if (!RC && !(PanelContext && PanelContext->isValid())) FailSetUp(NoRenderingContext);
   QWidget::showEvent(Event);
   KeepMinimumOuterSize();
   FormShow();

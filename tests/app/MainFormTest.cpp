@@ -227,12 +227,8 @@ TEST(MainFormClock, ClosingWhileTicksRunIsSafe) {
 TEST(MainFormStartup, FailedContextShowsItsMessageAndEndsTheProcess) {
   // Without a GL integration the display gives no OpenGL context at all.
   setenv("QT_XCB_GL_INTEGRATION", "none", 1);
-  EXPECT_EXIT(
-      {
-        TMainForm Form;
-        Form.show();
-      },
-      testing::ExitedWithCode(1), "\\[error box\\] Error: Unable to create an OpenGL rendering context\\.");
+  EXPECT_EXIT({ TMainForm Form; }, testing::ExitedWithCode(1),
+              "\\[error box\\] Error: Unable to create an OpenGL rendering context\\.");
   unsetenv("QT_XCB_GL_INTEGRATION");
 }
 
