@@ -3,7 +3,10 @@
 sanitizer_options() {
   case "$1" in
     address)
-      export ASAN_OPTIONS=detect_leaks=1
+      # intercept_tls_get_addr=0: GCC 12's runtime takes a dynamic TLS block that happens to start 16 bytes
+      # into a page for an old glibc's block with a header, reads two words before it, and the leak
+      # check's thread-stopping tracer then dies now and then with "Tracer caught signal 11".
+      export ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0
       export LSAN_OPTIONS=suppressions=$PWD/tests/sanitizers/lsan.supp
       export UBSAN_OPTIONS=print_stacktrace=1
       ;;
