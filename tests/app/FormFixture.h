@@ -31,6 +31,7 @@ class FormFixture : public ::testing::Test {
   }
   void TearDown() override {
     Form.reset();
+    HelpPanelTag = 0;  // and is left as the next test, with or without the fixture, expects it
   }
 
   // Ticks as the timer thread would, the window answering each frame event before the next tick.
