@@ -40,7 +40,8 @@ TEST_F(MainFormTest, OpensAsTheProgramStarts) {
 }
 
 TEST_F(MainFormTest, ContextHasTheFixedState) {
-  Tick(1);  // a drawn frame leaves the state as it found it
+  RemoveTargets();  // targets placed at random may collide at once, and their fireball lights a light
+  Tick(1);          // a drawn frame leaves the state as it found it
   Form->OpenGLPanel->makeCurrent();
   for (GLenum On : {GL_LIGHTING, GL_DEPTH_TEST, GL_CULL_FACE, GL_NORMALIZE, GL_LIGHT0})
     EXPECT_TRUE(glIsEnabled(On)) << std::hex << On;
