@@ -31,7 +31,14 @@ case "$target" in
     done
     printf '\x01\x00\x00\x0a\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x01\x00\x18\x00\x81\x01\x02\x03' \
       > "$out/corpus-image/seed-rle.tga"
-    { printf '\x00BM'; head -c 52 /dev/zero; } > "$out/corpus-image/seed-headers.bmp"
+    # A 1 x 1 BMP with each information header size it reads: 40, 108 and 124 bytes.
+    for size in 28 6c 7c; do
+      { printf '\x00BM\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00'
+        printf "\\x$size\\x00\\x00\\x00"
+        printf '\x01\x00\x00\x00\x01\x00\x00\x00\x01\x00\x18\x00'
+        head -c $((0x$size - 16)) /dev/zero
+        printf '\x10\x20\x30\x00'; } > "$out/corpus-image/seed-header-$((0x$size)).bmp"
+    done
     ;;
   route)
     # Seeds: the default route, and a line in each encoding the reader knows.

@@ -9,6 +9,7 @@ packages=(
   libjpeg62-turbo-dev libsdl2-dev libgtest-dev
   xvfb xauth openbox xdotool fonts-liberation fonts-dejavu-core locales
   shared-mime-info desktop-file-utils appstream
+  weston qt6-wayland
 )
 
 missing=()

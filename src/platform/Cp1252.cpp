@@ -1,5 +1,7 @@
 #include "platform/Cp1252.h"
 
+#include "platform/Utf8.h"
+
 namespace {
 // 0x80..0x9F; the rest of the code page matches Unicode's first 256 code points.
 constexpr char32_t HighControls[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
@@ -31,26 +33,9 @@ std::string ToCp1252(std::string_view Utf8) {
   std::string Out;
   Out.reserve(Utf8.size());
   for (size_t I = 0; I < Utf8.size();) {
-    const unsigned char Lead = static_cast<unsigned char>(Utf8[I]);
-    const size_t Length = Lead < 0x80         ? 1
-                          : (Lead >> 5) == 6  ? 2
-                          : (Lead >> 4) == 14 ? 3
-                          : (Lead >> 3) == 30 ? 4
-                                              : 0;
-    if (Length == 0 || I + Length > Utf8.size()) {
-      Out.push_back('?');
-      ++I;
-      continue;
-    }
-    char32_t C = Length == 1 ? Lead : Lead & (0x7F >> Length);
-    bool Valid = true;
-    for (size_t K = 1; K < Length; ++K) {
-      const unsigned char Next = static_cast<unsigned char>(Utf8[I + K]);
-      Valid = Valid && (Next >> 6) == 2;
-      C = (C << 6) | (Next & 0x3F);
-    }
-    Out.push_back(Valid ? FromCodePoint(C) : '?');
-    I += Valid ? Length : 1;
+    const std::optional<char32_t> C = NextUtf8(Utf8, I);
+    if (!C) ++I;  // each byte of a damaged sequence becomes one "?"
+    Out.push_back(C ? FromCodePoint(*C) : '?');
   }
   return Out;
 }

@@ -126,23 +126,54 @@ bool IsPlainDesktopId(const std::string& Id) {
   return !Id.empty() && Id.front() != '.' && Id.find('/') == std::string::npos;
 }
 
+bool IsFolder(const std::string& Path) {
+  struct stat Info {};
+  return ::stat(Path.c_str(), &Info) == 0 && S_ISDIR(Info.st_mode);
+}
+
+bool IsRegularFile(const std::string& Path) {
+  struct stat Info {};
+  return ::stat(Path.c_str(), &Info) == 0 && S_ISREG(Info.st_mode);
+}
+
+bool IsExecutableFile(const std::string& Path) {
+  return IsRegularFile(Path) && ::access(Path.c_str(), X_OK) == 0;
+}
+
+// The file below Folder whose id is Rest: each "-" of the id may stand for a "/" (kde-net-web.desktop is
+// kde/net/web.desktop, kde-net/web.desktop, ...). The plain name is tried first, then the subfolders in
+// the order of their dashes; only existing folders are entered, so the search stays small.
+std::optional<std::string> FindDesktopFile(const std::string& Folder, std::string_view Rest) {
+  const std::string Plain = Folder + "/" + std::string(Rest);
+  if (IsRegularFile(Plain)) return Plain;
+  for (size_t Dash = Rest.find('-'); Dash != std::string_view::npos; Dash = Rest.find('-', Dash + 1)) {
+    if (Dash == 0 || Dash + 1 == Rest.size()) continue;
+    const std::string Sub = Folder + "/" + std::string(Rest.substr(0, Dash));
+    if (!IsFolder(Sub)) continue;
+    if (auto Found = FindDesktopFile(Sub, Rest.substr(Dash + 1))) return Found;
+  }
+  return std::nullopt;
+}
+
+// TryExec names a program that must be installed: a path that is executable, or a name found in PATH.
+bool TryExecFound(const std::string& TryExec) {
+  if (TryExec.empty()) return true;
+  if (TryExec.find('/') == std::string::npos) return !FindInSystemDirs(TryExec).empty();
+  return TryExec.front() == '/' && IsExecutableFile(TryExec);
+}
+
 std::optional<TMimeHandler> LoadHandler(const std::string& Id, const TXdgDirs& Dirs) {
   if (!IsPlainDesktopId(Id)) return std::nullopt;
   std::vector<std::string> Folders{Dirs.DataHome};
   Folders.insert(Folders.end(), Dirs.DataDirs.begin(), Dirs.DataDirs.end());
-  // "vendor-app.desktop" may also live as vendor/app.desktop.
-  std::vector<std::string> Names{Id};
-  if (const size_t Dash = Id.find('-'); Dash != std::string::npos)
-    Names.push_back(Id.substr(0, Dash) + "/" + Id.substr(Dash + 1));
   for (const std::string& Folder : Folders)
-    for (const std::string& Name : Names) {
-      const std::string Location = Folder + "/applications/" + Name;
-      if (const auto Text = ReadKeyFile(Location)) {
-        // The first file found for an id is the entry, usable or not.
-        TDesktopEntry Entry = ParseDesktopEntry(*Text);
-        if (!Entry.Usable) return std::nullopt;
-        return TMimeHandler{Id, Location, std::move(Entry)};
-      }
+    if (const auto Location = FindDesktopFile(Folder + "/applications", Id)) {
+      // The first file found for an id is the entry, usable or not.
+      const auto Text = ReadKeyFile(*Location);
+      if (!Text) return std::nullopt;
+      TDesktopEntry Entry = ParseDesktopEntry(*Text);
+      if (!Entry.Usable || !TryExecFound(Entry.TryExec)) return std::nullopt;
+      return TMimeHandler{Id, *Location, std::move(Entry)};
     }
   return std::nullopt;
 }
@@ -219,6 +250,10 @@ TDesktopEntry ParseDesktopEntry(std::string_view Text) {
       Entry.Exec = UnescapeValue(Value);
     else if (Key == "Icon")
       Entry.Icon = UnescapeValue(Value);
+    else if (Key == "TryExec")
+      Entry.TryExec = UnescapeValue(Value);
+    else if (Key == "MimeType")
+      Entry.MimeTypes = Split(Value, ';');
     else if (Key == "Hidden")
       Hidden = Value == "true";
   });
@@ -238,15 +273,25 @@ std::optional<TMimeHandler> FindMimeHandler(const std::string& MimeType, const T
     const auto& Ids = IdsFor(Lists[i].Removed, MimeType);
     Removed[i].insert(Ids.begin(), Ids.end());
   }
+  // The ids that a list adds for the type where no list above it removed them.
+  std::set<std::string> AddedAnywhere;
+  for (size_t i = 0; i < Lists.size(); ++i)
+    for (const std::string& Id : IdsFor(Lists[i].Added, MimeType))
+      if (!Removed[i].count(Id)) AddedAnywhere.insert(Id);
   const auto Try = [&](const std::string& Id,
                        const std::set<std::string>& Skip) -> std::optional<TMimeHandler> {
     if (Skip.count(Id)) return std::nullopt;
     return LoadHandler(Id, Dirs);
   };
 
+  // A default counts only for an application associated with the type.
   for (size_t i = 0; i < Lists.size(); ++i)
     for (const std::string& Id : IdsFor(Lists[i].Default, MimeType))
-      if (auto Handler = Try(Id, Removed[i])) return Handler;
+      if (auto Handler = Try(Id, Removed[i])) {
+        const auto& Types = Handler->Entry.MimeTypes;
+        if (AddedAnywhere.count(Id) || std::find(Types.begin(), Types.end(), MimeType) != Types.end())
+          return Handler;
+      }
   for (size_t i = 0; i < Lists.size(); ++i)
     for (const std::string& Id : IdsFor(Lists[i].Added, MimeType))
       if (auto Handler = Try(Id, Removed[i])) return Handler;
@@ -303,10 +348,7 @@ std::string FindInSystemDirs(const std::string& Name) {
   for (const std::string& Folder : Split(Path, ':')) {
     if (Folder.front() != '/') continue;  // a relative entry would depend on the current folder
     const std::string Candidate = Folder + (Folder.back() == '/' ? "" : "/") + Name;
-    struct stat Info {};
-    if (::stat(Candidate.c_str(), &Info) == 0 && S_ISREG(Info.st_mode) &&
-        ::access(Candidate.c_str(), X_OK) == 0)
-      return Candidate;
+    if (IsExecutableFile(Candidate)) return Candidate;
   }
   return {};
 }

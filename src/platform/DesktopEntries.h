@@ -31,14 +31,17 @@ TMimeAppsList ParseMimeAppsList(std::string_view Text);
 // What the lookup needs of a desktop entry's main group. Values have their string escapes undone.
 struct TDesktopEntry {
   bool Usable = false;  // a [Desktop Entry] of type Application with an Exec, not hidden
-  std::string Name, Exec, Icon;
+  std::string Name, Exec, Icon, TryExec;
+  std::vector<std::string> MimeTypes;
 };
 TDesktopEntry ParseDesktopEntry(std::string_view Text);
 
 // The application that opens MimeType: the first usable default of the lists in precedence order (the
-// user's own, desktop-specific first, before the system's), else the first usable entry that the lists
-// add or the caches name. An association removed by a list is skipped in that list and every list of
-// lower precedence, and in the caches. Location is the desktop file's path.
+// user's own, desktop-specific first, before the system's) that is associated with the type (its entry
+// lists the type, or a list adds it), else the first usable entry that the lists add or the caches name.
+// An association removed by a list is skipped in that list and every list of lower precedence, and in
+// the caches. An entry whose TryExec program is not installed is not usable. A desktop id names a file
+// below an applications folder with each "/" read as "-". Location is the desktop file's path.
 struct TMimeHandler {
   std::string DesktopId, Location;
   TDesktopEntry Entry;

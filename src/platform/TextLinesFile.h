@@ -35,7 +35,8 @@ bool FileExists(const std::string& FileName);
 TTextLines ReadTextLines(const std::string& FileName);
 
 // Replaces the file with these bytes or lines: a temporary file in the same folder, flushed to disk,
-// then renamed over the old one, which keeps its permission bits. Throws "Cannot create file "<name>".
-// <reason>" on failure, leaving the old file untouched and no temporary file behind.
+// then renamed over the old one, which keeps its permission bits. A file the user may not write is not
+// replaced. Throws "Cannot create file "<name>". <reason>" on failure, leaving the old file untouched and
+// no temporary file behind.
 void ReplaceFile(const std::string& FileName, std::string_view Bytes);
 void WriteTextLines(const std::string& FileName, const TTextLines& Text);

@@ -1,5 +1,6 @@
 // Opening a web page in the user's browser: the program that the desktop associates with the ".htm"
-// type, started on its own with the address as one argument. No shell is involved. Window thread.
+// type, else the one it names for the address's scheme (x-scheme-handler/https), started on its own with
+// the address as one argument. No shell is involved. Window thread.
 #pragma once
 
 #include <string>

@@ -34,7 +34,13 @@ void CopySwapped(uint8_t* To, const uint8_t* From, size_t Bpp) {
 }  // namespace
 
 TDecoded DecodeBmp(std::span<const uint8_t> Data) {
-  constexpr size_t FileHeader = 14, InfoHeader = 40, Headers = FileHeader + InfoHeader;
+  // The information header states its size: 40 bytes, or 108 and 124 with colour-space fields that other
+  // programs write by default. The pixels follow it.
+  constexpr size_t FileHeader = 14, MinInfoHeader = 40;
+  if (Data.size() < FileHeader + MinInfoHeader) return Failed(EDecodeError::ShortData);
+  const uint32_t InfoHeader = Le32(Data, 14);
+  if (InfoHeader != 40 && InfoHeader != 108 && InfoHeader != 124) return Failed(EDecodeError::Unsupported);
+  const size_t Headers = FileHeader + InfoHeader;
   if (Data.size() < Headers) return Failed(EDecodeError::ShortData);
   const int32_t Width = int32_t(Le32(Data, 18));
   const int32_t Height = int32_t(Le32(Data, 22));

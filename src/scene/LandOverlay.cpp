@@ -20,6 +20,10 @@ const char* CompassPointOf(double AngH) {
   return CompassPoints[IntPart(WrapAngle(AngH - 22.5) * 0.0222222) % 8];
 }
 
+std::string FrameTimeText(double Milliseconds) {
+  return Milliseconds > 1.0 ? FormatNum(Milliseconds) + "ms" : FormatNum(Milliseconds * 1000) + "µs";
+}
+
 void cLand::StepFrameTimeWindow(double FrameTime) {
   // The peak of the last completed window of 12 frames, refreshed every 12 frames.
   if (FrameTime > FrmTimeMax) FrmTimeMax = FrameTime;
@@ -53,9 +57,7 @@ void cLand::DrawPositionInfo(bool ShowHint) const {
             "(" + FormatNum(Camera->Src.X) + ", " + FormatNum(Camera->Src.Y) + ", " +
                 FormatNum(Camera->Src.Z) + ")");
 
-  const std::string Shown =
-      FrmTimeShw > 1.0 ? FormatNum(FrmTimeShw) + "ms" : FormatNum(FrmTimeShw * 1000) + "µs";
-  PrintText(W - 130, 5, "Frame time: " + Shown);
+  PrintText(W - 130, 5, "Frame time: " + FrameTimeText(FrmTimeShw));
 
   if (ShowSight && !Camera->FixedCam) {
     glPushMatrix();

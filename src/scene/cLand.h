@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
 
 class cLand {
  public:
@@ -53,3 +54,6 @@ class cLand {
 
 // The compass-point name the overlay shows for a heading: "N", "NE", ... "NW".
 const char* CompassPointOf(double AngH);
+
+// The overlay's frame time: "2.5ms" above one millisecond, else in microseconds ("250.0µs").
+std::string FrameTimeText(double Milliseconds);

@@ -34,15 +34,18 @@ TEST(JoystickWindow, StickRouteAndKeysTogether) {
     ASSERT_TRUE(Camera->RoutePlaying);
     ASSERT_TRUE(QTest::qWaitFor([&] { return Form.FrameStats().FrameEvents >= 10; }, 10000));
 
-    uint32_t ShotsBefore = 0;
-    {
+    const auto ShotsLeft = [] {
       SceneGuard Lock(SceneMutex());
-      ShotsBefore = Work->Shots;
-    }
+      return Work->Shots;
+    };
+    const uint32_t ShotsBefore = ShotsLeft();
     for (int Round = 0; Round < 4; ++Round) {
+      const uint32_t BeforeStick = ShotsLeft();
       SDL_JoystickSetVirtualButton(Stick, 0, 1);          // shoot
       SDL_JoystickSetVirtualButton(Stick, 1, Round % 2);  // switch the camera
       SDL_JoystickSetVirtualHat(Stick, 0, Round % 2 ? SDL_HAT_LEFT : SDL_HAT_UP);
+      EXPECT_TRUE(QTest::qWaitFor([&] { return ShotsLeft() < BeforeStick; }, 5000))
+          << "the stick's button fired, round " << Round;
       QTest::qWait(60);
       SDL_JoystickSetVirtualButton(Stick, 0, 0);
       SDL_JoystickSetVirtualButton(Stick, 1, 0);
@@ -50,10 +53,7 @@ TEST(JoystickWindow, StickRouteAndKeysTogether) {
       QTest::keyClick(&Form, Qt::Key_F8);
       QTest::qWait(60);
     }
-    {
-      SceneGuard Lock(SceneMutex());
-      EXPECT_LT(Work->Shots, ShotsBefore) << "the stick's and the keys' shots";
-    }
+    EXPECT_LT(ShotsLeft(), ShotsBefore) << "the stick's and the keys' shots";
     EXPECT_EQ(ReadBytes(Program.File("Route.txt")).size() > 931, true) << "F8 recorded during the flight";
     EXPECT_FALSE(Camera->Joy.Error);
     EXPECT_EQ(Form.FrameStats().UnevenFrames, 0u);

@@ -97,6 +97,26 @@ TEST_F(Routes, F5FliesTowardTheFirstCheckpointAndF8RecordsThePoseReached) {
   EXPECT_EQ(Camera->Route.size(), 18u) << "nor change the route in memory";
 }
 
+// F6 with no route loaded switches playback on: the route step has nothing to fly, so the user camera
+// stands still, held arrow key or not, until F6 again.
+TEST_F(Routes, F6WithoutARouteHoldsTheCameraUntilPressedAgain) {
+  ASSERT_TRUE(Camera->Route.empty());
+  Key(Qt::Key_F6);
+  EXPECT_TRUE(Camera->RoutePlaying);
+  const TVertex Start = Camera->Src;
+  QTest::keyPress(Form.get(), Qt::Key_Up);
+  Tick(6);
+  EXPECT_EQ(Camera->Src.X, Start.X);
+  EXPECT_EQ(Camera->Src.Y, Start.Y);
+  EXPECT_EQ(Camera->Src.Z, Start.Z);
+  Key(Qt::Key_F6);
+  EXPECT_FALSE(Camera->RoutePlaying);
+  Tick(6);
+  QTest::keyRelease(Form.get(), Qt::Key_Up);
+  EXPECT_GT(Camera->Src.Y, Start.Y) << "the held arrow moves it again";
+  EXPECT_TRUE(RecordedMessageBoxes.empty());
+}
+
 TEST_F(Routes, FailuresAreShownAndTheProgramCarriesOn) {
   // A bad number: the lines before it are shown and flown by F6, but F5 does not start them.
   WriteBytes(RouteFile, "1;0;-1500;300;0;-1200;300;0;0\r\n2;0;0;x;0;0;0;0;0\r\n");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sched.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,6 +11,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <cstdio>
+#include <cstring>
 #include <functional>
 
 #include "app/ProgramObjects.h"
@@ -21,6 +24,7 @@
 #include "ui/AboutTexts.h"
 #include "ui/ClickLabel.h"
 #include "ui/SidePanels.h"
+#include "ui/StoredText.h"
 #include "ui/TAboutForm.h"
 
 namespace {
@@ -70,7 +74,43 @@ TEST_F(SidePanelsTest, ProductsPanelCoversTheMiddleUntilClosedAndF3BringsItBack)
 
 TEST_F(SidePanelsTest, F1TogglesTheHelpWhichKeepsItsBottomEdge) {
   const TSidePanels& P = Form->Panels;
-  EXPECT_EQ(P.HelpLabel->text().toStdString(), HelpText());
+  // The 34 lines as the user reads them, "frontal" and "heading" spelt right.
+  const std::string kHelp =
+      "Supported controls: Keyboard, Mouse and Joystick (optional).\r\n"
+      "\r\n"
+      "- KEYBOARD:\r\n"
+      "Arrow keys < up / dw / lf / rg >: controls the horizontal movement.\r\n"
+      "< C >: Switch between user and fixed camera.\r\n"
+      "< L >: Turn ON/OFF camera light.\r\n"
+      "< K >: Turn ON/OFF ambient light.\r\n"
+      "< P >: Pause/Resume animations.\r\n"
+      "< G >: Toggle gravity.\r\n"
+      "< S >: Show firing sight.\r\n"
+      "< R >: Reset position and direction of the user.\r\n"
+      "< SPACE / ENTER >: Shoot.\r\n"
+      "< F1 >: This help.\r\n"
+      "< F4 >: Load camera route from file (route.txt).\r\n"
+      "< F5 >: Play camera route.\r\n"
+      "< F6 >: Pause/resume route animation.\r\n"
+      "< F7 >: Show/hide route checkpoints.\r\n"
+      "< F8 >: Add route checkpoint and save to file (route.txt).\r\n"
+      "\r\n"
+      "- MOUSE:\r\n"
+      "Left click + mouse movement: changes the heading and tilt.\r\n"
+      "Right click + mouse movement (vertical): changes the altitude.\r\n"
+      "Mouse wheel: changes the altitude.\r\n"
+      "\r\n"
+      "- JOYSTICK (click Options to activate):\r\n"
+      "Button 1: Shoot.\r\n"
+      "Button 2: Switch between fixed and user's camera.\r\n"
+      "Lever forward / backward: controls the frontal movement.\r\n"
+      "Lever left / right: controls the lateral movement.\r\n"
+      "Lever + Button 4: controls the heading and tilt.\r\n"
+      "Lever forward / backward + Button 3: changes the altitude.\r\n"
+      "Rotation (R): controls the heading.\r\n"
+      "Throttle (Z): controls the forward speed.\r\n"
+      "Point of vision (POV): controls the heading and tilt.";
+  EXPECT_EQ(P.HelpLabel->text().toStdString(), kHelp);
   EXPECT_EQ(HelpPanelTag, 0);
   QTest::keyClick(Form.get(), Qt::Key_F1);
   EXPECT_TRUE(P.HelpPanel->isVisible());
@@ -182,8 +222,16 @@ TEST_F(SidePanelsTest, EveryLinkReachesTheBrowserWithItsAddress) {
     std::string Url;
   };
   const Link kLinks[] = {{&TAboutForm::HomeBt, "https://virelune.example/start"},
-                         {&TAboutForm::DonateBt, "https://virelune.example/support"},
-                         {&TAboutForm::ContactBt, ContactAddress(ProgramDir)}};
+                         {&TAboutForm::DonateBt, "https://virelune.example/support"}};
+  // The contact page's query names the product and carries this computer's volume and name, scrambled.
+  struct statvfs Volume {};
+  ASSERT_EQ(::statvfs(QCoreApplication::applicationDirPath().toLocal8Bit().constData(), &Volume), 0);
+  char Serial[9];
+  std::snprintf(Serial, sizeof Serial, "%08X", unsigned(uint32_t(Volume.f_fsid)));
+  char Host[64] = {};
+  ::gethostname(Host, sizeof Host - 1);
+  const std::string Name = std::strlen(Host) <= 14 ? Host : "<noname>";
+  const std::string kContactPrefix = "https://virelune.example/contact?p=4xowC9nRuxy=&i=";
   WithAboutBox(*Form, [&](TAboutForm& Box) {
     emit Box.ZelLabel->Clicked();
     EXPECT_EQ(Desktop.TakeArguments(), std::vector<std::string>{"https://virelune.example/"});
@@ -191,6 +239,13 @@ TEST_F(SidePanelsTest, EveryLinkReachesTheBrowserWithItsAddress) {
       QTest::mouseClick(Box.*L.Button, Qt::LeftButton);
       EXPECT_EQ(Desktop.TakeArguments(), std::vector<std::string>{L.Url});
     }
+    QTest::mouseClick(Box.ContactBt, Qt::LeftButton);
+    const auto Contact = Desktop.TakeArguments();
+    ASSERT_TRUE(Contact && Contact->size() == 1);
+    const std::string& Address = Contact->front();
+    ASSERT_EQ(Address.substr(0, kContactPrefix.size()), kContactPrefix);
+    EXPECT_EQ(UnscrambleText(Address.substr(kContactPrefix.size())),
+              "VRL|" + std::string(Serial) + "|0|045000|" + Name + "|");
   });
 
   // A double-click opens the selected row; with none selected it opens nothing (right of the column).
@@ -231,6 +286,41 @@ TEST(WebPage, WithoutAHandlerNothingStarts) {
     EXPECT_FALSE(OpenWebPage("https://virelune.example/")) << Name;
   }
   EXPECT_EQ(Desktop.TakeArguments(std::chrono::milliseconds(300)), std::nullopt);
+}
+
+// With no program for web pages, the desktop's program for the address's scheme opens it; never the
+// program for plain text.
+TEST(WebPage, WithoutAPageHandlerTheSchemesHandlerOpensIt) {
+  TemporaryDesktop Desktop;
+  Desktop.AddEntry("other.desktop", "recorder --other %u");
+  struct SchemeCase {
+    const char* Name;
+    const char* List;
+    const char* Url;
+    std::optional<std::vector<std::string>> Arguments;  // "@" stands for the address
+  };
+  const SchemeCase kCases[] = {
+      {"https", "[Default Applications]\nx-scheme-handler/https=recorder.desktop\n", "https://virelune.example/",
+       std::vector<std::string>{"@"}},
+      {"http", "[Default Applications]\nx-scheme-handler/http=recorder.desktop\n", "HTTP://virelune.example/",
+       std::vector<std::string>{"@"}},
+      {"another scheme's handler", "[Default Applications]\nx-scheme-handler/https=recorder.desktop\n",
+       "http://virelune.example/", std::nullopt},
+      {"web pages' handler first",
+       "[Default Applications]\ntext/html=recorder.desktop\nx-scheme-handler/https=other.desktop\n",
+       "https://virelune.example/", std::vector<std::string>{"@"}},
+      {"never plain text's", "[Default Applications]\ntext/plain=recorder.desktop\n", "https://virelune.example/",
+       std::nullopt},
+  };
+  for (const SchemeCase& Case : kCases) {
+    Desktop.SetUserList(Case.List);
+    EXPECT_EQ(OpenWebPage(Case.Url), Case.Arguments.has_value()) << Case.Name;
+    auto Expected = Case.Arguments;
+    if (Expected)
+      for (std::string& Argument : *Expected)
+        if (Argument == "@") Argument = Case.Url;
+    EXPECT_EQ(Desktop.TakeArguments(std::chrono::milliseconds(Expected ? 10000 : 300)), Expected) << Case.Name;
+  }
 }
 
 // The contact information with the host name set in a namespace of its own (needs the right to make one).

@@ -26,8 +26,7 @@ class TemporaryDesktop {
                                                ".tmp\" && mv \"" + Record() + ".tmp\" \"" + Record() +
                                                "\"\n");
     ::chmod(FRoot.File("bin/recorder").c_str(), 0755);
-    WriteBytes(FRoot.File("share/applications/recorder.desktop"),
-               "[Desktop Entry]\nType=Application\nName=Recorder\nExec=" + Exec + "\n");
+    AddEntry("recorder.desktop", Exec);
     SetUserList("[Default Applications]\ntext/html=recorder.desktop\n");
     const std::map<std::string, std::string> Environment{{"XDG_CONFIG_HOME", FRoot.File("config")},
                                                          {"XDG_CONFIG_DIRS", FRoot.File("etc")},
@@ -49,6 +48,12 @@ class TemporaryDesktop {
       Value ? ::setenv(Name.c_str(), Value->c_str(), 1) : ::unsetenv(Name.c_str());
   }
 
+  // A browser entry in the system's applications folder, associated with web pages and links.
+  void AddEntry(const std::string& Id, const std::string& Exec) {
+    WriteBytes(FRoot.File("share/applications/" + Id),
+               "[Desktop Entry]\nType=Application\nName=Recorder\nExec=" + Exec +
+                   "\nMimeType=text/html;x-scheme-handler/http;x-scheme-handler/https;\n");
+  }
   void SetUserList(const std::string& Text) { WriteBytes(FRoot.File("config/mimeapps.list"), Text); }
   std::string Record() const { return FRoot.File("args"); }
   std::string File(const std::string& Name) const { return FRoot.File(Name); }

@@ -147,6 +147,60 @@ TEST_F(VirtualJoystick, ButtonFourTiltsAndTheHatTurns) {
   EXPECT_NEAR(Camera->AngV, 0.426, 1e-12);
 }
 
+// One reading of the stick from rest, and what it does to the camera.
+struct SteeringCase {
+  const char* Name;
+  int X = 32767, Y = 32767, R = 32767;  // raw readings; 32767 is centred
+  uint32_t Buttons = 0;                 // bit 2 is button 3, bit 3 button 4
+  Uint8 Hat = SDL_HAT_CENTERED;
+  bool ArrowsHeld = false;
+  double StartAngV = 0;
+  int VelFw = 0, VelLt = 0, VelVt = 0;
+  double AngH = 0, AngV = 0;
+};
+
+const SteeringCase kSteering[] = {
+    {.Name = "lever forward", .Y = 0, .VelFw = 5},
+    {.Name = "lever forward with button 3 changes the altitude", .Y = 0, .Buttons = 4, .VelVt = -5},
+    {.Name = "lever back with button 3", .Y = 65535, .Buttons = 4, .VelVt = 5},
+    {.Name = "lever sideways", .X = 65535, .VelLt = 5},
+    {.Name = "lever sideways with button 4 turns", .X = 65535, .Buttons = 8, .AngH = 0.5},
+    {.Name = "lever forward with button 4 tilts", .Y = 0, .Buttons = 8, .AngV = -0.5},
+    {.Name = "arrow keys held: the lever does not move", .X = 0, .Y = 0, .ArrowsHeld = true},
+    {.Name = "rudder right", .R = 65535, .AngH = 0.5},
+    {.Name = "rudder left wraps", .R = 0, .AngH = 359.5},
+    {.Name = "hat up", .Hat = SDL_HAT_UP, .AngV = 0.3},
+    {.Name = "hat right up", .Hat = SDL_HAT_RIGHTUP, .AngH = 0.213, .AngV = 0.213},
+    {.Name = "hat right", .Hat = SDL_HAT_RIGHT, .AngH = 0.3},
+    {.Name = "hat right down", .Hat = SDL_HAT_RIGHTDOWN, .AngH = 0.213, .AngV = -0.213},
+    {.Name = "hat down", .Hat = SDL_HAT_DOWN, .AngV = -0.3},
+    {.Name = "hat left down", .Hat = SDL_HAT_LEFTDOWN, .AngH = 359.787, .AngV = -0.213},
+    {.Name = "hat left", .Hat = SDL_HAT_LEFT, .AngH = 359.7},
+    {.Name = "hat left up", .Hat = SDL_HAT_LEFTUP, .AngH = 359.787, .AngV = 0.213},
+    {.Name = "hat up stops at 89", .Hat = SDL_HAT_UP, .StartAngV = 88.9, .AngV = 89},
+    {.Name = "hat down stops at -89", .Hat = SDL_HAT_DOWN, .StartAngV = -88.9, .AngV = -89},
+};
+
+TEST_F(VirtualJoystick, EachControlSteersItsWay) {
+  AttachStick();
+  for (const SteeringCase& Case : kSteering) {
+    Camera->ResetPos();  // at rest, heading and tilt 0
+    SetRaw(AxisX, Case.X);
+    SetRaw(AxisY, Case.Y);
+    SetRaw(AxisR, Case.R);
+    for (int Button = 0; Button < 4; ++Button) SetButton(Button, Case.Buttons & (1u << Button));
+    SDL_JoystickSetVirtualHat(Handle, 0, Case.Hat);
+    Camera->Ctrl.KeyUp = Camera->Ctrl.KeyLf = Case.ArrowsHeld;
+    Camera->AngV = Case.StartAngV;
+    Camera->JoyDoMove();
+    EXPECT_EQ(Camera->VelFw, Case.VelFw) << Case.Name;
+    EXPECT_EQ(Camera->VelLt, Case.VelLt) << Case.Name;
+    EXPECT_EQ(Camera->VelVt, Case.VelVt) << Case.Name;
+    EXPECT_NEAR(Camera->AngH, Case.AngH, 1e-9) << Case.Name;
+    EXPECT_NEAR(Camera->AngV, Case.AngV, 1e-9) << Case.Name;
+  }
+}
+
 TEST_F(VirtualJoystick, ButtonsShootAndSwitchTheCameraThroughTheTargets) {
   SeedRandom(4500);
   ResetLights();

@@ -10,6 +10,8 @@ TEST(Cp1252, ConvertsWhatTheFontCanShow) {
       {"中", "?"},          {"\xC3", "?"},  // a lead byte at the end
       {"\xB0x", "?x"},                      // a continuation byte alone
       {"a\xE2\x82", "a??"},                 // a sequence cut short
+      {"\xC1\x81", "??"},                   // an overlong "A"
+      {"\xED\xA0\x80", "???"},              // a surrogate
   };
   for (const auto& [Utf8, Bytes] : kCases) EXPECT_EQ(ToCp1252(Utf8), Bytes) << Utf8;
 }

@@ -82,8 +82,11 @@ TEST(DesktopEntry, ReadsTheMainGroupWithItsEscapes) {
   const TDesktopEntry Entry = ParseDesktopEntry(
       "# comment\n[Desktop Action new]\nExec=other\n[Desktop Entry]\r\nType = "
       "Application\nName=Web\\sBrowser\n"
-      "Name[de]=Netz\nExec=web\\s--a\\\\b %u\nIcon=web\n[Other]\nExec=x\n");
+      "Name[de]=Netz\nExec=web\\s--a\\\\b %u\nIcon=web\nTryExec=web\nMimeType=text/html; x-scheme-handler/https;\n"
+      "[Other]\nExec=x\n");
   EXPECT_TRUE(Entry.Usable);
+  EXPECT_EQ(Entry.TryExec, "web");
+  EXPECT_EQ(Entry.MimeTypes, (std::vector<std::string>{"text/html", "x-scheme-handler/https"}));
   EXPECT_EQ(Entry.Name, "Web Browser");
   EXPECT_EQ(Entry.Exec, "web --a\\b %u");
   EXPECT_EQ(Entry.Icon, "web");
@@ -98,15 +101,25 @@ TEST(DesktopEntry, ReadsTheMainGroupWithItsEscapes) {
 class Associations : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* Folder :
-         {"config", "etc", "data", "share", "share/applications", "share/applications/vendor"})
+    for (const char* Folder : {"config", "etc", "data", "share", "share/applications/vendor",
+                               "share/applications/kde/net", "share/applications/my-vendor"})
       std::filesystem::create_directories(FRoot.File(Folder));
-    for (const char* Id : {"system", "user", "desktop"})
-      WriteBytes(
-          FRoot.File("share/applications/") + Id + ".desktop",
-          std::string("[Desktop Entry]\nType=Application\nName=") + Id + "\nExec=/bin/" + Id + " %u\n");
-    WriteBytes(FRoot.File("share/applications/vendor/sub.desktop"),
-               "[Desktop Entry]\nType=Application\nExec=/bin/sub\n");
+    const std::pair<const char*, const char*> kEntries[] = {
+        {"system.desktop", ""},
+        {"user.desktop", ""},
+        {"desktop.desktop", ""},
+        {"vendor/sub.desktop", ""},
+        {"kde/net/web.desktop", ""},
+        {"my-vendor/app.desktop", ""},
+        {"tryexec-path.desktop", "TryExec=/bin/virelune-not-installed\n"},
+        {"tryexec-name.desktop", "TryExec=virelune-not-installed\n"},
+        {"tryexec-sh.desktop", "TryExec=sh\n"},
+        {"plain.desktop", "MimeType=text/plain;\n"}};  // a later key replaces the one before
+    for (const auto& [File, Extra] : kEntries)
+      WriteBytes(FRoot.File("share/applications/") + File,
+                 std::string("[Desktop Entry]\nType=Application\nExec=/bin/app %u\n"
+                             "MimeType=text/plain;text/html;\n") +
+                     Extra);
     WriteBytes(FRoot.File("share/applications/hidden.desktop"),
                "[Desktop Entry]\nType=Application\nExec=/bin/hidden\nHidden=true\n");
     WriteBytes(FRoot.File("share/applications/mimeinfo.cache"), "[MIME Cache]\ntext/html=system.desktop;\n");
@@ -138,6 +151,22 @@ const AssociationCase kAssociations[] = {
      "Applications]\ntext/html=gone.desktop;hidden.desktop;../share/applications/user.desktop;user.desktop\n",
      "", "user.desktop"},
     {"a vendor folder", "[Default Applications]\ntext/html=vendor-sub.desktop\n", "", "vendor-sub.desktop"},
+    {"nested folders", "[Default Applications]\ntext/html=kde-net-web.desktop\n", "", "kde-net-web.desktop"},
+    {"a vendor folder with a dash", "[Default Applications]\ntext/html=my-vendor-app.desktop\n", "",
+     "my-vendor-app.desktop"},
+    {"a TryExec path not installed", "[Default Applications]\ntext/html=tryexec-path.desktop;user.desktop\n",
+     "", "user.desktop"},
+    {"a TryExec name not in PATH", "[Default Applications]\ntext/html=tryexec-name.desktop;user.desktop\n", "",
+     "user.desktop"},
+    {"a TryExec found in PATH", "[Default Applications]\ntext/html=tryexec-sh.desktop;user.desktop\n", "",
+     "tryexec-sh.desktop"},
+    {"a default not associated with the type", "[Default Applications]\ntext/html=plain.desktop;user.desktop\n",
+     "", "user.desktop"},
+    {"only unassociated defaults: the system's", "[Default Applications]\ntext/html=plain.desktop\n", "",
+     "system.desktop"},
+    {"a default that a list adds",
+     "[Default Applications]\ntext/html=plain.desktop\n[Added Associations]\ntext/html=plain.desktop\n", "",
+     "plain.desktop"},
     {"removed everywhere below", "[Removed Associations]\ntext/html=system.desktop\n", "", ""},
     {"removed, but another added",
      "[Added Associations]\ntext/html=user.desktop;\n[Removed Associations]\ntext/html=system.desktop\n", "",
@@ -151,6 +180,13 @@ TEST_F(Associations, TheUsersChoiceWinsAndRemovalsHold) {
     WriteBytes(FRoot.File("config/test-mimeapps.list"), Case.DesktopList);
     EXPECT_EQ(Handler(), Case.Expected) << Case.Name;
   }
+}
+
+TEST_F(Associations, NestedIdsFindTheirFile) {
+  WriteBytes(FRoot.File("config/mimeapps.list"), "[Default Applications]\ntext/html=kde-net-web.desktop\n");
+  const auto Found = FindMimeHandler("text/html", FDirs);
+  ASSERT_TRUE(Found);
+  EXPECT_EQ(Found->Location, FRoot.File("share/applications/kde/net/web.desktop"));
 }
 
 TEST_F(Associations, NothingKnownGivesNoHandler) {

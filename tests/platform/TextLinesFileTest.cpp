@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <grp.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <fstream>
@@ -155,6 +157,46 @@ TEST(TextLinesFile, FailuresSayWhyAndLeaveTheOldFile) {
   }
   EXPECT_EQ(ReadBytes(Name), "old\r\n");
   EXPECT_EQ(Small.Names(), std::vector<std::string>{"Route.txt"});
+}
+
+// A file the user may not write, in a folder the user may write, as an ordinary user: root may write
+// any file, so a child process drops to the unprivileged "nobody" first when the test runs as root.
+TEST(TextLinesFile, AWriteProtectedFileIsNotReplaced) {
+  TemporaryFolder Folder;
+  const std::string Name = Folder.File("Route.txt");
+  WriteBytes(Name, "old\r\n");
+  ASSERT_EQ(::chmod(Name.c_str(), 0444), 0);
+  ASSERT_EQ(::chmod(Folder.Path().c_str(), 0777), 0);
+  int Pipe[2];
+  ASSERT_EQ(::pipe(Pipe), 0);
+  const pid_t Child = ::fork();
+  ASSERT_GE(Child, 0);
+  if (Child == 0) {
+    constexpr uid_t Nobody = 65534;
+    if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(Nobody) != 0 || ::setuid(Nobody) != 0))
+      ::_exit(3);
+    std::string Message = "replaced";
+    try {
+      WriteTextLines(Name, {{"new"}, ETextEncoding::Utf8});
+    } catch (const ETextFileError& Error) {
+      Message = Error.what();
+    }
+    ::_exit(::write(Pipe[1], Message.data(), Message.size()) == ssize_t(Message.size()) ? 0 : 4);
+  }
+  ::close(Pipe[1]);
+  char Buffer[512] = {};
+  const ssize_t Size = ::read(Pipe[0], Buffer, sizeof Buffer - 1);
+  ::close(Pipe[0]);
+  int Status = 0;
+  ::waitpid(Child, &Status, 0);
+  ASSERT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0) << "the child could not drop its rights";
+  EXPECT_EQ(std::string(Buffer, size_t(std::max<ssize_t>(Size, 0))),
+            "Cannot create file \"" + Name + "\". Permission denied");
+  EXPECT_EQ(ReadBytes(Name), "old\r\n");
+  struct stat Info;
+  ASSERT_EQ(::stat(Name.c_str(), &Info), 0);
+  EXPECT_EQ(Info.st_mode & 07777, 0444u);
+  EXPECT_EQ(Folder.Names(), std::vector<std::string>{"Route.txt"});
 }
 
 // Bytes the child process has written so far, from the kernel's count.

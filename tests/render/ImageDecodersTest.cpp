@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <string>
 
@@ -28,20 +29,24 @@ Bytes Join(Bytes A, std::initializer_list<uint8_t> B) {
   return A;
 }
 
-Bytes BmpHeaders(int32_t Width, int32_t Height, uint16_t Bits = 24, uint32_t Compression = 0) {
-  Bytes H(54, 0);
+// The file header and an information header of InfoSize bytes; the fields past the first 40 bytes (the
+// colour space of the larger headers) are filled with 0xA5 so that reading them as pixels shows.
+Bytes BmpHeaders(int32_t Width, int32_t Height, uint16_t Bits = 24, uint32_t Compression = 0,
+                 uint32_t InfoSize = 40) {
+  Bytes H(14 + std::max<uint32_t>(InfoSize, 40), 0);
   auto Put32 = [&](size_t At, uint32_t V) {
     for (int i = 0; i < 4; ++i) H[At + i] = uint8_t(V >> (8 * i));
   };
   H[0] = 'B';
   H[1] = 'M';
-  Put32(10, 54);
-  Put32(14, 40);
+  Put32(10, uint32_t(H.size()));
+  Put32(14, InfoSize);
   Put32(18, uint32_t(Width));
   Put32(22, uint32_t(Height));
   H[26] = 1;
   H[28] = uint8_t(Bits);
   Put32(30, Compression);
+  std::fill(H.begin() + 54, H.end(), 0xA5);
   return H;
 }
 
@@ -115,9 +120,19 @@ TEST(DecodeBmp, ReadsPaddedBottomUpRows) {
   EXPECT_EQ(D.Image.Pixels, (Bytes{3, 2, 1, 6, 5, 4, 9, 8, 7, 12, 11, 10}));
 }
 
+TEST(DecodeBmp, ReadsThePixelsAfterTheHeaderOfTheStatedSize) {
+  for (const uint32_t InfoSize : {40u, 108u, 124u}) {
+    const TDecoded D = DecodeBmp(Join(BmpHeaders(1, 2, 24, 0, InfoSize), {1, 2, 3, 0, 4, 5, 6, 0}));
+    ASSERT_EQ(D.Error, EDecodeError::None) << InfoSize;
+    EXPECT_EQ(D.Image.Pixels, (Bytes{3, 2, 1, 6, 5, 4})) << InfoSize;
+  }
+}
+
 TEST(DecodeBmp, RefusesOtherKindsAndShortData) {
   Bytes Padded = BmpHeaders(2, 2);
   Padded.insert(Padded.end(), 14, 0);  // two bytes short of two padded rows
+  Bytes CutHeader = BmpHeaders(1, 1, 24, 0, 124);
+  CutHeader.resize(100);
   const RefusalCase kCases[] = {
       {"short-headers.bmp", Bytes(53, 0), EDecodeError::ShortData},
       {"truncated-rows.bmp", Padded, EDecodeError::ShortData},
@@ -125,6 +140,9 @@ TEST(DecodeBmp, RefusesOtherKindsAndShortData) {
       {"rle8.bmp", Join(BmpHeaders(4, 1, 24, 1), {1, 2, 3, 4}), EDecodeError::Unsupported},
       {"top-down.bmp", Join(BmpHeaders(1, -1), {1, 2, 3, 0}), EDecodeError::Unsupported},
       {"huge.bmp", BmpHeaders(100000, 100000), EDecodeError::Unsupported},
+      {"core-header-12.bmp", Join(BmpHeaders(1, 1, 24, 0, 12), {1, 2, 3, 0}), EDecodeError::Unsupported},
+      {"header-64.bmp", Join(BmpHeaders(1, 1, 24, 0, 64), {1, 2, 3, 0}), EDecodeError::Unsupported},
+      {"header-124-cut.bmp", CutHeader, EDecodeError::ShortData},
   };
   for (const RefusalCase& C : kCases) EXPECT_EQ(DecodeBmp(C.Data).Error, C.Error) << C.Fixture;
 }
