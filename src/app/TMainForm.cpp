@@ -116,7 +116,9 @@ TMainForm::TMainForm(TFormOptions Options) : FOptions(Options) {
   FJoystickPoll.setInterval(10);
   FJoystickPoll.setTimerType(Qt::PreciseTimer);
   connect(&FJoystickPoll, &QTimer::timeout, this, [] {
-    if (Camera) Camera->JoyDoMove();
+    if (!Camera) return;
+    Camera->JoyWatchDevices();
+    Camera->JoyDoMove();
   });
 
   // Key preview: the form sees every key before its controls do.

@@ -4,8 +4,13 @@
 
 #include <QOpenGLContext>
 
+#include "render/OpenGL.h"
+
 TOpenGLPanel::TOpenGLPanel(TMainForm* Form) : QOpenGLWidget(Form), FForm(Form) {
   setFormat(PixelFormat());
+  // The frame is composed into the window from this buffer: without an alpha channel it reaches the
+  // compositor opaque, whatever alpha the scene leaves behind.
+  setTextureFormat(GL_RGB8);
   QFont PanelFont("Arial");
   PanelFont.setPixelSize(10);
   setFont(PanelFont);
@@ -19,7 +24,7 @@ QSurfaceFormat TOpenGLPanel::PixelFormat() {
   Format.setRedBufferSize(8);
   Format.setGreenBufferSize(8);
   Format.setBlueBufferSize(8);
-  Format.setAlphaBufferSize(8);
+  Format.setAlphaBufferSize(0);
   Format.setDepthBufferSize(24);
   Format.setStencilBufferSize(8);
   Format.setSwapInterval(0);

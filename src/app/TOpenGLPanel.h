@@ -10,8 +10,9 @@ class TOpenGLPanel : public QOpenGLWidget {
  public:
   explicit TOpenGLPanel(TMainForm* Form);
 
-  // The format the panel asks for: compatibility profile, double buffer, RGBA 8888, depth 24, stencil 8,
-  // no wait for the display's refresh (frames are paced by the frame clock).
+  // The format the panel asks for: compatibility profile, double buffer, RGB 888 with no alpha channel
+  // (a Wayland compositor shows a window's alpha as see-through, and nothing blends with the frame's own
+  // alpha), depth 24, stencil 8, no wait for the display's refresh (frames are paced by the frame clock).
   static QSurfaceFormat PixelFormat();
 
  protected:

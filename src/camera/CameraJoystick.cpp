@@ -57,6 +57,16 @@ void cCamera::JoyInitialize() {
   Joy.Initialized = true;
 }
 
+void cCamera::JoyWatchDevices() {
+  if (Joy.Initialized && !Joy.Error) return;
+  if (JoyGetNumDevs() == 0) return;  // also lets go of a captured device that was pulled out
+  // Captured afresh, as at start; no reading of the last device lingers (a rudder the new one lacks).
+  Joy.Initialized = false;
+  Joy.Error = false;
+  Ctrl.JoyR = 0;
+  JoyInitialize();
+}
+
 void cCamera::JoyDoMove() {
   if (!Joy.Initialized || !Joy.Enabled || Joy.Error) return;
   if (!JoyGetPosEx(Joy.InfoEx)) {

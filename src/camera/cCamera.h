@@ -74,8 +74,10 @@ class cCamera {
 
   // Joystick steering: JoyInitialize opens joystick 1 once; JoyDoMove reads it and applies it, every
   // 10 ms while the window runs. Without a joystick, or once a read failed, Joy.Error is set and
-  // nothing moves.
+  // nothing moves. JoyWatchDevices, called before each JoyDoMove, captures a joystick plugged in while
+  // none is captured or the captured one has failed; while one works, other devices change nothing.
   void JoyInitialize();
+  void JoyWatchDevices();
   void JoyDoMove();
 
   // Routes. The file operations throw with the message for the user when a file cannot be read or

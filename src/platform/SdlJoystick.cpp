@@ -4,11 +4,28 @@
 #include <algorithm>
 
 #include "platform/Joystick.h"
+#include "platform/JoystickAxes.h"
 
 namespace {
 bool SubsystemUp = false;
 SDL_Joystick* Device = nullptr;
 SDL_GameController* Controller = nullptr;  // set too when the device has a game-controller mapping
+TAxisRoles Roles;                          // of a plain joystick
+
+// A plain joystick's axes by their part, from its event device's axis codes where they can be read.
+TAxisRoles RolesOf(SDL_Joystick* Stick) {
+  if (const auto Codes = ReadAxisCodes(SDL_JoystickPath(Stick))) return AxisRolesFromCodes(*Codes);
+  return AxisRolesInOrder(SDL_JoystickNumAxes(Stick));
+}
+
+void CloseDevice() {
+  if (Controller)
+    SDL_GameControllerClose(Controller);
+  else if (Device)
+    SDL_JoystickClose(Device);
+  Controller = nullptr;
+  Device = nullptr;
+}
 
 bool StartSubsystem() {
   if (SubsystemUp) return true;
@@ -62,9 +79,11 @@ void ReadController(TJoyInfoEx& Info) {
 }
 
 void ReadJoystick(TJoyInfoEx& Info) {
-  const int Axes = SDL_JoystickNumAxes(Device);
-  uint32_t* Positions[] = {&Info.dwXpos, &Info.dwYpos, &Info.dwZpos, &Info.dwRpos};
-  for (int i = 0; i < 4; ++i) *Positions[i] = i < Axes ? Unsigned(SDL_JoystickGetAxis(Device, i)) : 32768;
+  const auto Position = [](int Axis) { return Axis >= 0 ? Unsigned(SDL_JoystickGetAxis(Device, Axis)) : 32768; };
+  Info.dwXpos = Position(Roles.X);
+  Info.dwYpos = Position(Roles.Y);
+  Info.dwZpos = Position(Roles.Z);
+  Info.dwRpos = Position(Roles.R);
   Info.dwButtons = 0;
   const int Buttons = std::min(SDL_JoystickNumButtons(Device), 32);
   for (int i = 0; i < Buttons; ++i)
@@ -80,6 +99,7 @@ void ReadJoystick(TJoyInfoEx& Info) {
 uint32_t JoyGetNumDevs() {
   if (!StartSubsystem()) return 0;
   SDL_JoystickUpdate();  // takes in devices plugged since the last look
+  if (Device && !SDL_JoystickGetAttached(Device)) CloseDevice();  // and lets go of one pulled out
   return uint32_t(std::max(SDL_NumJoysticks(), 0));
 }
 
@@ -93,9 +113,9 @@ bool JoyGetDevCaps(TJoyCaps& Caps) {
   }
   SDL_Joystick* Probe = Device ? Device : SDL_JoystickOpen(0);
   if (!Probe) return false;
-  const int Axes = SDL_JoystickNumAxes(Probe);
-  if (Axes >= 3) Caps.wCaps |= JOYCAPS_HASZ;
-  if (Axes >= 4) Caps.wCaps |= JOYCAPS_HASR;
+  const TAxisRoles Parts = RolesOf(Probe);
+  if (Parts.Z >= 0) Caps.wCaps |= JOYCAPS_HASZ;
+  if (Parts.R >= 0) Caps.wCaps |= JOYCAPS_HASR;
   if (SDL_JoystickNumHats(Probe) > 0) Caps.wCaps |= JOYCAPS_POV4DIR;
   if (Probe != Device) SDL_JoystickClose(Probe);
   return true;
@@ -109,6 +129,7 @@ bool JoySetCapture() {
     Device = Controller ? SDL_GameControllerGetJoystick(Controller) : nullptr;
   } else {
     Device = SDL_JoystickOpen(0);
+    if (Device) Roles = RolesOf(Device);
   }
   return Device != nullptr;
 }
@@ -125,12 +146,7 @@ bool JoyGetPosEx(TJoyInfoEx& Info) {
 }
 
 void JoyReleaseCapture() {
-  if (Controller)
-    SDL_GameControllerClose(Controller);
-  else if (Device)
-    SDL_JoystickClose(Device);
-  Controller = nullptr;
-  Device = nullptr;
+  CloseDevice();
   if (SubsystemUp) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
   SubsystemUp = false;
 }

@@ -1,0 +1,201 @@
+// The program on a Wayland desktop: a headless Weston compositor of the test's own, with a plain green
+// background so that anything see-through shows. The real program must reach the compositor opaque and
+// end with status 0; the window drawn under Wayland must be the same picture as under X11.
+#include <gtest/gtest.h>
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWindow>
+#include <chrono>
+#include <csignal>
+#include <optional>
+
+#include "app/TOpenGLPanel.h"
+#include "tests/app/FormFixture.h"
+
+namespace {
+
+const QRgb kBackground = qRgb(0, 255, 0);
+// Set in the child process that draws under Wayland: the folder its picture goes to.
+const char* const kChildVariable = "VIRELUNE_WAYLAND_CHILD";
+
+// A headless Weston on a socket of its own, with its screenshooter allowed.
+class TWeston {
+ public:
+  TWeston() {
+    QFile Config(FRuntime.filePath("weston.ini"));
+    Config.open(QIODevice::WriteOnly);
+    Config.write("[core]\nidle-time=0\n[shell]\nbackground-color=0xff00ff00\npanel-position=none\nlocking=false\n");
+    Config.close();
+    FProcess.setProcessChannelMode(QProcess::MergedChannels);
+    FProcess.setProcessEnvironment(Environment());
+    FProcess.start("weston", {"--backend=headless-backend.so", "--use-pixman", "--socket=virelune-test",
+                              "--width=1024", "--height=768", "--debug", "--config=" + Config.fileName()});
+  }
+  ~TWeston() {
+    FProcess.terminate();
+    if (!FProcess.waitForFinished(5000)) FProcess.kill();
+    FProcess.waitForFinished(5000);
+  }
+
+  // Whether the compositor answers on its socket within the time.
+  bool WaitReady() {
+    return QTest::qWaitFor([&] { return QFile::exists(FRuntime.filePath("virelune-test")); }, 10000) &&
+           FProcess.state() == QProcess::Running;
+  }
+
+  // The environment of a client of this compositor, on Qt's Wayland platform.
+  QProcessEnvironment Environment() const {
+    QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
+    Env.insert("XDG_RUNTIME_DIR", FRuntime.path());
+    Env.insert("WAYLAND_DISPLAY", "virelune-test");
+    Env.insert("QT_QPA_PLATFORM", "wayland");
+    Env.remove("DISPLAY");
+    return Env;
+  }
+
+  // What the compositor shows now, through its screenshooter.
+  QImage Screenshot() {
+    QDir Folder(FRuntime.filePath("shots"));
+    Folder.mkpath(".");
+    for (const QString& Old : Folder.entryList(QDir::Files)) Folder.remove(Old);
+    QProcess Shooter;
+    Shooter.setWorkingDirectory(Folder.path());
+    Shooter.setProcessEnvironment(Environment());
+    Shooter.start("weston-screenshooter", {});
+    if (!Shooter.waitForFinished(10000)) return {};
+    const QStringList Shots = Folder.entryList({"*.png"}, QDir::Files);
+    return Shots.isEmpty() ? QImage() : QImage(Folder.filePath(Shots.front())).convertToFormat(QImage::Format_RGB32);
+  }
+
+ private:
+  QTemporaryDir FRuntime;  // made with mode 0700, as a runtime folder must be
+  QProcess FProcess;
+};
+
+// The rectangle of everything that is not the background: the window with its decorations.
+QRect WindowArea(const QImage& Shot) {
+  QRect Area;
+  for (int y = 0; y < Shot.height(); ++y)
+    for (int x = 0; x < Shot.width(); ++x)
+      if (Shot.pixel(x, y) != kBackground) Area |= QRect(x, y, 1, 1);
+  return Area;
+}
+
+int BackgroundPixels(const QImage& Shot, QRect Area) {
+  int Count = 0;
+  for (int y = Area.top(); y <= Area.bottom(); ++y)
+    for (int x = Area.left(); x <= Area.right(); ++x) Count += Shot.pixel(x, y) == kBackground ? 1 : 0;
+  return Count;
+}
+
+class WaylandDesktop : public FormFixture {
+ protected:
+  // The room with no targets, after two ticks, as the drawing panel renders it.
+  QImage RoomPicture() {
+    RemoveTargets();
+    Tick(2);
+    return Form->OpenGLPanel->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+  }
+};
+
+TEST(WaylandDesktopProgram, IsOpaqueAndEndsWithStatusZero) {
+  if (qEnvironmentVariableIsSet(kChildVariable)) GTEST_SKIP() << "the child draws only";
+  TWeston Weston;
+  ASSERT_TRUE(Weston.WaitReady()) << "weston did not start";
+  QTemporaryDir Home;
+  QProcessEnvironment Env = Weston.Environment();
+  Env.insert("HOME", Home.path());
+  Env.insert("XDG_DATA_HOME", Home.filePath("data"));
+  QProcess Program;
+  Program.setProcessEnvironment(Env);
+  Program.setProcessChannelMode(QProcess::ForwardedChannels);
+  Program.start(VIRELUNE_PROGRAM, {});
+  ASSERT_TRUE(Program.waitForStarted(10000));
+
+  // Wait for the window, at least its client area of 800 x 600 with the decorations.
+  QImage Shot;
+  QRect Area;
+  const bool Shown = QTest::qWaitFor(
+      [&] {
+        Shot = Weston.Screenshot();
+        Area = Shot.isNull() ? QRect() : WindowArea(Shot);
+        return Area.width() >= 800 && Area.height() >= 600;
+      },
+      30000);
+  ASSERT_TRUE(Shown) << "no window appeared under Weston";
+  QTest::qWait(1000);  // some frames more: the room is drawn
+  Shot = Weston.Screenshot();
+  Area = WindowArea(Shot);
+  Shot.save(TEST_OUTPUT_DIR "/wayland-program.png");
+  EXPECT_EQ(BackgroundPixels(Shot, Area), 0) << "the desktop shows through the window";
+  int Black = 0;  // the far wall and the dark room beyond the lights
+  for (int y = Area.top(); y <= Area.bottom(); ++y)
+    for (int x = Area.left(); x <= Area.right(); ++x) Black += Shot.pixel(x, y) == qRgb(0, 0, 0) ? 1 : 0;
+  EXPECT_GT(Black, 20000) << "the far wall is opaque black";
+
+  ::kill(pid_t(Program.processId()), SIGTERM);
+  ASSERT_TRUE(Program.waitForFinished(20000));
+  EXPECT_EQ(Program.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(Program.exitCode(), 0);
+}
+
+// Runs in a second copy of this test program on the Wayland platform (see the next test).
+TEST_F(WaylandDesktop, ChildDrawsTheRoomAndAnswersKeysAndTheCloseRequest) {
+  if (!qEnvironmentVariableIsSet(kChildVariable)) GTEST_SKIP() << "started by the test below";
+  ASSERT_EQ(QGuiApplication::platformName(), "wayland");
+  const QImage Room = RoomPicture();
+  ASSERT_TRUE(Room.save(QDir(qEnvironmentVariable(kChildVariable)).filePath("room.png")));
+
+  // Keys, the panels and the minimum size on this platform too.
+  QTest::keyClick(Form.get(), Qt::Key_F1);
+  EXPECT_TRUE(Form->Panels.HelpPanel->isVisible());
+  QTest::keyClick(Form.get(), Qt::Key_F3);
+  EXPECT_TRUE(Form->Panels.AdvPanel->isVisible());
+  Form->resize(100, 100);
+  QTest::qWait(100);
+  // The minimum is the outer size, the decorations that Qt draws here included.
+  EXPECT_EQ(Form->frameGeometry().size(), QSize(400, 300));
+
+  // The compositor's close request arrives as a close event on the window.
+  QCloseEvent Close;
+  QCoreApplication::sendEvent(Form->windowHandle(), &Close);
+  EXPECT_TRUE(Close.isAccepted());
+  EXPECT_FALSE(Form->isVisible());
+}
+
+TEST_F(WaylandDesktop, DrawsTheSamePictureAsUnderX11) {
+  if (qEnvironmentVariableIsSet(kChildVariable)) GTEST_SKIP() << "the child draws only";
+  const QImage X11Room = RoomPicture();
+  X11Room.save(TEST_OUTPUT_DIR "/wayland-compare-x11.png");
+
+  TWeston Weston;
+  ASSERT_TRUE(Weston.WaitReady()) << "weston did not start";
+  QTemporaryDir Output;
+  QProcessEnvironment Env = Weston.Environment();
+  Env.insert(kChildVariable, Output.path());
+  QProcess Child;
+  Child.setProcessEnvironment(Env);
+  Child.setProcessChannelMode(QProcess::ForwardedChannels);
+  Child.start(QCoreApplication::applicationFilePath(),
+              {"--gtest_filter=WaylandDesktop.ChildDrawsTheRoomAndAnswersKeysAndTheCloseRequest"});
+  ASSERT_TRUE(Child.waitForFinished(120000));
+  ASSERT_EQ(Child.exitCode(), 0) << "the test under Wayland failed";
+
+  QImage WaylandRoom(Output.filePath("room.png"));
+  ASSERT_FALSE(WaylandRoom.isNull());
+  WaylandRoom = WaylandRoom.convertToFormat(QImage::Format_RGB32);
+  WaylandRoom.save(TEST_OUTPUT_DIR "/wayland-compare-wayland.png");
+  ASSERT_EQ(WaylandRoom.size(), X11Room.size());
+  int Different = 0;
+  for (int y = 0; y < X11Room.height(); ++y)
+    for (int x = 0; x < X11Room.width(); ++x) Different += X11Room.pixel(x, y) != WaylandRoom.pixel(x, y);
+  EXPECT_EQ(Different, 0);
+}
+
+}  // namespace
