@@ -61,4 +61,47 @@ TEST(JoystickWindow, StickRouteAndKeysTogether) {
   }
 }
 
+// Joysticks plugged in and pulled out while the window runs, read by its 10 ms poll.
+TEST(JoystickWindow, DevicesPluggedInWhileRunningAreCaptured) {
+  TVirtualStick First(false), Second(false);
+  TemporaryFolder Program;
+  TMainForm Form(TFormOptions{.StartFrameTimer = false});
+  Form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
+  ProgramDir = Program.Path();
+  EXPECT_FALSE(Camera->Joy.Initialized) << "none at start";
+  QTest::keyClick(&Form, Qt::Key_J);
+  ASSERT_TRUE(Camera->Joy.Enabled);
+  const auto Captured = [] { return Camera->Joy.Initialized && !Camera->Joy.Error; };
+  // The lever pushed fully one way, the throttle back.
+  const auto Lever = [](SDL_Joystick* Stick, int16_t Y) {
+    SDL_JoystickSetVirtualAxis(Stick, 1, Y);
+    SDL_JoystickSetVirtualAxis(Stick, 2, 32767);
+  };
+
+  ASSERT_TRUE(First.Attach()) << SDL_GetError();
+  Lever(First.Stick(), -32768);
+  ASSERT_TRUE(QTest::qWaitFor(Captured, 5000)) << "plugged in";
+  EXPECT_TRUE(QTest::qWaitFor([] { return Camera->VelFw > 0; }, 5000)) << "steers at once";
+
+  First.Detach();
+  ASSERT_TRUE(QTest::qWaitFor([] { return Camera->Joy.Error; }, 5000)) << "pulled out";
+  const int Speed = Camera->VelFw;
+  QTest::qWait(100);
+  EXPECT_EQ(Camera->VelFw, Speed) << "nothing moves it any more";
+
+  ASSERT_TRUE(First.Attach());
+  Lever(First.Stick(), 32767);
+  ASSERT_TRUE(QTest::qWaitFor(Captured, 5000)) << "plugged in again";
+  EXPECT_TRUE(QTest::qWaitFor([] { return Camera->VelFw < 0; }, 5000)) << "steers again";
+
+  // A second device changes nothing while the first works.
+  ASSERT_TRUE(Second.Attach());
+  Lever(Second.Stick(), -32768);
+  QTest::qWait(200);
+  EXPECT_TRUE(Captured());
+  EXPECT_LT(Camera->VelFw, 0) << "the first stick still steers";
+  Form.close();
+}
+
 }  // namespace

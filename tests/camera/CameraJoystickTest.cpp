@@ -232,10 +232,16 @@ TEST_F(VirtualJoystick, OffOrGoneMovesNothing) {
   Index = -1;
   Camera->JoyDoMove();
   EXPECT_TRUE(Camera->Joy.Error) << "unplugged";
-  Attach(SDL_JOYSTICK_TYPE_FLIGHT_STICK, 4, 4, 1);  // plugged in again: not during this run
+  Attach(SDL_JOYSTICK_TYPE_FLIGHT_STICK, 4, 4, 1);  // plugged in again: reading alone does not take it
+  SetRaw(AxisZ, 65535);
   SetRaw(AxisY, 0);
   Camera->JoyDoMove();
   EXPECT_EQ(Camera->VelFw, 0);
+  Camera->JoyWatchDevices();  // looking for devices does
+  EXPECT_TRUE(Camera->Joy.Initialized);
+  EXPECT_FALSE(Camera->Joy.Error);
+  Camera->JoyDoMove();
+  EXPECT_EQ(Camera->VelFw, 5);
 }
 
 TEST_F(VirtualJoystick, NoJoystickAtStart) {

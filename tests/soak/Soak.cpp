@@ -47,7 +47,7 @@ void Check(bool Holds, const std::string& What) {
 // as a user would.
 class TRestlessUser {
  public:
-  TRestlessUser(TMainForm& Form, SDL_Joystick* Stick, uint32_t Seed)
+  TRestlessUser(TMainForm& Form, TVirtualStick& Stick, uint32_t Seed)
       : FForm(Form), FStick(Stick), FRandom(Seed) {}
 
   void Step() {
@@ -80,13 +80,13 @@ class TRestlessUser {
     if (FDragButton != Qt::NoButton)
       SendMouse(QEvent::MouseButtonRelease, FDragAt, FDragButton, Qt::NoButton);
     FDragButton = Qt::NoButton;
-    if (FStick)
-      for (int Button = 0; Button < 4; ++Button) SDL_JoystickSetVirtualButton(FStick, Button, 0);
+    if (FStick.Stick())
+      for (int Button = 0; Button < 4; ++Button) SDL_JoystickSetVirtualButton(FStick.Stick(), Button, 0);
   }
 
   std::string Counts() const {
     return std::to_string(FSteps) + " steps, " + std::to_string(FMenus) + " menu choices, " +
-           std::to_string(FBoxes) + " boxes closed";
+           std::to_string(FBoxes) + " boxes closed, " + std::to_string(FPlugs) + " joystick plugs";
   }
   uint64_t RoutePointsAsked() const { return FRoutePoints; }
 
@@ -220,17 +220,26 @@ class TRestlessUser {
   }
 
   void MoveStick() {
-    if (!FStick || !Chance(20)) return;
-    SDL_JoystickSetVirtualAxis(FStick, Pick(4), int16_t(Pick(65536) - 32768));
-    SDL_JoystickSetVirtualButton(FStick, Pick(4), uint8_t(Pick(2)));
+    // Now and then the stick is pulled out, or plugged in again.
+    if (Pick(200) == 0) {
+      if (FStick.Stick())
+        FStick.Detach();
+      else
+        FStick.Attach();
+      ++FPlugs;
+    }
+    SDL_Joystick* Stick = FStick.Stick();
+    if (!Stick || !Chance(20)) return;
+    SDL_JoystickSetVirtualAxis(Stick, Pick(4), int16_t(Pick(65536) - 32768));
+    SDL_JoystickSetVirtualButton(Stick, Pick(4), uint8_t(Pick(2)));
     static const uint8_t Hats[] = {SDL_HAT_CENTERED, SDL_HAT_UP, SDL_HAT_RIGHT, SDL_HAT_DOWN, SDL_HAT_LEFT};
-    SDL_JoystickSetVirtualHat(FStick, 0, Hats[Pick(5)]);
+    SDL_JoystickSetVirtualHat(Stick, 0, Hats[Pick(5)]);
   }
 
   TMainForm& FForm;
-  SDL_Joystick* FStick;
+  TVirtualStick& FStick;
   std::mt19937 FRandom;
-  uint64_t FSteps = 0, FMenus = 0, FBoxes = 0;
+  uint64_t FSteps = 0, FMenus = 0, FBoxes = 0, FPlugs = 0;
   uint64_t FRoutePoints = 0;
   std::vector<Qt::Key> FHeld;
   Qt::MouseButton FDragButton = Qt::NoButton;
@@ -286,7 +295,7 @@ int main(int argc, char** argv) {
 
   // Steps come from this loop. A step that opens a modal box waits inside the box's loop, where the timer
   // answers the box.
-  TRestlessUser User(Form, Stick.Stick(), Seed);
+  TRestlessUser User(Form, Stick, Seed);
   QTimer NestedSteps;
   QObject::connect(&NestedSteps, &QTimer::timeout, [&] { User.AnswerBox(); });
   NestedSteps.start(5);
