@@ -3,7 +3,7 @@
 # readers for a bounded time, then
 # builds and runs every test headless under Xvfb, a 30-second soak of the real window among them: the
 # normal build, the AddressSanitizer + UndefinedBehaviorSanitizer build (leaks detected) and the
-# ThreadSanitizer build.
+# ThreadSanitizer build; then builds the Debian package, installs it, runs it and purges it again.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -29,3 +29,9 @@ scripts/build.sh address
 echo "== ThreadSanitizer"
 scripts/build.sh thread
 (sanitizer_options thread && run_tests build-tsan)
+
+echo "== Debian package: built and checked by lintian, then installed, run as an ordinary user and purged"
+deb=$(scripts/package.sh | tail -n 1)
+sudo_cmd=()
+[ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+"${sudo_cmd[@]}" tests/package/InstalledPackageTest.sh "$deb"

@@ -21,6 +21,7 @@
 #include "platform/WebPage.h"
 #include "tests/app/FormFixture.h"
 #include "tests/app/TemporaryDesktop.h"
+#include "tests/platform/ChildProcess.h"
 #include "ui/AboutTexts.h"
 #include "ui/ClickLabel.h"
 #include "ui/SidePanels.h"
@@ -328,23 +329,13 @@ TEST(ContactInfo, HostNamesOfFourteenCharactersFitAndLongerOnesDoNot) {
   const std::pair<std::string, std::string> kNames[] = {{"fourteen-chars", "fourteen-chars"},
                                                         {"fifteen-chars-x", "<noname>"}};
   for (const auto& [HostName, Shown] : kNames) {
-    int Pipe[2];
-    ASSERT_EQ(::pipe(Pipe), 0);
-    const pid_t Child = ::fork();
-    if (Child == 0) {
+    const TChildResult Child = RunInChild([&HostName = HostName] {
       if (::unshare(CLONE_NEWUTS) != 0 || ::sethostname(HostName.data(), HostName.size()) != 0) ::_exit(3);
-      const std::string Info = BuildContactInfo("/");
-      ::_exit(::write(Pipe[1], Info.data(), Info.size()) == ssize_t(Info.size()) ? 0 : 4);
-    }
-    ::close(Pipe[1]);
-    char Buffer[256] = {};
-    const ssize_t Size = ::read(Pipe[0], Buffer, sizeof Buffer - 1);
-    ::close(Pipe[0]);
-    int Status = 0;
-    ::waitpid(Child, &Status, 0);
-    if (WEXITSTATUS(Status) == 3) GTEST_SKIP() << "no right to make a host-name namespace";
-    ASSERT_GT(Size, 0);
-    const std::string Info(Buffer, size_t(Size));
+      return BuildContactInfo("/");
+    });
+    if (Child.ExitCode == 3) GTEST_SKIP() << "no right to make a host-name namespace";
+    ASSERT_EQ(Child.ExitCode, 0);
+    const std::string& Info = Child.Output;
     EXPECT_EQ(Info.substr(0, 4), "VRL|");
     EXPECT_EQ(Info.substr(12), "|0|045000|" + Shown + "|") << Info;
   }

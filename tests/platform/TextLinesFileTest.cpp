@@ -10,6 +10,7 @@
 #include <fstream>
 #include <thread>
 
+#include "tests/platform/ChildProcess.h"
 #include "tests/platform/TemporaryFolder.h"
 
 namespace {
@@ -167,31 +168,19 @@ TEST(TextLinesFile, AWriteProtectedFileIsNotReplaced) {
   WriteBytes(Name, "old\r\n");
   ASSERT_EQ(::chmod(Name.c_str(), 0444), 0);
   ASSERT_EQ(::chmod(Folder.Path().c_str(), 0777), 0);
-  int Pipe[2];
-  ASSERT_EQ(::pipe(Pipe), 0);
-  const pid_t Child = ::fork();
-  ASSERT_GE(Child, 0);
-  if (Child == 0) {
+  const TChildResult Child = RunInChild([&] {
     constexpr uid_t Nobody = 65534;
     if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(Nobody) != 0 || ::setuid(Nobody) != 0))
       ::_exit(3);
-    std::string Message = "replaced";
     try {
       WriteTextLines(Name, {{"new"}, ETextEncoding::Utf8});
     } catch (const ETextFileError& Error) {
-      Message = Error.what();
+      return std::string(Error.what());
     }
-    ::_exit(::write(Pipe[1], Message.data(), Message.size()) == ssize_t(Message.size()) ? 0 : 4);
-  }
-  ::close(Pipe[1]);
-  char Buffer[512] = {};
-  const ssize_t Size = ::read(Pipe[0], Buffer, sizeof Buffer - 1);
-  ::close(Pipe[0]);
-  int Status = 0;
-  ::waitpid(Child, &Status, 0);
-  ASSERT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0) << "the child could not drop its rights";
-  EXPECT_EQ(std::string(Buffer, size_t(std::max<ssize_t>(Size, 0))),
-            "Cannot create file \"" + Name + "\". Permission denied");
+    return std::string("replaced");
+  });
+  ASSERT_EQ(Child.ExitCode, 0) << "the child could not drop its rights";
+  EXPECT_EQ(Child.Output, "Cannot create file \"" + Name + "\". Permission denied");
   EXPECT_EQ(ReadBytes(Name), "old\r\n");
   struct stat Info;
   ASSERT_EQ(::stat(Name.c_str(), &Info), 0);
