@@ -11,7 +11,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 apt-get purge -y -qq virelune >/dev/null 2>&1 || true
 DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb" >/dev/null
 files=$(dpkg -L virelune | while read -r f; do [ -f "$f" ] && echo "$f"; done)
-[ -x /usr/bin/virelune ] || fail "no /usr/bin/virelune"
+[ -x /usr/games/virelune ] || fail "no /usr/games/virelune"
 desktop-file-validate /usr/share/applications/example.virelune.Virelune.desktop || fail "desktop entry"
 appstreamcli validate --no-net /usr/share/metainfo/example.virelune.Virelune.metainfo.xml >/dev/null ||
   fail "AppStream file"
@@ -23,7 +23,7 @@ chown nobody:nogroup "$home"
 cat > "$home/run.sh" <<'SCRIPT'
 #!/usr/bin/env bash
 set -euo pipefail
-/usr/bin/virelune &
+/usr/games/virelune &
 pid=$!
 window=""
 for _ in $(seq 200); do
@@ -44,7 +44,7 @@ exit "$status"
 SCRIPT
 chmod 755 "$home/run.sh"
 status=0
-setpriv --reuid=nobody --regid=nogroup --clear-groups env -i HOME="$home" PATH=/usr/bin:/bin \
+setpriv --reuid=nobody --regid=nogroup --clear-groups env -i HOME="$home" PATH=/usr/bin:/bin:/usr/games \
   xvfb-run -a -s "-screen 0 1024x768x24" "$home/run.sh" || status=$?
 [ "$status" = 0 ] || fail "the installed program closed with status $status"
 route=$home/.local/share/Virelune/Route.txt
