@@ -10,7 +10,7 @@
 #include "app/TOpenGLPanel.h"
 #include "app/VirtualKeys.h"
 #include "camera/cCamera.h"
-#include "platform/DataFolder.h"
+#include "platform/qt/DataFolder.h"
 #include "platform/MessageBox.h"
 #include "platform/ResourceStore.h"
 #include "platform/TextLinesFile.h"

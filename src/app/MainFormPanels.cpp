@@ -8,7 +8,7 @@
 #include "app/ProgramObjects.h"
 #include "app/TMainForm.h"
 #include "camera/cCamera.h"
-#include "platform/WebPage.h"
+#include "platform/qt/WebPage.h"
 #include "ui/ClickLabel.h"
 #include "ui/StoredText.h"
 #include "ui/StoredTextSettings.h"

@@ -5,9 +5,9 @@
 
 #include "app/TMainForm.h"
 #include "app/TOpenGLPanel.h"
-#include "platform/DisplayCheck.h"
+#include "platform/qt/DisplayCheck.h"
 #include "platform/MessageBox.h"
-#include "platform/TerminationSignals.h"
+#include "platform/qt/TerminationSignals.h"
 
 int main(int argc, char** argv) {
   // 1. Without a display there is nothing to show: say so in one line.

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "platform/WebPage.h"
+#include "platform/qt/WebPage.h"
 #include "ui/AboutTexts.h"
 #include "ui/BevelPanel.h"
 #include "ui/ClickLabel.h"

@@ -18,7 +18,7 @@
 #include "app/ProgramObjects.h"
 #include "app/TMainForm.h"
 #include "camera/cCamera.h"
-#include "platform/WebPage.h"
+#include "platform/qt/WebPage.h"
 #include "tests/app/FormFixture.h"
 #include "tests/app/TemporaryDesktop.h"
 #include "tests/platform/ChildProcess.h"

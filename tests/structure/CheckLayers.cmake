@@ -1,18 +1,21 @@
 # Fails when a file of the portable core (src/render, src/camera, src/scene) includes anything of the
-# window (app/, ui/) or of the toolkit (a Qt header): the core's dependencies run downward only.
+# window (app/, ui/) or of the toolkit (a Qt header), or when the toolkit-free platform layer (the files at
+# the top of src/platform) includes the toolkit or its Qt-backed part (src/platform/qt): the dependencies
+# run downward only, and each folder is one library.
 # Run: cmake -DSOURCE_DIR=<src> -P CheckLayers.cmake
 get_filename_component(SOURCE_DIR ${SOURCE_DIR} ABSOLUTE)
-file(GLOB_RECURSE files ${SOURCE_DIR}/render/* ${SOURCE_DIR}/camera/* ${SOURCE_DIR}/scene/*)
+file(GLOB_RECURSE core ${SOURCE_DIR}/render/* ${SOURCE_DIR}/camera/* ${SOURCE_DIR}/scene/*)
+file(GLOB platform ${SOURCE_DIR}/platform/*.h ${SOURCE_DIR}/platform/*.cpp)
 set(offences "")
-foreach(file IN LISTS files)
+foreach(file IN LISTS core platform)
   file(STRINGS ${file} includes REGEX "^[ \t]*#[ \t]*include")
   foreach(line IN LISTS includes)
-    if(line MATCHES "[\"<](app|ui)/" OR line MATCHES "<Q[A-Za-z]*>" OR line MATCHES "<Qt")
+    if(line MATCHES "[\"<](app|ui|platform/qt)/" OR line MATCHES "<Q[A-Za-z]*>" OR line MATCHES "<Qt")
       file(RELATIVE_PATH name ${SOURCE_DIR} ${file})
       string(APPEND offences "  ${name}: ${line}\n")
     endif()
   endforeach()
 endforeach()
 if(offences)
-  message(FATAL_ERROR "The portable core includes the window or the toolkit:\n${offences}")
+  message(FATAL_ERROR "The portable core or the toolkit-free platform layer includes the window or the toolkit:\n${offences}")
 endif()

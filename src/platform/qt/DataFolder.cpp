@@ -1,4 +1,4 @@
-#include "platform/DataFolder.h"
+#include "platform/qt/DataFolder.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "platform/DisplayCheck.h"
+#include "platform/qt/DisplayCheck.h"
 
 #include <QString>
 #include <QtGlobal>
