@@ -37,45 +37,11 @@ std::optional<std::vector<uint8_t>> ReadFile(const std::string& FileName) {
   return Bytes;
 }
 
-std::span<const uint8_t> ResourceBytes(const TResource& R) {
-  return {R.Bytes.data(), R.Bytes.size()};
-}
-
-// The built-in image a file name stands for; when there is none, the reader's message and null.
-const TResource* FindImageResource(const char* Type, const std::string& FileName,
-                                   const char* NotFoundCaption) {
-  const TResource* R = FindResource(Type, ResourceNameOf(FileName));
-  if (!R) Message("File not found in resource - " + FileName, NotFoundCaption);
-  return R;
-}
-
-// Makes the texture of a decoded image; true when it was made.
-bool MakeTexture(const TImage& Image, uint32_t& Texture, bool Tiled) {
+// Makes the texture of a decoded image.
+void MakeTexture(const TImage& Image, uint32_t& Texture, bool Tiled) {
   const GLenum Format = Image.Channels == 4 ? GL_RGBA : GL_RGB;
   Texture = Tiled ? NewTiledGlTexture(Image.Width, Image.Height, Format, Image.Pixels.data())
                   : NewGlTexture(Image.Width, Image.Height, Format, Image.Pixels.data());
-  return true;
-}
-
-bool JpegTexture(const std::string& FileName, uint32_t& Texture, bool UseResource, bool Tiled) {
-  TDecoded Decoded;
-  if (UseResource) {
-    const TResource* R = FindImageResource("JPEG", FileName, "JPG Texture");
-    if (!R) return false;
-    Decoded = DecodeJpeg(ResourceBytes(*R));
-    if (Decoded.Error != EDecodeError::None) {
-      Message("Couldn't load JPG Resource - " + Quoted(FileName), BmpUnit);
-      return false;
-    }
-  } else {
-    const auto Bytes = ReadFile(FileName);
-    if (Bytes) Decoded = DecodeJpeg(*Bytes);
-    if (!Bytes || Decoded.Error != EDecodeError::None) {
-      Message("Couldn't load JPG - " + Quoted(FileName), BmpUnit);
-      return false;
-    }
-  }
-  return MakeTexture(Decoded.Image, Texture, Tiled);
 }
 
 void SetUpTexture(GLint EnvMode, GLint MinFilter, bool Repeat) {
@@ -105,6 +71,88 @@ uint32_t BuildTexture(uint16_t Width, uint16_t Height, GLenum Format, const uint
   return Name;
 }
 
+// Why an image could not be had: the file is missing or unreadable, or its bytes (the file's or the
+// resource's) did not decode.
+struct TFailure {
+  enum EKind { MissingFile, UnreadableFile, BadData } Kind;
+  EDecodeError Error;
+  bool FromResource;
+};
+struct TMessage {
+  std::string Text;
+  const char* Caption;
+};
+
+// What each image format is read with, and what each failure tells the user.
+struct TImageFormat {
+  const char* ResourceType;
+  const char* NotFoundCaption;  // the built-in image is missing
+  TDecoded (*Decode)(std::span<const uint8_t>);
+  TMessage (*Explain)(const TFailure&, const std::string& FileName);
+};
+
+TMessage ExplainJpeg(const TFailure& F, const std::string& FileName) {
+  return {(F.FromResource ? "Couldn't load JPG Resource - " : "Couldn't load JPG - ") + Quoted(FileName), BmpUnit};
+}
+
+TMessage ExplainBmp(const TFailure& F, const std::string& FileName) {
+  if (F.FromResource) return {"Unable to read from resource - " + FileName, BmpUnit};
+  if (F.Kind != TFailure::BadData) return {"Error opening " + FileName, BmpUnit};
+  if (F.Error == EDecodeError::Unsupported)
+    return {"Unsupported bitmap format - " + FileName + ". Only uncompressed 24-bit bitmaps are read.", BmpUnit};
+  return {"Error reading bitmap data", BmpUnit};
+}
+
+TMessage ExplainTga(const TFailure& F, const std::string& FileName) {
+  if (F.Kind == TFailure::MissingFile) return {"File not found  - " + FileName, "TGA Texture"};
+  if (F.Kind == TFailure::BadData) {
+    if (F.Error == EDecodeError::TgaType)
+      return {"Couldn't load " + Quoted(FileName) + ". Only 24 and 32bit TGA supported.", TgaFileError};
+    if (F.Error == EDecodeError::TgaColorMap)
+      return {"Couldn't load " + Quoted(FileName) + ". Colormapped TGA files not supported.", TgaFileError};
+    if (F.Error == EDecodeError::TgaDepth)
+      return {"Couldn't load " + Quoted(FileName) + ". Only 24 and 32 bit TGA files supported.", TgaFileError};
+  }
+  if (F.FromResource) return {"Unable to read from resource - " + FileName, BmpUnit};
+  return {"Couldn't read file " + Quoted(FileName) + ".", TgaFileError};
+}
+
+constexpr TImageFormat Jpeg{"JPEG", "JPG Texture", DecodeJpeg, ExplainJpeg};
+constexpr TImageFormat Bmp{"BMP", "BMP Texture", DecodeBmp, ExplainBmp};
+constexpr TImageFormat Tga{"TGA", "TGA Texture", DecodeTga, ExplainTga};
+
+// The one way an image becomes a texture: its bytes from the resource or the file, decoded, made.
+bool LoadTexture(const TImageFormat& Format, const std::string& FileName, uint32_t& Texture, bool UseResource,
+                 bool Tiled) {
+  const auto Fail = [&](TFailure Failure) {
+    const TMessage M = Format.Explain(Failure, FileName);
+    Message(M.Text, M.Caption);
+    return false;
+  };
+  std::optional<std::vector<uint8_t>> FileBytes;
+  std::span<const uint8_t> Bytes;
+  if (UseResource) {
+    const TResource* R = FindResource(Format.ResourceType, ResourceNameOf(FileName));
+    if (!R) {
+      Message("File not found in resource - " + FileName, Format.NotFoundCaption);
+      return false;
+    }
+    Bytes = {R->Bytes.data(), R->Bytes.size()};
+  } else {
+    FileBytes = ReadFile(FileName);
+    if (!FileBytes) {
+      std::error_code Error;
+      const bool Exists = std::filesystem::exists(FileName, Error);
+      return Fail({Exists ? TFailure::UnreadableFile : TFailure::MissingFile, EDecodeError::None, false});
+    }
+    Bytes = *FileBytes;
+  }
+  const TDecoded Decoded = Format.Decode(Bytes);
+  if (Decoded.Error != EDecodeError::None) return Fail({TFailure::BadData, Decoded.Error, UseResource});
+  MakeTexture(Decoded.Image, Texture, Tiled);
+  return true;
+}
+
 }  // namespace
 
 uint32_t NewGlTexture(uint16_t Width, uint16_t Height, GLenum Format, const uint8_t* Pixels) {
@@ -126,79 +174,17 @@ bool LoadTextureFile(const std::string& FileName, uint32_t& Texture, bool UseRes
 }
 
 bool JpegToTexture(const std::string& FileName, uint32_t& Texture, bool UseResource) {
-  return JpegTexture(FileName, Texture, UseResource, false);
+  return LoadTexture(Jpeg, FileName, Texture, UseResource, false);
 }
 
 bool JpegToTiledTexture(const std::string& FileName, uint32_t& Texture, bool UseResource) {
-  return JpegTexture(FileName, Texture, UseResource, true);
+  return LoadTexture(Jpeg, FileName, Texture, UseResource, true);
 }
 
 bool BmpToTexture(const std::string& FileName, uint32_t& Texture, bool UseResource) {
-  TDecoded Decoded;
-  if (UseResource) {
-    const TResource* R = FindImageResource("BMP", FileName, "BMP Texture");
-    if (!R) return false;
-    Decoded = DecodeBmp(ResourceBytes(*R));
-    if (Decoded.Error != EDecodeError::None) {
-      Message("Unable to read from resource - " + FileName, BmpUnit);
-      return false;
-    }
-  } else {
-    const auto Bytes = ReadFile(FileName);
-    if (!Bytes) {
-      Message("Error opening " + FileName, BmpUnit);
-      return false;
-    }
-    Decoded = DecodeBmp(*Bytes);
-    if (Decoded.Error == EDecodeError::Unsupported) {
-      Message("Unsupported bitmap format - " + FileName + ". Only uncompressed 24-bit bitmaps are read.",
-              BmpUnit);
-      return false;
-    }
-    if (Decoded.Error != EDecodeError::None) {
-      Message("Error reading bitmap data", BmpUnit);
-      return false;
-    }
-  }
-  return MakeTexture(Decoded.Image, Texture, false);
+  return LoadTexture(Bmp, FileName, Texture, UseResource, false);
 }
 
 bool TgaToTexture(const std::string& FileName, uint32_t& Texture, bool UseResource) {
-  TDecoded Decoded;
-  if (UseResource) {
-    const TResource* R = FindImageResource("TGA", FileName, "TGA Texture");
-    if (!R) return false;
-    Decoded = DecodeTga(ResourceBytes(*R));
-  } else {
-    std::error_code Error;
-    if (!std::filesystem::exists(FileName, Error)) {
-      Message("File not found  - " + FileName, "TGA Texture");
-      return false;
-    }
-    const auto Bytes = ReadFile(FileName);
-    if (Bytes)
-      Decoded = DecodeTga(*Bytes);
-    else
-      Decoded.Error = EDecodeError::ShortData;
-  }
-  switch (Decoded.Error) {
-    case EDecodeError::None:
-      return MakeTexture(Decoded.Image, Texture, false);
-    case EDecodeError::TgaType:
-      Message("Couldn't load " + Quoted(FileName) + ". Only 24 and 32bit TGA supported.", TgaFileError);
-      return false;
-    case EDecodeError::TgaColorMap:
-      Message("Couldn't load " + Quoted(FileName) + ". Colormapped TGA files not supported.", TgaFileError);
-      return false;
-    case EDecodeError::TgaDepth:
-      Message("Couldn't load " + Quoted(FileName) + ". Only 24 and 32 bit TGA files supported.",
-              TgaFileError);
-      return false;
-    default:
-      if (UseResource)
-        Message("Unable to read from resource - " + FileName, BmpUnit);
-      else
-        Message("Couldn't read file " + Quoted(FileName) + ".", TgaFileError);
-      return false;
-  }
+  return LoadTexture(Tga, FileName, Texture, UseResource, false);
 }
