@@ -118,17 +118,22 @@ void cCamera::DrawRoute() const {
   for (size_t i = 0; i < Route.size(); ++i) {
     if (!Route[i]) continue;
     const TRteInfo& P = *Route[i];
+    // The checkpoint being flown to is drawn in plain colours, the others lit.
+    const bool Current = int(i) == RoutePtr;
+    if (Current) {
+      glDisable(GL_LIGHTING);
+      glColor3f(1.0f, 1.0f, 0.4f);
+    } else {
+      glEnable(GL_LIGHTING);
+      SetMaterial(GL_DIFFUSE, 0.5f, 0.5f, 0.2f, 1.0f);
+      SetMaterial(GL_AMBIENT, 0.9f, 0.9f, 0.4f, 0.5f);
+    }
+    DrawPoseMarker(P.Src, P.Dst, P.AngH, P.AngV);
+
     glDisable(GL_LIGHTING);
-    glBegin(GL_LINES);
-    glColor3f(0.7f, 0.7f, 0);
-    glVertex3d(P.Src.X, P.Src.Y, P.Src.Z);
-    glColor3f(0, 0.7f, 0.7f);
-    glVertex3d(P.Dst.X, P.Dst.Y, P.Dst.Z);
-    glEnd();
     glColor3f(1, 1, 1);
     PrintText3D(P.Name, P.Src.X, P.Src.Y, P.Src.Z + 15);
 
-    const bool Current = int(i) == RoutePtr;
     if (Current) {
       glColor3f(0.4f, 0.4f, 1.0f);
     } else {
@@ -140,19 +145,6 @@ void cCamera::DrawRoute() const {
     glTranslated(P.Src.X, P.Src.Y, P.Src.Z);
     glCallList(SphereDL);
     glPopMatrix();
-
-    if (Current) {
-      glColor3f(1.0f, 1.0f, 0.4f);
-    } else {
-      SetMaterial(GL_DIFFUSE, 0.5f, 0.5f, 0.2f, 1.0f);
-      SetMaterial(GL_AMBIENT, 0.9f, 0.9f, 0.4f, 0.5f);
-    }
-    glPushMatrix();
-    glTranslated(P.Dst.X, P.Dst.Y, P.Dst.Z);
-    glRotated(P.AngH, 0, 0, -1);
-    glRotated(P.AngV, 1, 0, 0);
-    glCallList(ArrowDL);
-    glPopMatrix();
-    if (Current) glEnable(GL_LIGHTING);
+    glEnable(GL_LIGHTING);
   }
 }

@@ -145,29 +145,34 @@ void cCamera::GlLocate() const {
 
 void cCamera::Draw() const {
   if (FixedCam) {
-    glDisable(GL_LIGHTING);
-    glBegin(GL_LINES);
-    glColor3f(0.7f, 0.7f, 0);
-    glVertex3d(Src.X, Src.Y, Src.Z);
-    glColor3f(0, 0.7f, 0.7f);
-    glVertex3d(Dst.X, Dst.Y, Dst.Z);
-    glEnd();
-    glEnable(GL_LIGHTING);
-
     SetMaterial(GL_SPECULAR, 1, 1, 1, 0.05f);
     SetMaterial(GL_DIFFUSE, 0.5f, 0.5f, 0.2f, 1);
     SetMaterial(GL_AMBIENT, 0.9f, 0.9f, 0.4f, 0.5f);
     SetShininess(30);
-
-    // The arrow's tip sits on Dst, pointing along the view direction.
-    glPushMatrix();
-    glTranslated(Dst.X, Dst.Y, Dst.Z);
-    glRotated(AngH, 0, 0, -1);
-    glRotated(AngV, 1, 0, 0);
-    glCallList(ArrowDL);
-    glPopMatrix();
+    DrawPoseMarker(Src, Dst, AngH, AngV);
   }
   DrawRoute();
+}
+
+void cCamera::DrawPoseMarker(const TVertex& From, const TVertex& To, double Heading, double Tilt) const {
+  // The line leaves the caller's lighting and colour as they were.
+  glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT);
+  glDisable(GL_LIGHTING);
+  glBegin(GL_LINES);
+  glColor3f(0.7f, 0.7f, 0);
+  glVertex3d(From.X, From.Y, From.Z);
+  glColor3f(0, 0.7f, 0.7f);
+  glVertex3d(To.X, To.Y, To.Z);
+  glEnd();
+  glPopAttrib();
+
+  // The arrow's tip sits on the aim, pointing along the view direction.
+  glPushMatrix();
+  glTranslated(To.X, To.Y, To.Z);
+  glRotated(Heading, 0, 0, -1);
+  glRotated(Tilt, 1, 0, 0);
+  glCallList(ArrowDL);
+  glPopMatrix();
 }
 
 TCameraPose cCamera::SharedPose() const {

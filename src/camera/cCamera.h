@@ -118,6 +118,9 @@ class cCamera {
   void ApplyHeightLimits();
   void StepRoute();
   void DrawRoute() const;
+  // A pose as the scene shows it: a line from the eye (yellow) to the aim (cyan), and the arrow on the
+  // aim turned by the two angles, drawn in the colour or material the caller has set.
+  void DrawPoseMarker(const TVertex& From, const TVertex& To, double Heading, double Tilt) const;
 
   TCameraPose FSharedPose;  // guarded by the scene lock
 };
