@@ -203,14 +203,9 @@ void TMainForm::FreeGlObjects() {
   if (Work) Work->FreeGlObjects();
   if (Effect) Effect->FreeGlObjects();
   if (Land) Land->FreeGlObjects();
-  glDeleteLists(HeadDL, 1);
-  glDeleteLists(BodyDL, 1);
-  HeadDL = BodyDL = 0;
+  FreeGlLists({&HeadDL, &BodyDL});
   if (Camera) Camera->FreeGlObjects();
-  for (uint32_t* Texture : {&HeadTex, &BodyTex}) {
-    glDeleteTextures(1, Texture);
-    *Texture = 0;
-  }
+  FreeGlTextures({&HeadTex, &BodyTex});
   if (FontBase != 0) FreeFontLists();
 }
 

@@ -51,9 +51,7 @@ void cCamera::MakeGlObjects() {
 }
 
 void cCamera::FreeGlObjects() {
-  glDeleteLists(SphereDL, 1);
-  glDeleteLists(ArrowDL, 1);
-  SphereDL = ArrowDL = 0;
+  FreeGlLists({&SphereDL, &ArrowDL});
 }
 
 void cCamera::Init(TCamDef User, TCamDef FixedDef) {

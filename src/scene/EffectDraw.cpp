@@ -52,13 +52,8 @@ void cEffect::MakeGlObjects() {
 }
 
 void cEffect::FreeGlObjects() {
-  glDeleteLists(FireSpheDL, 1);
-  glDeleteLists(FireDL, 1);
-  FireSpheDL = FireDL = 0;
-  for (uint32_t* Texture : {&ExploTex, &StarTex, &StarTex2, &LightningTex}) {
-    glDeleteTextures(1, Texture);
-    *Texture = 0;
-  }
+  FreeGlLists({&FireSpheDL, &FireDL});
+  FreeGlTextures({&ExploTex, &StarTex, &StarTex2, &LightningTex});
 }
 
 void cEffect::Draw() const {

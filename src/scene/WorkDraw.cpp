@@ -39,8 +39,7 @@ void cWork::FreeGlObjects() {
   SceneGuard Lock(SceneMutex());
   for (const auto& T : ObjList)
     if (T) {
-      glDeleteLists(T->ObjDL, 1);
-      T->ObjDL = 0;
+      FreeGlLists({&T->ObjDL});
     }
 }
 

@@ -236,14 +236,8 @@ void cLand::MakeGlObjects() {
 }
 
 void cLand::FreeGlObjects() {
-  for (uint32_t* List : {&MarkPointDL, &FloorDL, &FrameDL, &ArrowDL, &SightDL, &CubeDL}) {
-    glDeleteLists(*List, 1);
-    *List = 0;
-  }
-  for (uint32_t* Texture : {&FloorTex, &Cube1Tex, &Cube2Tex}) {
-    glDeleteTextures(1, Texture);
-    *Texture = 0;
-  }
+  FreeGlLists({&MarkPointDL, &FloorDL, &FrameDL, &ArrowDL, &SightDL, &CubeDL});
+  FreeGlTextures({&FloorTex, &Cube1Tex, &Cube2Tex});
 }
 
 void cLand::Update() {

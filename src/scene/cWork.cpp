@@ -183,29 +183,35 @@ void cWork::MotionStep() {
   }
 }
 
+namespace {
+// Ticks a joystick button's action waits before it can act again: a held button 1 fires every fourth
+// tick, button 2 switches the camera at most every eleventh.
+constexpr uint32_t ShotPeriod = 3, CameraSwitchPeriod = 10;
+
+// One button's debounce: acts when pressed and idle, then counts Period ticks, then clears the press
+// that came meanwhile. True when the button acts.
+bool DebouncedPress(std::atomic<bool>& Pressed, uint32_t& Count, uint32_t Period) {
+  if (Pressed && Count == 0) {
+    Count = 1;
+    Pressed = false;
+    return true;
+  }
+  if (Count > 0 && Count < Period) {
+    ++Count;
+  } else if (Count == Period) {
+    Count = 0;
+    Pressed = false;
+  }
+  return false;
+}
+}  // namespace
+
 void cWork::JoystickStep() {
   if (!Camera) return;
-  // Button 1 shoots as Space does; a held button fires at most every fourth tick.
-  if (Camera->Ctrl.Button1 && Btn1Cnt == 0) {
-    Btn1Cnt = 1;
+  // Button 1 shoots as Space does.
+  if (DebouncedPress(Camera->Ctrl.Button1, Btn1Cnt, ShotPeriod)) {
     if (OnJoystickShot) OnJoystickShot();
     Shot();
-    Camera->Ctrl.Button1 = false;
-  } else if (Btn1Cnt > 0 && Btn1Cnt < 3) {
-    ++Btn1Cnt;
-  } else if (Btn1Cnt == 3) {
-    Btn1Cnt = 0;
-    Camera->Ctrl.Button1 = false;
   }
-  // Button 2 switches the camera, at most every eleventh tick.
-  if (Camera->Ctrl.Button2 && Btn2Cnt == 0) {
-    Btn2Cnt = 1;
-    Camera->FixedCam = !Camera->FixedCam;
-    Camera->Ctrl.Button2 = false;
-  } else if (Btn2Cnt > 0 && Btn2Cnt < 10) {
-    ++Btn2Cnt;
-  } else if (Btn2Cnt == 10) {
-    Btn2Cnt = 0;
-    Camera->Ctrl.Button2 = false;
-  }
+  if (DebouncedPress(Camera->Ctrl.Button2, Btn2Cnt, CameraSwitchPeriod)) Camera->FixedCam = !Camera->FixedCam;
 }

@@ -12,6 +12,7 @@
 #include "ui/AboutTexts.h"
 #include "ui/BevelPanel.h"
 #include "ui/ClickLabel.h"
+#include "ui/Fonts.h"
 #include "ui/Pictures.h"
 
 namespace {
@@ -57,11 +58,6 @@ const char* const kHelpLines[] = {
     "Point of vision (POV): controls the heading and tilt.",
 };
 
-QFont Font(const char* Family, int PixelSize) {
-  QFont Result(Family);
-  Result.setPixelSize(PixelSize);
-  return Result;
-}
 
 QToolButton* MakeGlyphButton(QWidget* Parent, QRect Place, const char* Picture, int GlyphSize,
                              const char* Hint) {
@@ -172,7 +168,7 @@ TSidePanels BuildSidePanels(QWidget* Form) {
   P.HelpPanel->hide();
   auto* Label1 = new QLabel("Quick help", P.HelpPanel);
   Label1->setGeometry(10, 5, 53, 12);
-  QFont CaptionFont = Font("Arial", 10);
+  QFont CaptionFont = PixelFont("Arial", 10);
   CaptionFont.setBold(true);
   Label1->setFont(CaptionFont);
   Label1->setStyleSheet("color: navy");
@@ -193,7 +189,7 @@ TSidePanels BuildSidePanels(QWidget* Form) {
   Label2->setGeometry(13, 7, 102, 14);
   P.HomeLabel = new TClickLabel(QString::fromLatin1(HomePageCaption()).trimmed(), P.AdvPanel);
   P.HomeLabel->setGeometry(179, 7, 106, 13);
-  QFont LinkFont = Font("Tahoma", 11);
+  QFont LinkFont = PixelFont("Tahoma", 11);
   LinkFont.setUnderline(true);
   P.HomeLabel->setFont(LinkFont);
   P.HomeLabel->setStyleSheet("color: rgb(0, 64, 128)");
@@ -202,7 +198,7 @@ TSidePanels BuildSidePanels(QWidget* Form) {
   P.ProdList = MakeProductList(P.AdvPanel);
 
   P.OptionPanel = new TBevelPanel(Form, OptionPlace, QColor(192, 192, 192));
-  P.OptionPanel->setFont(Font("MS Sans Serif", 11));
+  P.OptionPanel->setFont(PixelFont("MS Sans Serif", 11));
   P.OptionBt = MakeGlyphButton(P.OptionPanel, QRect(3, 3, 23, 22), "Option", 16, "Options...");
 
   P.OptionPopup = new QMenu(Form);

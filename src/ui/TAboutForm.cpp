@@ -11,6 +11,7 @@
 #include "ui/AboutTexts.h"
 #include "ui/BevelPanel.h"
 #include "ui/ClickLabel.h"
+#include "ui/Fonts.h"
 #include "ui/Pictures.h"
 #include "ui/StoredText.h"
 #include "ui/StoredTextSettings.h"
@@ -20,13 +21,6 @@ constexpr QColor GlassBackground(73, 50, 35);
 constexpr QColor PlainBackground(240, 240, 240);
 constexpr QColor NearBlack(1, 1, 1);
 
-QFont Font(const char* Family, int PixelSize, bool Bold = false, bool Italic = false) {
-  QFont Result(Family);
-  Result.setPixelSize(PixelSize);
-  Result.setBold(Bold);
-  Result.setItalic(Italic);
-  return Result;
-}
 
 void SetTextColour(QWidget* Widget, QColor Colour) {
   QPalette Colours = Widget->palette();
@@ -51,7 +45,7 @@ QToolButton* MakeButton(QWidget* Parent, QRect Place, const QString& Caption, co
   Button->setIcon(Glyph);
   Button->setIconSize(QSize(16, 16));
   Button->setToolButtonStyle(Caption.isEmpty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
-  Button->setFont(Font("Arial", 10));
+  Button->setFont(PixelFont("Arial", 10));
   SetTextColour(Button, QColor(75, 75, 75));
   return Button;
 }
@@ -85,7 +79,7 @@ TAboutForm::TAboutForm(QWidget* Owner) : QDialog(Owner) {
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   setWindowTitle("About...");
   setFixedSize(400, 170);
-  setFont(Font("Tahoma", 11));
+  setFont(PixelFont("Tahoma", 11));
   setAutoFillBackground(true);
   QPalette Colours = palette();
   Colours.setColor(QPalette::Window, GlassBackground);
@@ -108,10 +102,10 @@ TAboutForm::TAboutForm(QWidget* Owner) : QDialog(Owner) {
   ZelLabel = new TClickLabel(this);
   ZelLabel->setGeometry(14, 151, 130, 20);
   ZelLabel->setAlignment(Qt::AlignCenter);
-  ZelLabel->setFont(Font("Tahoma", 11));
+  ZelLabel->setFont(PixelFont("Tahoma", 11));
   SetTextColour(ZelLabel, NearBlack);
   ZelLabel->setCursor(Qt::PointingHandCursor);
-  ProdNameLabel = MakeLabel(this, QRect(131, 6, 225, 45), Font("Arial", 17, true, true), NearBlack);
+  ProdNameLabel = MakeLabel(this, QRect(131, 6, 225, 45), PixelFont("Arial", 17, true, true), NearBlack);
 
   BakPanel = new TBevelPanel(this, QRect(150, 60, 250, 110), QColor(172, 167, 162), true);
   BakImage = new QLabel(BakPanel);
@@ -120,7 +114,7 @@ TAboutForm::TAboutForm(QWidget* Owner) : QDialog(Owner) {
   InfoLabel->setGeometry(15, 13, 220, 60);
   InfoLabel->setWordWrap(true);
   InfoLabel->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
-  InfoLabel->setFont(Font("Tahoma", 11));
+  InfoLabel->setFont(PixelFont("Tahoma", 11));
   SetTextColour(InfoLabel, Qt::black);
   HomeBt = MakeButton(BakPanel, QRect(9, 79, 90, 25), "Home", BuiltInPicture("Home"));
   const QPixmap Donate = BuiltInPicture("Donate");
