@@ -29,6 +29,7 @@
 #include "ui/Pictures.h"
 #include "ui/StoredText.h"
 #include "ui/StoredTextSettings.h"
+#include "ui/WindowMeasures.h"
 
 namespace {
 constexpr char ErrorCaption[] = "Error";
@@ -108,9 +109,9 @@ TMainForm::TMainForm(TFormOptions Options) : FOptions(Options) {
   Panels = BuildSidePanels(this);
   ConnectSidePanels();
   setWindowIcon(BuiltInPicture("Program128"));
-  resize(800, 600);
+  resize(StartClientWidth, StartClientHeight);
   if (const QScreen* Screen = screen()) move(Screen->availableGeometry().center() - rect().center());
-  setMinimumSize(400, 300);
+  setMinimumSize(MinimumOuterWidth, MinimumOuterHeight);
 
   // The joystick is read on this thread between frames, like the keys and the mouse.
   FJoystickPoll.setInterval(10);
@@ -242,7 +243,8 @@ void TMainForm::KeepMinimumOuterSize() {
   // The frame's size is known only once the window manager has framed the window, which it tells by
   // moving or resizing it after the show; so this runs again at each of those.
   const QSize Frame = frameGeometry().size() - size();
-  const QSize Minimum(std::max(0, 400 - Frame.width()), std::max(0, 300 - Frame.height()));
+  const QSize Minimum(std::max(0, MinimumOuterWidth - Frame.width()),
+                      std::max(0, MinimumOuterHeight - Frame.height()));
   if (Minimum != minimumSize()) setMinimumSize(Minimum);
 }
 

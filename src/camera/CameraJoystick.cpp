@@ -9,6 +9,8 @@
 
 namespace {
 constexpr double DeadZone = 0.05;
+// Full travel past the dead zone scaled back to full travel: 0.5 / (0.5 - DeadZone) and 1 / (1 - DeadZone).
+constexpr double LeverScale = 1.11111111111111, ThrottleScale = 1.05263157894737;
 
 // A lever or rudder reading as -0.5..0.5, 0 inside the dead zone, scaled so full travel stays 0.5.
 double LeverValue(uint32_t Pos, uint32_t Min, uint32_t Max) {
@@ -17,14 +19,14 @@ double LeverValue(uint32_t Pos, uint32_t Min, uint32_t Max) {
     v = v < DeadZone ? 0 : v - DeadZone;
   else if (v < 0)
     v = v > -DeadZone ? 0 : v + DeadZone;
-  return RoundDecimals(v * 1.11111111111111, 8);
+  return RoundDecimals(v * LeverScale, 8);
 }
 
 // The throttle as 0..1, 1 at the lowest reading.
 double ThrottleValue(uint32_t Pos, uint32_t Min, uint32_t Max) {
   double v = 1 - (double(Pos) - double(Min)) / (double(Max) - double(Min));
   if (v > 0) v = v < DeadZone ? 0 : v - DeadZone;
-  return RoundDecimals(v * 1.05263157894737, 8);
+  return RoundDecimals(v * ThrottleScale, 8);
 }
 
 // Brings V closer to Target by Step, without passing it; a target of 0 leaves V alone.

@@ -17,7 +17,6 @@ enum TShiftFlag : uint8_t {
   ssCtrl = 4,
   ssLeft = 8,
   ssRight = 16,
-  ssMiddle = 32,
-  ssDouble = 64
+  ssMiddle = 32
 };
 using TShiftState = uint8_t;

@@ -10,7 +10,7 @@ struct TJoyCaps {
 };
 
 struct TJoyInfoEx {
-  uint32_t dwSize = 0, dwFlags = 0;
+  uint32_t dwSize = 0, dwFlags = 0;  // set as the record asks; nothing reads them
   uint32_t dwXpos = 0, dwYpos = 0, dwZpos = 0, dwRpos = 0;
   uint32_t dwButtons = 0;
   uint32_t dwPOV = 0xFFFF;

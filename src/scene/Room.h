@@ -5,3 +5,6 @@
 inline constexpr double RoomHalfWidth = 1000;  // the walls stand at -1000 and +1000 on X and on Y
 inline constexpr double RoomHeight = 1000;
 inline constexpr double SlabThickness = 50;
+inline constexpr double RoomWidth = 2 * RoomHalfWidth;  // wall to wall
+// A shot's splash on the floor or the ceiling sits this far off the slab it hit.
+inline constexpr double SplashLift = 10;

@@ -99,10 +99,10 @@ void cEffect::Update() {
     } else if (P->Kind == TParticleKind::Shot) {
       const bool InRoom = std::abs(P->Pos.X) <= RoomHalfWidth && std::abs(P->Pos.Y) <= RoomHalfWidth;
       if (InRoom && P->Pos.Z > -SlabThickness && P->Pos.Z <= 0) {
-        CreateExpl2(P->Pos.X, P->Pos.Y, 10, 0, 0, 0, 25, {0.7f, 1.0f, 0.5f, 1.0f}, {0, 0, 1, 0});
+        CreateExpl2(P->Pos.X, P->Pos.Y, SplashLift, 0, 0, 0, 25, {0.7f, 1.0f, 0.5f, 1.0f}, {0, 0, 1, 0});
         P->CurLife = 0;
       } else if (InRoom && P->Pos.Z >= RoomHeight && P->Pos.Z < RoomHeight + SlabThickness) {
-        CreateExpl2(P->Pos.X, P->Pos.Y, 990, 0, 0, 0, 25, {0.7f, 1.0f, 0.5f, 1.0f}, {180, 0, 1, 0});
+        CreateExpl2(P->Pos.X, P->Pos.Y, RoomHeight - SplashLift, 0, 0, 0, 25, {0.7f, 1.0f, 0.5f, 1.0f}, {180, 0, 1, 0});
         P->CurLife = 0;
       }
       if (!ShotLit) {

@@ -26,7 +26,7 @@ struct TEff {
   TVertex Del;   // change of Pos per tick
   TGlRotat Rot;  // splashes and lightning only
   TGlColor Col;
-  uint8_t Par = 0;
+  uint8_t Par = 0;  // nothing reads it
   int MaxLife = 0;  // ticks
   int CurLife = 0;  // ticks left
   TParticleKind Kind = TParticleKind::None;

@@ -57,12 +57,12 @@ void SlabEdges() {
     TexVertex(S + 0.2, T, 0, 80.0 * k + 80, Z);
     TexVertex(S, T, 0, 80.0 * k, Z);
   });
-  glTranslated(2000, 0, 0);
+  glTranslated(RoomWidth, 0, 0);
   Side(1, 0, [](int k, double S, double Z, double T) {
     TexVertex(S, T, 0, 80.0 * k, Z);
     TexVertex(S + 0.2, T, 0, 80.0 * k + 80, Z);
   });
-  glTranslated(-2000, 2000, 0);
+  glTranslated(-RoomWidth, RoomWidth, 0);
   Side(0, 1, [](int k, double S, double Z, double T) {
     TexVertex(S + 0.2, T, 80.0 * k + 80, 0, Z);
     TexVertex(S, T, 80.0 * k, 0, Z);

@@ -97,7 +97,7 @@ void cWork::ResetPoints() {
   SceneGuard Lock(SceneMutex());
   for (auto& T : ObjList)
     if (T) T->Points = 0;
-  Shots = 100;
+  Shots = StartShots;
 }
 
 void cWork::Update() {

@@ -32,6 +32,9 @@ struct TScoreLine {
   std::string Text;
 };
 
+// The shots a new game starts with.
+inline constexpr uint32_t StartShots = 100;
+
 class cWork {
  public:
   cWork() = default;
@@ -60,13 +63,13 @@ class cWork {
   void MoveTarget(TObj& T) const;
 
   std::vector<std::unique_ptr<TObj>> ObjList;  // guarded by the scene lock
-  double cnt = 0;
+  double cnt = 0;  // nothing reads it
   double angh = 0, angv = 0, dist = 0;  // scratch of the pair step
   std::atomic<bool> Pause{false};
   std::atomic<bool> Updating{false};
   std::atomic<bool> GFloor{false};    // gravity
   uint32_t Btn1Cnt = 0, Btn2Cnt = 0;  // joystick debounce, timer thread
-  uint32_t Shots = 100;               // guarded by the scene lock
+  uint32_t Shots = StartShots;        // guarded by the scene lock
   // Called on the timer thread just before a shot of the joystick's first button, for the window to
   // show the sight and end the overlay's hint. Set before the frame clock starts.
   std::function<void()> OnJoystickShot;

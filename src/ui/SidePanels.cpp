@@ -14,9 +14,9 @@
 #include "ui/ClickLabel.h"
 #include "ui/Fonts.h"
 #include "ui/Pictures.h"
+#include "ui/WindowMeasures.h"
 
 namespace {
-constexpr int StartWidth = 800, StartHeight = 600;
 constexpr QRect HelpPlace(0, 60, 320, 540);
 constexpr QRect AdvPlace(200, 200, 400, 200);
 constexpr QRect OptionPlace(767, 5, 29, 28);
@@ -213,10 +213,10 @@ TSidePanels BuildSidePanels(QWidget* Form) {
 }
 
 void PlaceSidePanels(const TSidePanels& Panels, int Width, int Height) {
-  Panels.HelpPanel->move(HelpPlace.left(), Height - (StartHeight - HelpPlace.top()));
-  const QPointF AdvCentre(QRectF(AdvPlace).center().x() * Width / StartWidth,
-                          QRectF(AdvPlace).center().y() * Height / StartHeight);
+  Panels.HelpPanel->move(HelpPlace.left(), Height - (StartClientHeight - HelpPlace.top()));
+  const QPointF AdvCentre(QRectF(AdvPlace).center().x() * Width / StartClientWidth,
+                          QRectF(AdvPlace).center().y() * Height / StartClientHeight);
   Panels.AdvPanel->move(int(std::lround(AdvCentre.x() - AdvPlace.width() / 2.0)),
                         int(std::lround(AdvCentre.y() - AdvPlace.height() / 2.0)));
-  Panels.OptionPanel->move(Width - (StartWidth - OptionPlace.left()), OptionPlace.top());
+  Panels.OptionPanel->move(Width - (StartClientWidth - OptionPlace.left()), OptionPlace.top());
 }

@@ -118,26 +118,26 @@ TEST(WaylandDesktopProgram, IsOpaqueAndEndsWithStatusZero) {
   Program.start(VIRELUNE_PROGRAM, {});
   ASSERT_TRUE(Program.waitForStarted(10000));
 
-  // Wait for the window, at least its client area of 800 x 600 with the decorations.
+  // Wait for the window, at least its client area of 800 x 600 with the decorations, with the room drawn:
+  // the far wall and the dark room beyond the lights are black. See-through, they never are.
   QImage Shot;
   QRect Area;
-  const bool Shown = QTest::qWaitFor(
+  int Black = 0;
+  const bool Drawn = QTest::qWaitFor(
       [&] {
         Shot = Weston.Screenshot();
         Area = Shot.isNull() ? QRect() : WindowArea(Shot);
-        return Area.width() >= 800 && Area.height() >= 600;
+        if (Area.width() < 800 || Area.height() < 600) return false;
+        Black = 0;
+        for (int y = Area.top(); y <= Area.bottom(); ++y)
+          for (int x = Area.left(); x <= Area.right(); ++x) Black += Shot.pixel(x, y) == qRgb(0, 0, 0) ? 1 : 0;
+        return Black > 20000;
       },
       30000);
-  ASSERT_TRUE(Shown) << "no window appeared under Weston";
-  QTest::qWait(1000);  // some frames more: the room is drawn
-  Shot = Weston.Screenshot();
-  Area = WindowArea(Shot);
   Shot.save(TEST_OUTPUT_DIR "/wayland-program.png");
+  ASSERT_GE(Area.width(), 800) << "no window appeared under Weston";
+  EXPECT_TRUE(Drawn) << "the far wall is not opaque black: " << Black << " black pixels";
   EXPECT_EQ(BackgroundPixels(Shot, Area), 0) << "the desktop shows through the window";
-  int Black = 0;  // the far wall and the dark room beyond the lights
-  for (int y = Area.top(); y <= Area.bottom(); ++y)
-    for (int x = Area.left(); x <= Area.right(); ++x) Black += Shot.pixel(x, y) == qRgb(0, 0, 0) ? 1 : 0;
-  EXPECT_GT(Black, 20000) << "the far wall is opaque black";
 
   ::kill(pid_t(Program.processId()), SIGTERM);
   ASSERT_TRUE(Program.waitForFinished(20000));

@@ -10,7 +10,7 @@ struct TExtensionInfo {
   bool Found = false;    // the extension has a MIME type and an application opens it
   std::string Command;   // the application's Exec line as written, empty when none
   std::string IconFile;  // its Icon entry
-  int IconIndex = 0;     // always 0: an icon file holds one icon here
+  int IconIndex = 0;     // always 0: an icon file holds one icon here; nothing reads it
   std::string Name;      // its name, and its desktop file, for the Exec field codes
   std::string DesktopFile;
 };
