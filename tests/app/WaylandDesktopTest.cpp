@@ -43,10 +43,16 @@ class TWeston {
     FProcess.waitForFinished(5000);
   }
 
-  // Whether the compositor answers on its socket within the time.
+  // Whether the compositor answers on its socket and shows its background within the time: until its
+  // shell has drawn that, the screen is black, which a window test must not take for a window.
   bool WaitReady() {
-    return QTest::qWaitFor([&] { return QFile::exists(FRuntime.filePath("virelune-test")); }, 10000) &&
-           FProcess.state() == QProcess::Running;
+    if (!QTest::qWaitFor([&] { return QFile::exists(FRuntime.filePath("virelune-test")); }, 10000)) return false;
+    return QTest::qWaitFor(
+        [&] {
+          const QImage Shot = Screenshot();
+          return !Shot.isNull() && Shot.pixel(Shot.width() / 2, Shot.height() / 2) == kBackground;
+        },
+        10000);
   }
 
   // The environment of a client of this compositor, on Qt's Wayland platform.
@@ -56,6 +62,10 @@ class TWeston {
     Env.insert("WAYLAND_DISPLAY", "virelune-test");
     Env.insert("QT_QPA_PLATFORM", "wayland");
     Env.remove("DISPLAY");
+    // Qt's Wayland platform and Mesa's Wayland EGL keep allocations for the life of the process whose
+    // stacks cannot be unwound (no frame pointers), so no suppression can name them: the leak check of
+    // the same program code is left to the X11 runs.
+    if (Env.contains("ASAN_OPTIONS")) Env.insert("ASAN_OPTIONS", Env.value("ASAN_OPTIONS") + ":detect_leaks=0");
     return Env;
   }
 
