@@ -10,6 +10,7 @@ packages=(
   xvfb xauth openbox xdotool fonts-liberation fonts-dejavu-core locales
   shared-mime-info desktop-file-utils appstream
   weston qt6-wayland
+  libavformat-dev libavcodec-dev libswscale-dev
 )
 
 missing=()

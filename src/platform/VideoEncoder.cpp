@@ -1,0 +1,211 @@
+#include "platform/VideoEncoder.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/error.h>
+#include <libavutil/log.h>
+#include <libavutil/opt.h>
+#include <libswscale/swscale.h>
+}
+
+namespace {
+// A fixed number of encoder threads: the same input then gives the same file on any machine.
+constexpr int EncoderThreads = 2;
+
+std::string Lowered(std::string Text) {
+  std::transform(Text.begin(), Text.end(), Text.begin(), [](unsigned char C) { return char(std::tolower(C)); });
+  return Text;
+}
+
+std::string AvText(int Error) {
+  char Text[AV_ERROR_MAX_STRING_SIZE] = {};
+  av_strerror(Error, Text, sizeof Text);
+  return Text;
+}
+
+std::string FolderOf(const std::string& FileName) {
+  const size_t Slash = FileName.rfind('/');
+  return Slash == std::string::npos ? "." : Slash == 0 ? "/" : FileName.substr(0, Slash);
+}
+}  // namespace
+
+std::optional<EVideoContainer> VideoContainerFor(const std::string& FileName) {
+  const size_t Dot = FileName.rfind('.');
+  if (Dot == std::string::npos || FileName.find('/', Dot) != std::string::npos) return std::nullopt;
+  const std::string Ext = Lowered(FileName.substr(Dot));
+  if (Ext == ".mp4") return EVideoContainer::Mp4;
+  if (Ext == ".mkv") return EVideoContainer::Matroska;
+  if (Ext == ".webm") return EVideoContainer::WebM;
+  return std::nullopt;
+}
+
+struct TVideoEncoder::TState {
+  std::string FileName, TempName;
+  int Width = 0, Height = 0;
+  AVFormatContext* Format = nullptr;
+  AVCodecContext* Codec = nullptr;
+  AVStream* Stream = nullptr;
+  SwsContext* Scaler = nullptr;
+  AVFrame* Frame = nullptr;
+  AVPacket* Packet = nullptr;
+  int64_t Frames = 0;
+  bool Finished = false;
+
+  [[noreturn]] void Fail(const std::string& Why) const {
+    throw EVideoError("Cannot write the video \"" + FileName + "\": " + Why);
+  }
+  void Check(int Result, const char* What) const {
+    if (Result < 0) Fail(std::string(What) + ": " + AvText(Result));
+  }
+
+  // Sends a frame (or the end, with null) and writes every packet the encoder has ready.
+  void Encode(const AVFrame* Input) {
+    Check(avcodec_send_frame(Codec, Input), "encoding");
+    for (;;) {
+      const int Result = avcodec_receive_packet(Codec, Packet);
+      if (Result == AVERROR(EAGAIN) || Result == AVERROR_EOF) return;
+      Check(Result, "encoding");
+      av_packet_rescale_ts(Packet, Codec->time_base, Stream->time_base);
+      Packet->stream_index = Stream->index;
+      Check(av_interleaved_write_frame(Format, Packet), "writing");
+    }
+  }
+
+  void Release() {
+    av_packet_free(&Packet);
+    av_frame_free(&Frame);
+    sws_freeContext(Scaler);
+    Scaler = nullptr;
+    avcodec_free_context(&Codec);
+    if (Format) {
+      if (Format->pb) avio_closep(&Format->pb);
+      avformat_free_context(Format);
+      Format = nullptr;
+    }
+  }
+};
+
+TVideoEncoder::TVideoEncoder(const std::string& FileName, int Width, int Height, int FramesPerSecond)
+    : F(std::make_unique<TState>()) {
+  // The libraries' own chatter would run through the program's progress line; their errors still show.
+  av_log_set_level(AV_LOG_ERROR);
+  F->FileName = FileName;
+  F->Width = Width;
+  F->Height = Height;
+  const auto Container = VideoContainerFor(FileName);
+  if (!Container) F->Fail("the name must end in .mp4, .mkv or .webm");
+  if (Width <= 0 || Height <= 0 || Width % 2 || Height % 2 || FramesPerSecond <= 0)
+    F->Fail("the size must be even and the frame rate positive");
+
+  // The temporary file beside the final one, so that the last step is a rename within one folder.
+  std::string Pattern = FolderOf(FileName) + "/.virelune-video-XXXXXX";
+  const int Fd = ::mkstemp(Pattern.data());
+  if (Fd < 0) F->Fail(std::string("the folder cannot be written (") + std::strerror(errno) + ")");
+  // The finished file gets the mode a new file gets, not the temporary file's private one.
+  const mode_t Mask = ::umask(0);
+  ::umask(Mask);
+  ::fchmod(Fd, 0666 & ~Mask);
+  ::close(Fd);
+  F->TempName = Pattern;
+
+  try {
+    const bool Mp4 = *Container == EVideoContainer::Mp4;
+    const char* MuxerName = Mp4 ? "mp4" : *Container == EVideoContainer::WebM ? "webm" : "matroska";
+    F->Check(avformat_alloc_output_context2(&F->Format, nullptr, MuxerName, F->TempName.c_str()), "the container");
+    const AVCodec* Encoder = avcodec_find_encoder_by_name(Mp4 ? "libx264" : "libvpx-vp9");
+    if (!Encoder) F->Fail(Mp4 ? "no H.264 encoder (libx264) is installed" : "no VP9 encoder (libvpx) is installed");
+    F->Codec = avcodec_alloc_context3(Encoder);
+    F->Codec->width = Width;
+    F->Codec->height = Height;
+    F->Codec->time_base = AVRational{1, FramesPerSecond};
+    F->Codec->framerate = AVRational{FramesPerSecond, 1};
+    F->Codec->pix_fmt = AV_PIX_FMT_YUV420P;
+    F->Codec->gop_size = FramesPerSecond * 2;
+    F->Codec->thread_count = EncoderThreads;
+    if (F->Format->oformat->flags & AVFMT_GLOBALHEADER) F->Codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    AVDictionary* Options = nullptr;
+    if (Mp4) {
+      av_dict_set(&Options, "preset", "veryfast", 0);
+      av_dict_set(&Options, "crf", "18", 0);
+    } else {
+      av_dict_set(&Options, "crf", "24", 0);
+      av_dict_set(&Options, "b", "0", 0);
+      av_dict_set(&Options, "deadline", "realtime", 0);
+      av_dict_set(&Options, "cpu-used", "8", 0);
+    }
+    const int Opened = avcodec_open2(F->Codec, Encoder, &Options);
+    av_dict_free(&Options);
+    F->Check(Opened, "the encoder");
+
+    F->Stream = avformat_new_stream(F->Format, nullptr);
+    if (!F->Stream) F->Fail("the stream");
+    F->Stream->time_base = F->Codec->time_base;
+    F->Stream->avg_frame_rate = F->Codec->framerate;
+    F->Check(avcodec_parameters_from_context(F->Stream->codecpar, F->Codec), "the stream");
+    F->Check(avio_open(&F->Format->pb, F->TempName.c_str(), AVIO_FLAG_WRITE), "the file");
+    // No date or library version in the file: the same frames make the same bytes.
+    F->Format->flags |= AVFMT_FLAG_BITEXACT;
+    F->Check(avformat_write_header(F->Format, nullptr), "the file's header");
+
+    F->Scaler = sws_getContext(Width, Height, AV_PIX_FMT_RGBA, Width, Height, AV_PIX_FMT_YUV420P,
+                               SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT, nullptr, nullptr, nullptr);
+    F->Frame = av_frame_alloc();
+    F->Packet = av_packet_alloc();
+    if (!F->Scaler || !F->Frame || !F->Packet) F->Fail("out of memory");
+    F->Frame->format = AV_PIX_FMT_YUV420P;
+    F->Frame->width = Width;
+    F->Frame->height = Height;
+    F->Check(av_frame_get_buffer(F->Frame, 0), "the frame");
+  } catch (...) {
+    F->Release();
+    ::unlink(F->TempName.c_str());
+    throw;
+  }
+}
+
+TVideoEncoder::~TVideoEncoder() {
+  F->Release();
+  if (!F->Finished) ::unlink(F->TempName.c_str());
+}
+
+void TVideoEncoder::AddFrame(const uint8_t* Rgba) {
+  F->Check(av_frame_make_writable(F->Frame), "the frame");
+  // The rows come bottom first: start at the last one and step backwards.
+  const int Stride = F->Width * 4;
+  const uint8_t* Rows[1] = {Rgba + size_t(F->Height - 1) * size_t(Stride)};
+  const int Strides[1] = {-Stride};
+  sws_scale(F->Scaler, Rows, Strides, 0, F->Height, F->Frame->data, F->Frame->linesize);
+  F->Frame->pts = F->Frames++;
+  F->Encode(F->Frame);
+}
+
+void TVideoEncoder::Finish(const std::string& FinalName) {
+  try {
+    F->Encode(nullptr);
+    F->Check(av_write_trailer(F->Format), "the file's end");
+    F->Check(avio_closep(&F->Format->pb), "closing the file");
+    if (std::rename(F->TempName.c_str(), FinalName.c_str()) != 0)
+      F->Fail(std::string("renaming it (") + std::strerror(errno) + ")");
+    F->Finished = true;
+  } catch (...) {
+    F->Release();
+    ::unlink(F->TempName.c_str());
+    throw;
+  }
+}
+
+int64_t TVideoEncoder::FramesWritten() const {
+  return F->Frames;
+}

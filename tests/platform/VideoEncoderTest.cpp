@@ -1,0 +1,139 @@
+#include "platform/VideoEncoder.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "tests/platform/TemporaryFolder.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
+namespace {
+
+constexpr int kWidth = 160, kHeight = 120, kRate = 50;
+
+// A frame that changes with its number: a bar moving across a gradient, bottom row first.
+std::vector<uint8_t> TestFrame(int Number) {
+  std::vector<uint8_t> Rgba(size_t(kWidth) * kHeight * 4);
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      uint8_t* P = &Rgba[(size_t(y) * kWidth + x) * 4];
+      const bool Bar = (x - Number * 4 + kWidth) % kWidth < 16;
+      P[0] = Bar ? 255 : uint8_t(x);
+      P[1] = Bar ? 255 : uint8_t(y * 2);
+      P[2] = 128;
+      P[3] = 255;
+    }
+  return Rgba;
+}
+
+// What the file holds, read back with the same libraries: its video stream and every decoded frame.
+struct TReadBack {
+  AVCodecID Codec = AV_CODEC_ID_NONE;
+  int Width = 0, Height = 0, Frames = 0;
+  AVRational Rate{0, 1};
+};
+
+TReadBack ReadBack(const std::string& FileName) {
+  TReadBack R;
+  AVFormatContext* Format = nullptr;
+  if (avformat_open_input(&Format, FileName.c_str(), nullptr, nullptr) < 0) return R;
+  avformat_find_stream_info(Format, nullptr);
+  const int Index = av_find_best_stream(Format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+  if (Index >= 0) {
+    const AVStream* Stream = Format->streams[Index];
+    R.Codec = Stream->codecpar->codec_id;
+    R.Width = Stream->codecpar->width;
+    R.Height = Stream->codecpar->height;
+    R.Rate = Stream->avg_frame_rate;
+    AVCodecContext* Decoder = avcodec_alloc_context3(avcodec_find_decoder(R.Codec));
+    avcodec_parameters_to_context(Decoder, Stream->codecpar);
+    avcodec_open2(Decoder, avcodec_find_decoder(R.Codec), nullptr);
+    AVPacket* Packet = av_packet_alloc();
+    AVFrame* Frame = av_frame_alloc();
+    const auto Drain = [&] {
+      while (avcodec_receive_frame(Decoder, Frame) == 0) ++R.Frames;
+    };
+    while (av_read_frame(Format, Packet) >= 0) {
+      if (Packet->stream_index == Index && avcodec_send_packet(Decoder, Packet) == 0) Drain();
+      av_packet_unref(Packet);
+    }
+    avcodec_send_packet(Decoder, nullptr);
+    Drain();
+    av_frame_free(&Frame);
+    av_packet_free(&Packet);
+    avcodec_free_context(&Decoder);
+  }
+  avformat_close_input(&Format);
+  return R;
+}
+
+struct ContainerCase {
+  const char* Name;
+  AVCodecID Codec;
+};
+
+TEST(VideoEncoder, EachContainerHoldsEveryFrameAtItsSizeAndRate) {
+  const ContainerCase kCases[] = {{"flight.mp4", AV_CODEC_ID_H264},
+                                  {"flight.MKV", AV_CODEC_ID_VP9},
+                                  {"flight.webm", AV_CODEC_ID_VP9}};
+  for (const ContainerCase& Case : kCases) {
+    TemporaryFolder Folder;
+    const std::string Name = Folder.File(Case.Name);
+    {
+      TVideoEncoder Encoder(Name, kWidth, kHeight, kRate);
+      for (int i = 0; i < 30; ++i) Encoder.AddFrame(TestFrame(i).data());
+      EXPECT_FALSE(std::filesystem::exists(Name)) << "nothing under the asked name before it is finished";
+      Encoder.Finish(Name);
+      EXPECT_EQ(Encoder.FramesWritten(), 30);
+    }
+    EXPECT_EQ(Folder.Names(), std::vector<std::string>{Case.Name}) << "no temporary file left";
+    const TReadBack R = ReadBack(Name);
+    EXPECT_EQ(R.Codec, Case.Codec) << Case.Name;
+    EXPECT_EQ(R.Width, kWidth) << Case.Name;
+    EXPECT_EQ(R.Height, kHeight) << Case.Name;
+    EXPECT_EQ(R.Frames, 30) << Case.Name;
+    EXPECT_EQ(av_cmp_q(R.Rate, AVRational{kRate, 1}), 0) << Case.Name << ": " << R.Rate.num << "/" << R.Rate.den;
+  }
+}
+
+TEST(VideoEncoder, TheSameFramesMakeTheSameFile) {
+  TemporaryFolder Folder;
+  for (const char* Name : {"a.mp4", "b.mp4"}) {
+    TVideoEncoder Encoder(Folder.File(Name), kWidth, kHeight, kRate);
+    for (int i = 0; i < 20; ++i) Encoder.AddFrame(TestFrame(i).data());
+    Encoder.Finish(Folder.File(Name));
+  }
+  EXPECT_EQ(ReadBytes(Folder.File("a.mp4")), ReadBytes(Folder.File("b.mp4")));
+}
+
+TEST(VideoEncoder, AnUnfinishedOrRefusedVideoLeavesNothing) {
+  TemporaryFolder Folder;
+  {
+    TVideoEncoder Encoder(Folder.File("cut.mp4"), kWidth, kHeight, kRate);
+    Encoder.AddFrame(TestFrame(0).data());
+  }
+  EXPECT_TRUE(Folder.Names().empty()) << "an encoder dropped before Finish removes its file";
+
+  const std::pair<std::string, std::string> kRefused[] = {
+      {Folder.File("flight.avi"), "the name must end in .mp4, .mkv or .webm"},
+      {Folder.File("no/such/folder/flight.mp4"), "the folder cannot be written (No such file or directory)"},
+  };
+  for (const auto& [Name, Why] : kRefused) {
+    try {
+      TVideoEncoder Encoder(Name, kWidth, kHeight, kRate);
+      ADD_FAILURE() << Name;
+    } catch (const EVideoError& Error) {
+      EXPECT_EQ(Error.what(), "Cannot write the video \"" + Name + "\": " + Why);
+    }
+  }
+  EXPECT_THROW(TVideoEncoder(Folder.File("odd.mp4"), 161, 120, kRate), EVideoError);
+  EXPECT_TRUE(Folder.Names().empty());
+}
+
+}  // namespace
