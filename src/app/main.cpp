@@ -5,8 +5,8 @@
 
 #include "app/TMainForm.h"
 #include "app/TOpenGLPanel.h"
-#include "platform/qt/DisplayCheck.h"
 #include "platform/MessageBox.h"
+#include "platform/qt/DisplayCheck.h"
 #include "platform/qt/TerminationSignals.h"
 
 int main(int argc, char** argv) {

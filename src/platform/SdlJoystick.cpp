@@ -79,7 +79,9 @@ void ReadController(TJoyInfoEx& Info) {
 }
 
 void ReadJoystick(TJoyInfoEx& Info) {
-  const auto Position = [](int Axis) { return Axis >= 0 ? Unsigned(SDL_JoystickGetAxis(Device, Axis)) : 32768; };
+  const auto Position = [](int Axis) {
+    return Axis >= 0 ? Unsigned(SDL_JoystickGetAxis(Device, Axis)) : 32768;
+  };
   Info.dwXpos = Position(Roles.X);
   Info.dwYpos = Position(Roles.Y);
   Info.dwZpos = Position(Roles.Z);

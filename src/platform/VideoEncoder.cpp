@@ -25,7 +25,8 @@ namespace {
 constexpr int EncoderThreads = 2;
 
 std::string Lowered(std::string Text) {
-  std::transform(Text.begin(), Text.end(), Text.begin(), [](unsigned char C) { return char(std::tolower(C)); });
+  std::transform(Text.begin(), Text.end(), Text.begin(),
+                 [](unsigned char C) { return char(std::tolower(C)); });
   return Text;
 }
 
@@ -123,9 +124,11 @@ TVideoEncoder::TVideoEncoder(const std::string& FileName, int Width, int Height,
   try {
     const bool Mp4 = *Container == EVideoContainer::Mp4;
     const char* MuxerName = Mp4 ? "mp4" : *Container == EVideoContainer::WebM ? "webm" : "matroska";
-    F->Check(avformat_alloc_output_context2(&F->Format, nullptr, MuxerName, F->TempName.c_str()), "the container");
+    F->Check(avformat_alloc_output_context2(&F->Format, nullptr, MuxerName, F->TempName.c_str()),
+             "the container");
     const AVCodec* Encoder = avcodec_find_encoder_by_name(Mp4 ? "libx264" : "libvpx-vp9");
-    if (!Encoder) F->Fail(Mp4 ? "no H.264 encoder (libx264) is installed" : "no VP9 encoder (libvpx) is installed");
+    if (!Encoder)
+      F->Fail(Mp4 ? "no H.264 encoder (libx264) is installed" : "no VP9 encoder (libvpx) is installed");
     F->Codec = avcodec_alloc_context3(Encoder);
     F->Codec->width = Width;
     F->Codec->height = Height;
@@ -159,8 +162,9 @@ TVideoEncoder::TVideoEncoder(const std::string& FileName, int Width, int Height,
     F->Format->flags |= AVFMT_FLAG_BITEXACT;
     F->Check(avformat_write_header(F->Format, nullptr), "the file's header");
 
-    F->Scaler = sws_getContext(Width, Height, AV_PIX_FMT_RGBA, Width, Height, AV_PIX_FMT_YUV420P,
-                               SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT, nullptr, nullptr, nullptr);
+    F->Scaler =
+        sws_getContext(Width, Height, AV_PIX_FMT_RGBA, Width, Height, AV_PIX_FMT_YUV420P,
+                       SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT, nullptr, nullptr, nullptr);
     F->Frame = av_frame_alloc();
     F->Packet = av_packet_alloc();
     if (!F->Scaler || !F->Frame || !F->Packet) F->Fail("out of memory");

@@ -92,14 +92,16 @@ struct TImageFormat {
 };
 
 TMessage ExplainJpeg(const TFailure& F, const std::string& FileName) {
-  return {(F.FromResource ? "Couldn't load JPG Resource - " : "Couldn't load JPG - ") + Quoted(FileName), BmpUnit};
+  return {(F.FromResource ? "Couldn't load JPG Resource - " : "Couldn't load JPG - ") + Quoted(FileName),
+          BmpUnit};
 }
 
 TMessage ExplainBmp(const TFailure& F, const std::string& FileName) {
   if (F.FromResource) return {"Unable to read from resource - " + FileName, BmpUnit};
   if (F.Kind != TFailure::BadData) return {"Error opening " + FileName, BmpUnit};
   if (F.Error == EDecodeError::Unsupported)
-    return {"Unsupported bitmap format - " + FileName + ". Only uncompressed 24-bit bitmaps are read.", BmpUnit};
+    return {"Unsupported bitmap format - " + FileName + ". Only uncompressed 24-bit bitmaps are read.",
+            BmpUnit};
   return {"Error reading bitmap data", BmpUnit};
 }
 
@@ -111,7 +113,8 @@ TMessage ExplainTga(const TFailure& F, const std::string& FileName) {
     if (F.Error == EDecodeError::TgaColorMap)
       return {"Couldn't load " + Quoted(FileName) + ". Colormapped TGA files not supported.", TgaFileError};
     if (F.Error == EDecodeError::TgaDepth)
-      return {"Couldn't load " + Quoted(FileName) + ". Only 24 and 32 bit TGA files supported.", TgaFileError};
+      return {"Couldn't load " + Quoted(FileName) + ". Only 24 and 32 bit TGA files supported.",
+              TgaFileError};
   }
   if (F.FromResource) return {"Unable to read from resource - " + FileName, BmpUnit};
   return {"Couldn't read file " + Quoted(FileName) + ".", TgaFileError};

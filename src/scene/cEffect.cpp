@@ -102,7 +102,8 @@ void cEffect::Update() {
         CreateExpl2(P->Pos.X, P->Pos.Y, SplashLift, 0, 0, 0, 25, {0.7f, 1.0f, 0.5f, 1.0f}, {0, 0, 1, 0});
         P->CurLife = 0;
       } else if (InRoom && P->Pos.Z >= RoomHeight && P->Pos.Z < RoomHeight + SlabThickness) {
-        CreateExpl2(P->Pos.X, P->Pos.Y, RoomHeight - SplashLift, 0, 0, 0, 25, {0.7f, 1.0f, 0.5f, 1.0f}, {180, 0, 1, 0});
+        CreateExpl2(P->Pos.X, P->Pos.Y, RoomHeight - SplashLift, 0, 0, 0, 25, {0.7f, 1.0f, 0.5f, 1.0f},
+                    {180, 0, 1, 0});
         P->CurLife = 0;
       }
       if (!ShotLit) {

@@ -63,8 +63,8 @@ class cWork {
   void MoveTarget(TObj& T) const;
 
   std::vector<std::unique_ptr<TObj>> ObjList;  // guarded by the scene lock
-  double cnt = 0;  // nothing reads it
-  double angh = 0, angv = 0, dist = 0;  // scratch of the pair step
+  double cnt = 0;                              // nothing reads it
+  double angh = 0, angv = 0, dist = 0;         // scratch of the pair step
   std::atomic<bool> Pause{false};
   std::atomic<bool> Updating{false};
   std::atomic<bool> GFloor{false};    // gravity

@@ -58,7 +58,6 @@ const char* const kHelpLines[] = {
     "Point of vision (POV): controls the heading and tilt.",
 };
 
-
 QToolButton* MakeGlyphButton(QWidget* Parent, QRect Place, const char* Picture, int GlyphSize,
                              const char* Hint) {
   auto* Button = new QToolButton(Parent);

@@ -21,7 +21,6 @@ constexpr QColor GlassBackground(73, 50, 35);
 constexpr QColor PlainBackground(240, 240, 240);
 constexpr QColor NearBlack(1, 1, 1);
 
-
 void SetTextColour(QWidget* Widget, QColor Colour) {
   QPalette Colours = Widget->palette();
   Colours.setColor(QPalette::WindowText, Colour);

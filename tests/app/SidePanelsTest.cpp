@@ -301,8 +301,8 @@ TEST(WebPage, WithoutAPageHandlerTheSchemesHandlerOpensIt) {
     std::optional<std::vector<std::string>> Arguments;  // "@" stands for the address
   };
   const SchemeCase kCases[] = {
-      {"https", "[Default Applications]\nx-scheme-handler/https=recorder.desktop\n", "https://virelune.example/",
-       std::vector<std::string>{"@"}},
+      {"https", "[Default Applications]\nx-scheme-handler/https=recorder.desktop\n",
+       "https://virelune.example/", std::vector<std::string>{"@"}},
       {"http", "[Default Applications]\nx-scheme-handler/http=recorder.desktop\n", "HTTP://virelune.example/",
        std::vector<std::string>{"@"}},
       {"another scheme's handler", "[Default Applications]\nx-scheme-handler/https=recorder.desktop\n",
@@ -310,8 +310,8 @@ TEST(WebPage, WithoutAPageHandlerTheSchemesHandlerOpensIt) {
       {"web pages' handler first",
        "[Default Applications]\ntext/html=recorder.desktop\nx-scheme-handler/https=other.desktop\n",
        "https://virelune.example/", std::vector<std::string>{"@"}},
-      {"never plain text's", "[Default Applications]\ntext/plain=recorder.desktop\n", "https://virelune.example/",
-       std::nullopt},
+      {"never plain text's", "[Default Applications]\ntext/plain=recorder.desktop\n",
+       "https://virelune.example/", std::nullopt},
   };
   for (const SchemeCase& Case : kCases) {
     Desktop.SetUserList(Case.List);
@@ -320,7 +320,8 @@ TEST(WebPage, WithoutAPageHandlerTheSchemesHandlerOpensIt) {
     if (Expected)
       for (std::string& Argument : *Expected)
         if (Argument == "@") Argument = Case.Url;
-    EXPECT_EQ(Desktop.TakeArguments(std::chrono::milliseconds(Expected ? 10000 : 300)), Expected) << Case.Name;
+    EXPECT_EQ(Desktop.TakeArguments(std::chrono::milliseconds(Expected ? 10000 : 300)), Expected)
+        << Case.Name;
   }
 }
 

@@ -30,7 +30,8 @@ class TWeston {
   TWeston() {
     QFile Config(FRuntime.filePath("weston.ini"));
     Config.open(QIODevice::WriteOnly);
-    Config.write("[core]\nidle-time=0\n[shell]\nbackground-color=0xff00ff00\npanel-position=none\nlocking=false\n");
+    Config.write(
+        "[core]\nidle-time=0\n[shell]\nbackground-color=0xff00ff00\npanel-position=none\nlocking=false\n");
     Config.close();
     FProcess.setProcessChannelMode(QProcess::MergedChannels);
     FProcess.setProcessEnvironment(Environment());
@@ -46,7 +47,8 @@ class TWeston {
   // Whether the compositor answers on its socket and shows its background within the time: until its
   // shell has drawn that, the screen is black, which a window test must not take for a window.
   bool WaitReady() {
-    if (!QTest::qWaitFor([&] { return QFile::exists(FRuntime.filePath("virelune-test")); }, 10000)) return false;
+    if (!QTest::qWaitFor([&] { return QFile::exists(FRuntime.filePath("virelune-test")); }, 10000))
+      return false;
     return QTest::qWaitFor(
         [&] {
           const QImage Shot = Screenshot();
@@ -65,7 +67,8 @@ class TWeston {
     // Qt's Wayland platform and Mesa's Wayland EGL keep allocations for the life of the process whose
     // stacks cannot be unwound (no frame pointers), so no suppression can name them: the leak check of
     // the same program code is left to the X11 runs.
-    if (Env.contains("ASAN_OPTIONS")) Env.insert("ASAN_OPTIONS", Env.value("ASAN_OPTIONS") + ":detect_leaks=0");
+    if (Env.contains("ASAN_OPTIONS"))
+      Env.insert("ASAN_OPTIONS", Env.value("ASAN_OPTIONS") + ":detect_leaks=0");
     return Env;
   }
 
@@ -80,7 +83,8 @@ class TWeston {
     Shooter.start("weston-screenshooter", {});
     if (!Shooter.waitForFinished(10000)) return {};
     const QStringList Shots = Folder.entryList({"*.png"}, QDir::Files);
-    return Shots.isEmpty() ? QImage() : QImage(Folder.filePath(Shots.front())).convertToFormat(QImage::Format_RGB32);
+    return Shots.isEmpty() ? QImage()
+                           : QImage(Folder.filePath(Shots.front())).convertToFormat(QImage::Format_RGB32);
   }
 
  private:
@@ -140,7 +144,8 @@ TEST(WaylandDesktopProgram, IsOpaqueAndEndsWithStatusZero) {
         if (Area.width() < 800 || Area.height() < 600) return false;
         Black = 0;
         for (int y = Area.top(); y <= Area.bottom(); ++y)
-          for (int x = Area.left(); x <= Area.right(); ++x) Black += Shot.pixel(x, y) == qRgb(0, 0, 0) ? 1 : 0;
+          for (int x = Area.left(); x <= Area.right(); ++x)
+            Black += Shot.pixel(x, y) == qRgb(0, 0, 0) ? 1 : 0;
         return Black > 20000;
       },
       30000);

@@ -28,9 +28,11 @@ inline TChildResult RunInChild(const std::function<std::string()>& Body) {
   ::close(Pipe[1]);
   TChildResult Result;
   char Buffer[4096];
-  for (ssize_t Size; (Size = ::read(Pipe[0], Buffer, sizeof Buffer)) > 0;) Result.Output.append(Buffer, size_t(Size));
+  for (ssize_t Size; (Size = ::read(Pipe[0], Buffer, sizeof Buffer)) > 0;)
+    Result.Output.append(Buffer, size_t(Size));
   ::close(Pipe[0]);
   int Status = 0;
-  if (Child > 0 && ::waitpid(Child, &Status, 0) == Child && WIFEXITED(Status)) Result.ExitCode = WEXITSTATUS(Status);
+  if (Child > 0 && ::waitpid(Child, &Status, 0) == Child && WIFEXITED(Status))
+    Result.ExitCode = WEXITSTATUS(Status);
   return Result;
 }

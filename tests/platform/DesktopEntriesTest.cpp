@@ -82,7 +82,8 @@ TEST(DesktopEntry, ReadsTheMainGroupWithItsEscapes) {
   const TDesktopEntry Entry = ParseDesktopEntry(
       "# comment\n[Desktop Action new]\nExec=other\n[Desktop Entry]\r\nType = "
       "Application\nName=Web\\sBrowser\n"
-      "Name[de]=Netz\nExec=web\\s--a\\\\b %u\nIcon=web\nTryExec=web\nMimeType=text/html; x-scheme-handler/https;\n"
+      "Name[de]=Netz\nExec=web\\s--a\\\\b %u\nIcon=web\nTryExec=web\nMimeType=text/html; "
+      "x-scheme-handler/https;\n"
       "[Other]\nExec=x\n");
   EXPECT_TRUE(Entry.Usable);
   EXPECT_EQ(Entry.TryExec, "web");
@@ -156,12 +157,12 @@ const AssociationCase kAssociations[] = {
      "my-vendor-app.desktop"},
     {"a TryExec path not installed", "[Default Applications]\ntext/html=tryexec-path.desktop;user.desktop\n",
      "", "user.desktop"},
-    {"a TryExec name not in PATH", "[Default Applications]\ntext/html=tryexec-name.desktop;user.desktop\n", "",
-     "user.desktop"},
+    {"a TryExec name not in PATH", "[Default Applications]\ntext/html=tryexec-name.desktop;user.desktop\n",
+     "", "user.desktop"},
     {"a TryExec found in PATH", "[Default Applications]\ntext/html=tryexec-sh.desktop;user.desktop\n", "",
      "tryexec-sh.desktop"},
-    {"a default not associated with the type", "[Default Applications]\ntext/html=plain.desktop;user.desktop\n",
-     "", "user.desktop"},
+    {"a default not associated with the type",
+     "[Default Applications]\ntext/html=plain.desktop;user.desktop\n", "", "user.desktop"},
     {"only unassociated defaults: the system's", "[Default Applications]\ntext/html=plain.desktop\n", "",
      "system.desktop"},
     {"a default that a list adds",

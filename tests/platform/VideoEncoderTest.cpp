@@ -79,9 +79,8 @@ struct ContainerCase {
 };
 
 TEST(VideoEncoder, EachContainerHoldsEveryFrameAtItsSizeAndRate) {
-  const ContainerCase kCases[] = {{"flight.mp4", AV_CODEC_ID_H264},
-                                  {"flight.MKV", AV_CODEC_ID_VP9},
-                                  {"flight.webm", AV_CODEC_ID_VP9}};
+  const ContainerCase kCases[] = {
+      {"flight.mp4", AV_CODEC_ID_H264}, {"flight.MKV", AV_CODEC_ID_VP9}, {"flight.webm", AV_CODEC_ID_VP9}};
   for (const ContainerCase& Case : kCases) {
     TemporaryFolder Folder;
     const std::string Name = Folder.File(Case.Name);
@@ -98,7 +97,8 @@ TEST(VideoEncoder, EachContainerHoldsEveryFrameAtItsSizeAndRate) {
     EXPECT_EQ(R.Width, kWidth) << Case.Name;
     EXPECT_EQ(R.Height, kHeight) << Case.Name;
     EXPECT_EQ(R.Frames, 30) << Case.Name;
-    EXPECT_EQ(av_cmp_q(R.Rate, AVRational{kRate, 1}), 0) << Case.Name << ": " << R.Rate.num << "/" << R.Rate.den;
+    EXPECT_EQ(av_cmp_q(R.Rate, AVRational{kRate, 1}), 0)
+        << Case.Name << ": " << R.Rate.num << "/" << R.Rate.den;
   }
 }
 

@@ -14,9 +14,10 @@ TEST(CompassPointOf, UsesTheOverlaysSectorFactor) {
 }
 
 TEST(FrameTimeText, MillisecondsAboveOneElseMicroseconds) {
-  const std::pair<double, const char*> kCases[] = {
-      {1.0, "1000.0µs"}, {2.5, "2.5ms"}, {0.25, "250.0µs"}, {1.04, "1.0ms"}, {0, "0.0µs"}, {33.36, "33.4ms"}};
-  for (const auto& [Milliseconds, Text] : kCases) EXPECT_EQ(FrameTimeText(Milliseconds), Text) << Milliseconds;
+  const std::pair<double, const char*> kCases[] = {{1.0, "1000.0µs"}, {2.5, "2.5ms"}, {0.25, "250.0µs"},
+                                                   {1.04, "1.0ms"},   {0, "0.0µs"},   {33.36, "33.4ms"}};
+  for (const auto& [Milliseconds, Text] : kCases)
+    EXPECT_EQ(FrameTimeText(Milliseconds), Text) << Milliseconds;
 }
 
 // One slow frame among fast ones: the overlay shows it once the 12-frame window it fell in has closed,

@@ -26,7 +26,8 @@ TExtensionInfo HandlerInfo(const std::string& MimeType) {
 // The address's scheme in lower case ("https"), or empty when it has none.
 std::string UrlScheme(const std::string& Url) {
   const size_t Colon = Url.find(':');
-  if (Colon == std::string::npos || Colon == 0 || !std::isalpha(static_cast<unsigned char>(Url[0]))) return {};
+  if (Colon == std::string::npos || Colon == 0 || !std::isalpha(static_cast<unsigned char>(Url[0])))
+    return {};
   std::string Scheme;
   for (const char C : Url.substr(0, Colon)) {
     const unsigned char U = static_cast<unsigned char>(C);
