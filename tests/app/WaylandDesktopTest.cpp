@@ -7,15 +7,20 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QMenu>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
 #include <QWindow>
 #include <chrono>
 #include <csignal>
 #include <optional>
 
 #include "app/TOpenGLPanel.h"
+#include "ui/SidePanels.h"
+#include "ui/TAboutForm.h"
 #include "tests/app/FormFixture.h"
 
 namespace {
@@ -167,7 +172,17 @@ TEST_F(WaylandDesktop, ChildDrawsTheRoomAndAnswersKeysAndTheCloseRequest) {
   const QImage Room = RoomPicture();
   ASSERT_TRUE(Room.save(QDir(qEnvironmentVariable(kChildVariable)).filePath("room.png")));
 
-  // Keys, the panels and the minimum size on this platform too.
+  // The options menu, the about box, keys, the panels and the minimum size on this platform too.
+  QTest::mouseClick(Form->Panels.OptionBt, Qt::LeftButton);
+  EXPECT_TRUE(QTest::qWaitForWindowExposed(Form->Panels.OptionPopup));
+  Form->Panels.OptionPopup->hide();
+  bool AboutShown = false;
+  QTimer::singleShot(0, [&] {
+    AboutShown = AboutForm && QTest::qWaitForWindowExposed(AboutForm.data());
+    if (AboutForm) AboutForm->close();
+  });
+  QTest::keyClick(Form.get(), Qt::Key_F2);  // returns when the modal box is closed
+  EXPECT_TRUE(AboutShown);
   QTest::keyClick(Form.get(), Qt::Key_F1);
   EXPECT_TRUE(Form->Panels.HelpPanel->isVisible());
   QTest::keyClick(Form.get(), Qt::Key_F3);
