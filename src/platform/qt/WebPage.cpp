@@ -3,8 +3,7 @@
 #include <QMimeDatabase>
 #include <QProcess>
 #include <QStringList>
-#include <cctype>
-#include <optional>
+#include <QUrl>
 #include <vector>
 
 #include "platform/DesktopEntries.h"
@@ -23,19 +22,6 @@ TExtensionInfo HandlerInfo(const std::string& MimeType) {
   return Info;
 }
 
-// The address's scheme in lower case ("https"), or empty when it has none.
-std::string UrlScheme(const std::string& Url) {
-  const size_t Colon = Url.find(':');
-  if (Colon == std::string::npos || Colon == 0 || !std::isalpha(static_cast<unsigned char>(Url[0])))
-    return {};
-  std::string Scheme;
-  for (const char C : Url.substr(0, Colon)) {
-    const unsigned char U = static_cast<unsigned char>(C);
-    if (!std::isalnum(U) && C != '+' && C != '-' && C != '.') return {};
-    Scheme.push_back(char(std::tolower(U)));
-  }
-  return Scheme;
-}
 }  // namespace
 
 TExtensionInfo GetExtensionInfo(const std::string& Ext) {
@@ -49,8 +35,8 @@ bool OpenWebPage(const std::string& Url) {
   TExtensionInfo Info = GetExtensionInfo(".htm");
   // With no program for web pages, the one the desktop names for the address's scheme: its default
   // browser for links. Never the parent type's (text/plain): a page must not open in an editor.
-  if (const std::string Scheme = UrlScheme(Url); !Info.Found && !Scheme.empty())
-    Info = HandlerInfo("x-scheme-handler/" + Scheme);
+  if (const QString Scheme = QUrl(QString::fromStdString(Url)).scheme(); !Info.Found && !Scheme.isEmpty())
+    Info = HandlerInfo("x-scheme-handler/" + Scheme.toStdString());
   if (!Info.Found || Info.Command.empty()) return false;
   std::string FileName;
   std::vector<std::string> Params;
