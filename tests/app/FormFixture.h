@@ -14,6 +14,15 @@
 #include "render/SceneLock.h"
 #include "scene/cWork.h"
 
+// Pixels of the picture that match, in a rectangle (the whole picture by default).
+inline int CountPixels(const QImage& Image, const std::function<bool(QColor)>& Match, QRect Area = {}) {
+  if (Area.isNull()) Area = Image.rect();
+  int Count = 0;
+  for (int y = Area.top(); y <= Area.bottom(); ++y)
+    for (int x = Area.left(); x <= Area.right(); ++x) Count += Match(Image.pixelColor(x, y)) ? 1 : 0;
+  return Count;
+}
+
 // A shown main window whose ticks the test drives by hand.
 class FormFixture : public ::testing::Test {
  protected:
@@ -53,15 +62,6 @@ class FormFixture : public ::testing::Test {
     QImage Image = Form->screen()->grabWindow(Form->winId()).toImage().convertToFormat(QImage::Format_RGB32);
     Image.save(QString(TEST_OUTPUT_DIR "/%1.png").arg(Name));
     return Image;
-  }
-
-  // Pixels of the picture that match, in a rectangle (the whole picture by default).
-  static int CountPixels(const QImage& Image, const std::function<bool(QColor)>& Match, QRect Area = {}) {
-    if (Area.isNull()) Area = Image.rect();
-    int Count = 0;
-    for (int y = Area.top(); y <= Area.bottom(); ++y)
-      for (int x = Area.left(); x <= Area.right(); ++x) Count += Match(Image.pixelColor(x, y)) ? 1 : 0;
-    return Count;
   }
 
   std::unique_ptr<TMainForm> Form;

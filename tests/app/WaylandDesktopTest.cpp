@@ -106,11 +106,11 @@ QRect WindowArea(const QImage& Shot) {
   return Area;
 }
 
-int BackgroundPixels(const QImage& Shot, QRect Area) {
-  int Count = 0;
-  for (int y = Area.top(); y <= Area.bottom(); ++y)
-    for (int x = Area.left(); x <= Area.right(); ++x) Count += Shot.pixel(x, y) == kBackground ? 1 : 0;
-  return Count;
+bool IsBackground(QColor C) {
+  return C.rgb() == kBackground;
+}
+bool IsBlack(QColor C) {
+  return C.rgb() == qRgb(0, 0, 0);
 }
 
 class WaylandDesktop : public FormFixture {
@@ -147,17 +147,14 @@ TEST(WaylandDesktopProgram, IsOpaqueAndEndsWithStatusZero) {
         Shot = Weston.Screenshot();
         Area = Shot.isNull() ? QRect() : WindowArea(Shot);
         if (Area.width() < 800 || Area.height() < 600) return false;
-        Black = 0;
-        for (int y = Area.top(); y <= Area.bottom(); ++y)
-          for (int x = Area.left(); x <= Area.right(); ++x)
-            Black += Shot.pixel(x, y) == qRgb(0, 0, 0) ? 1 : 0;
+        Black = CountPixels(Shot, IsBlack, Area);
         return Black > 20000;
       },
       30000);
   Shot.save(TEST_OUTPUT_DIR "/wayland-program.png");
   ASSERT_GE(Area.width(), 800) << "no window appeared under Weston";
   EXPECT_TRUE(Drawn) << "the far wall is not opaque black: " << Black << " black pixels";
-  EXPECT_EQ(BackgroundPixels(Shot, Area), 0) << "the desktop shows through the window";
+  EXPECT_EQ(CountPixels(Shot, IsBackground, Area), 0) << "the desktop shows through the window";
 
   ::kill(pid_t(Program.processId()), SIGTERM);
   ASSERT_TRUE(Program.waitForFinished(20000));
