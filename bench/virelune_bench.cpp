@@ -1,10 +1,12 @@
-// Measures this machine: the frame clock's tick lateness, the cost of one frame against an empty one, and
+// Measures this machine: the frame clock's tick lateness, the cost of one frame and where its time goes, and
 // the program's CPU use while it runs.
 // Run it under a display (xvfb-run build/virelune_bench); it prints one table.
 // "virelune_bench startup real|empty" instead starts the program's window, or an empty OpenGL window of
 // the same size, and prints the milliseconds from STARTUP_T0_NS (the starter's CLOCK_REALTIME) to its
 // first frame on the screen; bench/startup.sh compares the two.
-// "virelune_bench frames empty|view|particles [count]" draws one case alone, for a profiler;
+// "virelune_bench frames empty|view|particles [count] [WxH]" draws one case alone, for a profiler or a
+// comparison, at a client size of its own (the display must be as large: xvfb-run -s "-screen 0
+// 2560x1440x24");
 // "virelune_bench ticks [seconds]" measures the frame clock's ticks alone.
 #include <sys/resource.h>
 
@@ -111,23 +113,52 @@ std::vector<double> TickCosts(int Particles, int Ticks) {
   return Us;
 }
 
-// FrameTime of each frame (update, clear, scene, swap and composition) driven by hand at 800 x 600.
-std::vector<double> FrameTimes(bool DrawScene, bool FixedCam, int Frames, int Particles = 0) {
-  TMainForm Form(TFormOptions{.StartFrameTimer = false, .DrawScene = DrawScene});
+// One kind of frame to measure: what is drawn, and at which client size.
+struct TFrameCase {
+  bool DrawScene = true;
+  bool FixedCam = false;
+  int Particles = 0;
+  QSize Size{800, 600};
+};
+
+// Each frame's FrameTime (update, clear, scene, swap and composition), driven by hand. With Stages, each
+// frame also waits for the renderer, and its stages are recorded instead: the window thread issuing the
+// scene, the rasterization, and the rest (the toolkit's composition and the swap).
+struct TFrameFigures {
+  std::vector<double> Total, Issue, Raster, Rest;
+};
+TFrameFigures FrameTimes(const TFrameCase& Case, int Frames, bool Stages = false) {
+  TMainForm Form(TFormOptions{.StartFrameTimer = false, .DrawScene = Case.DrawScene, .MeasureStages = Stages});
   Form.show();
+  Form.resize(Case.Size);
   for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
-  if (Camera) Camera->FixedCam = FixedCam;
-  if (Particles > 0) FillWithParticles(Particles);
-  std::vector<double> Ms;
+  if (Camera) Camera->FixedCam = Case.FixedCam;
+  if (Case.Particles > 0) FillWithParticles(Case.Particles);
+  TFrameFigures Figures;
   for (int i = 0; i < Frames + 10; ++i) {
     Form.TimerCallback();
     Form.TimerCallback();
     QCoreApplication::sendPostedEvents(&Form, WM_FRAME);
-    if (i >= 10) Ms.push_back(FrameTime);  // the first frames warm caches and shaders
+    if (i < 10) continue;  // the first frames warm caches and shaders
+    Figures.Total.push_back(FrameTime);
+    Figures.Issue.push_back(Form.FrameStats().IssueMs);
+    Figures.Raster.push_back(Form.FrameStats().RasterMs);
+    Figures.Rest.push_back(FrameTime - Form.FrameStats().IssueMs - Form.FrameStats().RasterMs);
   }
   Form.close();
-  return Ms;
+  return Figures;
 }
+
+// A frame's time, then where the time of such a frame goes, measured on frames that wait for the renderer.
+void ReportFrames(const std::string& What, const TFrameCase& Case, int Frames) {
+  Report(What.c_str(), FrameTimes(Case, Frames).Total);
+  const TFrameFigures Stages = FrameTimes(Case, Frames, true);
+  Report("  with glFinish: whole frame", Stages.Total);
+  Report("    window thread issuing the scene", Stages.Issue);
+  Report("    rasterization (glFinish)", Stages.Raster);
+  Report("    composition and swap", Stages.Rest);
+}
+
 double ProcessCpuSeconds() {
   rusage Usage{};
   getrusage(RUSAGE_SELF, &Usage);
@@ -219,11 +250,18 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (argc >= 3 && std::strcmp(argv[1], "frames") == 0) {
-    // One case alone, for a profiler: "frames empty|view|particles [count]".
-    const std::string Case = argv[2];
+    // One case alone, for a profiler: "frames empty|view|particles [count] [WxH]".
+    const std::string Name = argv[2];
+    TFrameCase Case{.DrawScene = Name != "empty", .Particles = Name == "particles" ? 200 : 0};
     const int Count = argc > 3 ? std::atoi(argv[3]) : 1000;
-    Report(("frames: " + Case).c_str(),
-           FrameTimes(Case != "empty", false, Count, Case == "particles" ? 200 : 0));
+    if (argc > 4 && std::sscanf(argv[4], "%dx%d", &Case.Size.rwidth(), &Case.Size.rheight()) != 2) {
+      std::fprintf(stderr, "size as WxH, e.g. 1920x1080\n");
+      return 2;
+    }
+    std::printf("%-44s %10s %10s %8s\n", "measure (ms)", "median", "p99", "samples");
+    ReportFrames("frames: " + Name + " " + std::to_string(Case.Size.width()) + " x " +
+                     std::to_string(Case.Size.height()),
+                 Case, Count);
     return 0;
   }
 
@@ -235,16 +273,11 @@ int main(int argc, char** argv) {
   Report("tick: Work + Effect update, 5 targets", TickCosts(0, 5000));
   Report("tick: Work + Effect update, 200 particles", TickCosts(200, 5000));
   std::printf("%-44s %10s %10s %8s\n", "measure (ms)", "median", "p99", "samples");
-  const auto Empty = FrameTimes(false, false, 500);
-  const auto Scene = FrameTimes(true, false, 500);
-  const auto Marker = FrameTimes(true, true, 500);
-  const auto Busy = FrameTimes(true, false, 300, 200);
-  Report("empty frame (clear, swap), 800 x 600", Empty);
-  Report("frame: land and overlay, user camera view", Scene);
-  Report("frame: land and overlay, fixed camera", Marker);
-  Report("frame: with 200 particles in view", Busy);
-  std::printf("scene cost as a ratio to the empty frame (medians): user view %.2f, fixed camera %.2f\n",
-              Percentile(Scene, 50) / Percentile(Empty, 50), Percentile(Marker, 50) / Percentile(Empty, 50));
+  ReportFrames("empty frame (clear, swap), 800 x 600", {.DrawScene = false}, 500);
+  ReportFrames("frame: land and overlay, user camera view", {}, 500);
+  ReportFrames("frame: land and overlay, fixed camera", {.FixedCam = true}, 500);
+  ReportFrames("frame: with 200 particles in view", {.Particles = 200}, 300);
+  ReportFrames("frame: user camera view, 1920 x 1080", {.Size = {1920, 1080}}, 200);
   const auto Steady = SteadyState(10);
   std::printf(
       "steady state over 10 s, start scene: %.0f%% of one core (all threads, renderer included), "

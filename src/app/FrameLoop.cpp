@@ -1,6 +1,7 @@
 // The frame loop: ticks on the timer thread post frame events; each one draws one frame.
 #include <QCoreApplication>
 #include <QWindow>
+#include <chrono>
 
 #include "app/ProgramObjects.h"
 #include "app/TMainForm.h"
@@ -92,12 +93,20 @@ void TMainForm::WMFrame() {
 }
 
 void TMainForm::PaintPanel() {
+  using Clock = std::chrono::steady_clock;
   ++FStats.Paints;
+  const auto Start = Clock::now();
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  if (!FOptions.DrawScene) return;
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
-  RenderScene();
+  if (FOptions.DrawScene) {
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    RenderScene();
+  }
+  if (!FOptions.MeasureStages) return;
+  const auto Issued = Clock::now();
+  glFinish();
+  FStats.IssueMs = std::chrono::duration<double, std::milli>(Issued - Start).count();
+  FStats.RasterMs = std::chrono::duration<double, std::milli>(Clock::now() - Issued).count();
 }
 
 void TMainForm::RenderScene() {

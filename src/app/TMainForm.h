@@ -33,6 +33,7 @@ struct THRTimer {
 struct TFormOptions {
   bool StartFrameTimer = true;  // false: ticks are driven by hand through TimerCallback
   bool DrawScene = true;        // false: frames are cleared and shown only, to measure the floor cost
+  bool MeasureStages = false;   // true: each paint waits for the renderer (glFinish) and times its stages
 };
 
 // What the frame loop has done, for the tests and the benchmark. Window thread.
@@ -42,6 +43,10 @@ struct TFrameStats {
   uint64_t UnevenFrames = 0;     // frame events on an exposed window that did not paint exactly once
   uint64_t UnexposedFrames = 0;  // frame events while the window could not be drawn
   uint64_t Paints = 0;           // paints of the panel, frame events and window exposures alike
+  // With MeasureStages, the last paint: the window thread issuing the clear and the scene, and the
+  // renderer finishing it. The rest of FrameTime is the toolkit's: composition and swap.
+  double IssueMs = 0;
+  double RasterMs = 0;
 };
 
 class TMainForm : public QWidget {
