@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QOpenGLFunctions>
 #include <QOpenGLWidget>
+#include <QOpenGLWindow>
 #include <QSurfaceFormat>
 #include <algorithm>
 #include <atomic>
@@ -128,7 +129,8 @@ struct TFrameFigures {
   std::vector<double> Total, Issue, Raster, Rest;
 };
 TFrameFigures FrameTimes(const TFrameCase& Case, int Frames, bool Stages = false) {
-  TMainForm Form(TFormOptions{.StartFrameTimer = false, .DrawScene = Case.DrawScene, .MeasureStages = Stages});
+  TMainForm Form(
+      TFormOptions{.StartFrameTimer = false, .DrawScene = Case.DrawScene, .MeasureStages = Stages});
   Form.show();
   Form.resize(Case.Size);
   for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
@@ -194,7 +196,7 @@ TSteadyFigures SteadyState(int Seconds) {
   return {Cpu, Fps, Skipped};
 }
 // An OpenGL window that only clears: what any OpenGL program of this size pays to show a frame.
-class TEmptyGlWindow : public QOpenGLWidget, QOpenGLFunctions {
+class TEmptyGlWindow : public QOpenGLWindow, QOpenGLFunctions {
   void initializeGL() override { initializeOpenGLFunctions(); }
   void paintGL() override {
     glClearColor(0, 0, 0, 1);
@@ -208,20 +210,7 @@ int StartUp(bool Real, int argc, char** argv) {
   QApplication Application(argc, argv);
   QApplication::setApplicationName("Virelune");
   InstallToolkitMessageBoxes();
-  std::unique_ptr<QOpenGLWidget> Empty;
-  std::unique_ptr<TMainForm> Form;
-  QOpenGLWidget* Panel = nullptr;
-  if (Real) {
-    Form = std::make_unique<TMainForm>();
-    Form->show();
-    Panel = Form->OpenGLPanel;
-  } else {
-    Empty = std::make_unique<TEmptyGlWindow>();
-    Empty->resize(800, 600);
-    Empty->show();
-    Panel = Empty.get();
-  }
-  QObject::connect(Panel, &QOpenGLWidget::frameSwapped, [] {
+  auto ReportFirstFrame = [] {
     static bool Reported = false;
     if (std::exchange(Reported, true)) return;  // frames swapped before the exit are not first
     timespec Now{};
@@ -231,7 +220,22 @@ int StartUp(bool Real, int argc, char** argv) {
     std::printf("%.1f\n", Ms);
     std::fflush(stdout);
     QCoreApplication::exit(0);
-  });
+  };
+  std::unique_ptr<QOpenGLWindow> Empty;
+  std::unique_ptr<TMainForm> Form;
+  if (Real) {
+    Form = std::make_unique<TMainForm>();
+    Form->show();
+    if (auto* Window = dynamic_cast<QOpenGLWindow*>(Form->OpenGLPanel))
+      QObject::connect(Window, &QOpenGLWindow::frameSwapped, ReportFirstFrame);
+    else if (auto* Widget = dynamic_cast<QOpenGLWidget*>(Form->OpenGLPanel))
+      QObject::connect(Widget, &QOpenGLWidget::frameSwapped, ReportFirstFrame);
+  } else {
+    Empty = std::make_unique<TEmptyGlWindow>();
+    Empty->resize(800, 600);
+    Empty->show();
+    QObject::connect(Empty.get(), &QOpenGLWindow::frameSwapped, ReportFirstFrame);
+  }
   const int Status = QApplication::exec();
   if (Form) Form->close();
   return Status;

@@ -74,18 +74,15 @@ void TMainForm::WMFrame() {
     Land->StepFrameTimeWindow(FrameTime);
   }
 
-  // The panel paints (clear, scene) inside this update request and the window is composed at once, so
-  // every frame event is exactly one frame on the screen.
+  // The panel paints (clear, scene) and shows the frame before PaintNow returns, so every frame event is
+  // exactly one frame on the screen. Its update request is sent, not taken from the queue: flushing posted
+  // events from inside a posted event's handler would let the outer loop run on into frame events posted
+  // meanwhile, and never return while drawing is slower than the clock.
   const uint64_t PaintsBefore = FStats.Paints;
   FrameTimerStart();
-  OpenGLPanel->update();
-  // Sent, not taken from the queue: flushing posted events from inside a posted event's handler would
-  // let the outer loop run on into frame events posted meanwhile, and never return while drawing is
-  // slower than the clock. The update request update() queued finds nothing left to paint.
-  QEvent UpdateRequest(QEvent::UpdateRequest);
-  QCoreApplication::sendEvent(this, &UpdateRequest);
+  OpenGLPanel->PaintNow();
   FrameTimerStop();
-  if (!windowHandle() || !windowHandle()->isExposed())
+  if (!OpenGLPanel->IsExposed())
     ++FStats.UnexposedFrames;  // nothing on the screen to draw to, e.g. before the first exposure
   else if (FStats.Paints - PaintsBefore != 1)
     ++FStats.UnevenFrames;
@@ -101,6 +98,14 @@ void TMainForm::PaintPanel() {
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     RenderScene();
+  }
+  if (FFillAlpha) {
+    // The compositor would show the frame's alpha as see-through: it is made opaque, the colours as drawn.
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glClearColor(0, 0, 0, 0);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   }
   if (!FOptions.MeasureStages) return;
   const auto Issued = Clock::now();

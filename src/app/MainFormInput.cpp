@@ -50,8 +50,10 @@ void RunRouteCommand(Command&& Run) {
 bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {
   AcquirePostedFrames();
   const bool IsKey = Event->type() == QEvent::KeyPress || Event->type() == QEvent::KeyRelease;
-  if (IsKey && Watched->isWidgetType() && static_cast<QWidget*>(Watched)->window() == this) {
-    // Key preview: the form sees each key once, whichever of its widgets has the focus.
+  const bool Mine = (OpenGLPanel && Watched == OpenGLPanel->InputReceiver()) ||
+                    (Watched->isWidgetType() && static_cast<QWidget*>(Watched)->window() == this);
+  if (IsKey && Mine) {
+    // Key preview: the form sees each key once, whichever of its widgets (or the drawing panel) has it.
     const auto* Key = static_cast<QKeyEvent*>(Event);
     const TShiftState Shift = ShiftStateOf(Key->modifiers(), QApplication::mouseButtons());
     if (Event->type() == QEvent::KeyPress)
@@ -102,7 +104,7 @@ void TMainForm::FormKeyDown(uint16_t Key, TShiftState Shift) {
       // contexts of the panel there is no such state.
       if (!RC) break;
       const uint8_t Light = Key == 'K' ? AmbientLight : CameraLight;
-      OpenGLPanel->makeCurrent();
+      OpenGLPanel->MakeCurrent();
       SetLightOn(Light, !IsLightEnabled(Light));
       break;
     }
@@ -135,7 +137,7 @@ void TMainForm::FormKeyDown(uint16_t Key, TShiftState Shift) {
       break;
     case 'W':
       if (Land && RC) {
-        OpenGLPanel->makeCurrent();
+        OpenGLPanel->MakeCurrent();
         Land->SetWireFrame(!Land->WireFrame());
       }
       break;
@@ -191,7 +193,11 @@ void TMainForm::OpenGLPanelMouseUp(const QMouseEvent& Event) {
 }
 
 void TMainForm::wheelEvent(QWheelEvent* Event) {
-  // One notch of 120 arrives as 15; the division truncates towards zero.
-  if (Camera) Camera->MouseWheel(Event->angleDelta().y() / 8);
+  MouseWheel(*Event);
   Event->ignore();
+}
+
+void TMainForm::MouseWheel(const QWheelEvent& Event) {
+  // One notch of 120 arrives as 15; the division truncates towards zero.
+  if (Camera) Camera->MouseWheel(Event.angleDelta().y() / 8);
 }

@@ -105,8 +105,10 @@ TMainForm::TMainForm(TFormOptions Options) : FOptions(Options) {
   setFont(FormFont);
   setAutoFillBackground(true);
   setPalette(QApplication::palette());
-  OpenGLPanel = new TOpenGLPanel(this);
+  OpenGLPanel = TOpenGLPanel::Make(this);
   Panels = BuildSidePanels(this);
+  for (QWidget* Panel : {Panels.HelpPanel, Panels.AdvPanel, Panels.OptionPanel})
+    OpenGLPanel->StackAbove(Panel);
   ConnectSidePanels();
   setWindowIcon(BuiltInPicture("Program128"));
   resize(StartClientWidth, StartClientHeight);
@@ -136,14 +138,15 @@ TMainForm::TMainForm(TFormOptions Options) : FOptions(Options) {
 }
 
 void TMainForm::FormCreateGl() {
-  // Runs for every context the panel gets: the first at start, a new one whenever the panel moves to
-  // another top-level window. The simulation and the frame clock outlive a context; only what OpenGL
-  // holds is made again.
+  // Runs for every context the panel gets: the first at its first paint, a new one whenever the toolkit
+  // makes the panel another (an OpenGL widget moved to another top-level window). The simulation and the
+  // frame clock outlive a context; only what OpenGL holds is made again.
   // The panel's surface and context stand for the device context and the rendering context.
-  DC = window()->windowHandle();
-  if (!DC) FailSetUp(NoDeviceContext);
-  RC = OpenGLPanel->context();
+  DC = OpenGLPanel->Surface();
+  if (!DC || !DC->handle()) FailSetUp(NoDeviceContext);
+  RC = OpenGLPanel->Context();
   if (!RC || !RC->isValid()) FailSetUp(NoRenderingContext);
+  FFillAlpha = OpenGLPanel->ShowsAlpha();
 
   if (!Camera) {
     Camera = std::make_unique<cCamera>();
@@ -152,7 +155,7 @@ void TMainForm::FormCreateGl() {
   }
   MakeGlObjects();
   // The projection is the context's too; a panel of unchanged size is not told to resize.
-  OpenGLPanelResize(OpenGLPanel->width(), OpenGLPanel->height());
+  OpenGLPanelResize(OpenGLPanel->Widget()->width(), OpenGLPanel->Widget()->height());
 
   // The window may have been shown before its context existed.
   if (isVisible()) FormShow();
@@ -174,7 +177,7 @@ void TMainForm::MakeGlObjects() {
 
   // Bitmap text from the panel's font.
   if (FPanelGlyphs.empty()) {
-    const QFont PanelFont = OpenGLPanel->font();
+    const QFont PanelFont = TOpenGLPanel::TextFont();
     FPanelGlyphs = RasterizeGlyphs(PanelFont.family().toStdString(), PanelFont.pixelSize(), 500, 32, 222);
   }
   BuildFontLists(FPanelGlyphs);
@@ -219,8 +222,8 @@ void TMainForm::showEvent(QShowEvent* Event) {
 void TMainForm::FormShow() {
   if (FInitialized || !RC) return;
   FInitialized = true;
-  OpenGLPanel->makeCurrent();
-  OpenGLPanelResize(OpenGLPanel->width(), OpenGLPanel->height());
+  OpenGLPanel->MakeCurrent();
+  OpenGLPanelResize(OpenGLPanel->Widget()->width(), OpenGLPanel->Widget()->height());
   Panels.HelpLabel->setText(QString::fromStdString(HelpText()));
   Land = std::make_unique<cLand>();
   Effect = std::make_unique<cEffect>();
@@ -250,7 +253,7 @@ void TMainForm::KeepMinimumOuterSize() {
 
 void TMainForm::resizeEvent(QResizeEvent* Event) {
   QWidget::resizeEvent(Event);
-  OpenGLPanel->setGeometry(rect());
+  OpenGLPanel->Widget()->setGeometry(rect());
   PlaceSidePanels(Panels, width(), height());
   KeepMinimumOuterSize();
 }
@@ -288,7 +291,7 @@ void TMainForm::FormClose() {
   FJoystickPoll.stop();
   // What OpenGL holds for the objects goes with them, the font's lists too.
   if (RC) {
-    OpenGLPanel->makeCurrent();
+    OpenGLPanel->MakeCurrent();
     FreeGlObjects();
   }
   Work.reset();
@@ -319,6 +322,6 @@ void TMainForm::FormDestroy() {
   }
   DC = nullptr;
   // The panel takes its context with it; while this form is still whole, as the context tells it so.
-  delete OpenGLPanel;
+  delete OpenGLPanel->Widget();
   OpenGLPanel = nullptr;
 }

@@ -15,6 +15,7 @@
 #include "ui/SidePanels.h"
 
 class QMouseEvent;
+class QWheelEvent;
 class QOpenGLContext;
 class QWindow;
 class TOpenGLPanel;
@@ -67,6 +68,7 @@ class TMainForm : public QWidget {
   void OpenGLPanelMouseDown(const QMouseEvent& Event);
   void OpenGLPanelMouseMove(const QMouseEvent& Event);
   void OpenGLPanelMouseUp(const QMouseEvent& Event);
+  void MouseWheel(const QWheelEvent& Event);
 
   const TFrameStats& FrameStats() const { return FStats; }
   // Frame events not posted because the window thread was MaxPendingFrames behind. Any thread.
@@ -120,6 +122,7 @@ class TMainForm : public QWidget {
   QOpenGLContext* RC = nullptr;
   QWindow* DC = nullptr;
   bool FInitialized = false;
+  bool FFillAlpha = false;  // the frame's alpha reaches the window's surface: each frame makes it opaque
   uint32_t HeadDL = 0, BodyDL = 0;  // the user's figure
   uint32_t HeadTex = 0, BodyTex = 0;
   // The bitmap text's glyphs, rasterized for the first context; later contexts build their lists from them.

@@ -1,19 +1,9 @@
 #include "app/TOpenGLPanel.h"
 
-#include "app/TMainForm.h"
+#include <QGuiApplication>
 
-#include <QOpenGLContext>
-
-#include "render/OpenGL.h"
-
-TOpenGLPanel::TOpenGLPanel(TMainForm* Form) : QOpenGLWidget(Form), FForm(Form) {
-  setFormat(PixelFormat());
-  // The frame is composed into the window from this buffer: without an alpha channel it reaches the
-  // compositor opaque, whatever alpha the scene leaves behind.
-  setTextureFormat(GL_RGB8);
-  QFont PanelFont("Arial");
-  PanelFont.setPixelSize(10);
-  setFont(PanelFont);
+TOpenGLPanel* TOpenGLPanel::Make(TMainForm* Form) {
+  return QGuiApplication::platformName() == "xcb" ? MakeOpenGLWindowPanel(Form) : MakeOpenGLWidgetPanel(Form);
 }
 
 QSurfaceFormat TOpenGLPanel::PixelFormat() {
@@ -31,26 +21,8 @@ QSurfaceFormat TOpenGLPanel::PixelFormat() {
   return Format;
 }
 
-void TOpenGLPanel::initializeGL() {
-  connect(context(), &QOpenGLContext::aboutToBeDestroyed, FForm, &TMainForm::ContextAboutToGo,
-          Qt::DirectConnection);
-  FForm->FormCreateGl();
-}
-
-void TOpenGLPanel::resizeGL(int Width, int Height) {
-  FForm->OpenGLPanelResize(Width, Height);
-}
-
-void TOpenGLPanel::paintGL() {
-  FForm->PaintPanel();
-}
-
-void TOpenGLPanel::mousePressEvent(QMouseEvent* Event) {
-  FForm->OpenGLPanelMouseDown(*Event);
-}
-void TOpenGLPanel::mouseMoveEvent(QMouseEvent* Event) {
-  FForm->OpenGLPanelMouseMove(*Event);
-}
-void TOpenGLPanel::mouseReleaseEvent(QMouseEvent* Event) {
-  FForm->OpenGLPanelMouseUp(*Event);
+QFont TOpenGLPanel::TextFont() {
+  QFont Font("Arial");
+  Font.setPixelSize(10);
+  return Font;
 }

@@ -1,28 +1,51 @@
-// The drawing panel: an OpenGL surface filling the main window's client area. It hands its context's
-// life and its paints to the main window, which owns everything drawn.
+// The drawing panel: an OpenGL surface filling the main window's client area, under the side panels. It
+// hands its context's life, its paints and its mouse to the main window, which owns everything drawn.
+//
+// Two kinds, one picture. On X11 the panel is an OpenGL window in a window container: its frames go
+// straight to the screen. Elsewhere (Wayland) it is an OpenGL widget, whose frames the toolkit composes
+// into the form's own surface, a full-window copy more per frame: Qt's Wayland platform shows no native
+// child widget, so nothing could stay above a child window there.
 #pragma once
 
-#include <QOpenGLWidget>
+#include <QFont>
+#include <QImage>
+#include <QSurfaceFormat>
 
+class QObject;
+class QOpenGLContext;
+class QWidget;
+class QWindow;
 class TMainForm;
 
-class TOpenGLPanel : public QOpenGLWidget {
+class TOpenGLPanel {
  public:
-  explicit TOpenGLPanel(TMainForm* Form);
+  // The kind this platform shows fastest, as a child of Form, which owns it through Widget().
+  static TOpenGLPanel* Make(TMainForm* Form);
+  virtual ~TOpenGLPanel() = default;
 
   // The format the panel asks for: compatibility profile, double buffer, RGB 888 with no alpha channel
   // (a Wayland compositor shows a window's alpha as see-through, and nothing blends with the frame's own
   // alpha), depth 24, stencil 8, no wait for the display's refresh (frames are paced by the frame clock).
   static QSurfaceFormat PixelFormat();
+  // The font of the bitmap text drawn in the panel.
+  static QFont TextFont();
 
- protected:
-  void initializeGL() override;
-  void resizeGL(int Width, int Height) override;
-  void paintGL() override;
-  void mousePressEvent(QMouseEvent* Event) override;
-  void mouseMoveEvent(QMouseEvent* Event) override;
-  void mouseReleaseEvent(QMouseEvent* Event) override;
-
- private:
-  TMainForm* FForm;
+  virtual QWidget* Widget() = 0;          // its place among the form's widgets
+  virtual QObject* InputReceiver() = 0;   // where the window system delivers the panel's mouse
+  virtual QWindow* Surface() = 0;         // the native surface the frames are shown on
+  virtual QOpenGLContext* Context() = 0;  // null until the first paint
+  // Makes the context current with the panel's drawing buffer bound.
+  virtual void MakeCurrent() = 0;
+  virtual void DoneCurrent() = 0;
+  // Paints one frame and shows it, before returning.
+  virtual void PaintNow() = 0;
+  virtual bool IsExposed() = 0;
+  virtual QImage GrabFramebuffer() = 0;
+  // Whether the frame's alpha reaches the window's surface, where a compositor would show it.
+  virtual bool ShowsAlpha() = 0;
+  // Keeps Overlay, a child of the form made after the panel, above the panel.
+  virtual void StackAbove(QWidget* Overlay) = 0;
 };
+
+TOpenGLPanel* MakeOpenGLWindowPanel(TMainForm* Form);
+TOpenGLPanel* MakeOpenGLWidgetPanel(TMainForm* Form);

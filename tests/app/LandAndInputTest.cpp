@@ -107,13 +107,13 @@ TEST_F(LandAndInput, WShowsTheWireFrame) {
 }
 
 TEST_F(LandAndInput, DragOfTwentyFivePixelsTurnsTwoAndAHalfDegrees) {
-  QWidget* Panel = Form->OpenGLPanel;
+  QObject* Panel = Form->OpenGLPanel->InputReceiver();
   const QPointF From(400, 300), To(425, 300);
-  QMouseEvent Press(QEvent::MouseButtonPress, From, Panel->mapToGlobal(From), Qt::LeftButton, Qt::LeftButton,
+  QMouseEvent Press(QEvent::MouseButtonPress, From, Form->mapToGlobal(From), Qt::LeftButton, Qt::LeftButton,
                     Qt::NoModifier);
-  QMouseEvent Move(QEvent::MouseMove, To, Panel->mapToGlobal(To), Qt::NoButton, Qt::LeftButton,
+  QMouseEvent Move(QEvent::MouseMove, To, Form->mapToGlobal(To), Qt::NoButton, Qt::LeftButton,
                    Qt::NoModifier);
-  QMouseEvent Release(QEvent::MouseButtonRelease, To, Panel->mapToGlobal(To), Qt::LeftButton, Qt::NoButton,
+  QMouseEvent Release(QEvent::MouseButtonRelease, To, Form->mapToGlobal(To), Qt::LeftButton, Qt::NoButton,
                       Qt::NoModifier);
   QApplication::sendEvent(Panel, &Press);
   QApplication::sendEvent(Panel, &Move);
@@ -129,7 +129,7 @@ TEST_F(LandAndInput, WheelAndArrowsReachTheCamera) {
   auto Wheel = [&](int Delta) {
     QWheelEvent Event(QPointF(400, 300), Form->mapToGlobal(QPointF(400, 300)), QPoint(), QPoint(0, Delta),
                       Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(Form.get(), &Event);
+    QApplication::sendEvent(Form->OpenGLPanel->InputReceiver(), &Event);
   };
   Wheel(120);
   EXPECT_EQ(Camera->VelVt, 30);
@@ -171,11 +171,9 @@ TEST_F(LandAndInput, RepaintsBetweenFramesLeaveTheFrameTimeWindowAlone) {
   Tick(2);
   const double ShownBefore = Land->FrmTimeShw, PeakBefore = Land->FrmTimeMax;
   FrameTime = 500;  // a paint that ran the window step would take this as the peak
-  Form->resize(640, 480);
-  QTest::qWait(50);
-  Form->OpenGLPanel->repaint();
-  QCoreApplication::processEvents();
-  EXPECT_GT(Form->FrameStats().Paints, 0u);
+  const uint64_t PaintsBefore = Form->FrameStats().Paints;
+  Form->resize(900, 700);  // the window system asks for the new part to be painted
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Form->FrameStats().Paints > PaintsBefore; }));
   EXPECT_EQ(Land->FrmTimeMax, PeakBefore);
   EXPECT_EQ(Land->FrmTimeShw, ShownBefore);
   Tick(2);  // the next frame event does take it

@@ -22,7 +22,7 @@ using MainFormTest = FormFixture;
 TEST_F(MainFormTest, OpensAsTheProgramStarts) {
   EXPECT_EQ(Form->windowTitle(), "Virelune 3D  -  Interactive 3D room");
   EXPECT_EQ(Form->size(), QSize(800, 600));
-  EXPECT_EQ(Form->OpenGLPanel->geometry(), Form->rect());
+  EXPECT_EQ(Form->OpenGLPanel->Widget()->geometry(), Form->rect());
   const QRect Screen = Form->screen()->availableGeometry();
   EXPECT_LE(std::abs(Form->geometry().center().x() - Screen.center().x()), 1);
   EXPECT_LE(std::abs(Form->geometry().center().y() - Screen.center().y()), 1);
@@ -42,7 +42,7 @@ TEST_F(MainFormTest, OpensAsTheProgramStarts) {
 TEST_F(MainFormTest, ContextHasTheFixedState) {
   RemoveTargets();  // targets placed at random may collide at once, and their fireball lights a light
   Tick(1);          // a drawn frame leaves the state as it found it
-  Form->OpenGLPanel->makeCurrent();
+  Form->OpenGLPanel->MakeCurrent();
   for (GLenum On : {GL_LIGHTING, GL_DEPTH_TEST, GL_CULL_FACE, GL_NORMALIZE, GL_LIGHT0})
     EXPECT_TRUE(glIsEnabled(On)) << std::hex << On;
   for (GLenum Off : {GL_BLEND, GL_TEXTURE_2D, GL_COLOR_MATERIAL, GL_LIGHT1, GL_LIGHT2, GL_LIGHT3})
@@ -69,10 +69,10 @@ TEST_F(MainFormTest, ContextHasTheFixedState) {
   GLfloat Cutoff = 0;
   glGetLightfv(GL_LIGHT1, GL_SPOT_CUTOFF, &Cutoff);
   EXPECT_EQ(Cutoff, 35);
-  const QSurfaceFormat Format = Form->OpenGLPanel->context()->format();
+  const QSurfaceFormat Format = Form->OpenGLPanel->Context()->format();
   EXPECT_GE(Format.depthBufferSize(), 24);
   EXPECT_EQ(Format.profile() == QSurfaceFormat::CoreProfile, false);
-  Form->OpenGLPanel->doneCurrent();
+  Form->OpenGLPanel->DoneCurrent();
 }
 
 TEST_F(MainFormTest, EveryFrameEventDrawsExactlyOneFrame) {
@@ -134,32 +134,28 @@ TEST_F(MainFormTest, FixedCameraShowsTheUserCameraMarker) {
   EXPECT_TRUE(Camera->FixedCam);
 }
 
-// A panel moved to another top-level window gets a new context: the scene is made again in it, and again
-// when the panel comes back, while the simulation goes on with the same objects.
-TEST_F(MainFormTest, ANewContextDrawsTheSameSceneAgain) {
+// The panel's window surface made again (as the toolkit does when a window changes its parent) draws the
+// same scene with the same context, while the simulation goes on with the same objects.
+TEST_F(MainFormTest, ASurfaceMadeAgainDrawsTheSameScene) {
+  auto* Panel = dynamic_cast<QWindow*>(Form->OpenGLPanel);
+  if (!Panel) GTEST_SKIP() << "the panel is a widget on this platform";
   RemoveTargets();
   Tick(2);
   const QImage Before = Screenshot("context-before");
   const cWork* Targets = Work.get();
+  const QOpenGLContext* OldContext = Form->OpenGLPanel->Context();
   const uint64_t FramesBefore = Form->FrameStats().FrameEvents;
 
-  QWidget Elsewhere;
-  Elsewhere.resize(Form->size());
-  Form->OpenGLPanel->setParent(&Elsewhere);
-  Form->OpenGLPanel->show();
-  Elsewhere.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Elsewhere));
-  Tick(2);
-  Form->OpenGLPanel->setParent(Form.get());
-  Form->OpenGLPanel->setGeometry(Form->rect());
-  Form->OpenGLPanel->lower();  // under the side panels again
-  Form->OpenGLPanel->show();
-  Elsewhere.hide();
-  QTest::qWait(50);
+  Panel->destroy();
+  const uint64_t UnexposedBefore = Form->FrameStats().UnexposedFrames;
+  Tick(2);  // the clock runs on without a surface
+  EXPECT_EQ(Form->FrameStats().UnexposedFrames, UnexposedBefore + 1);
+  Panel->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(Panel));
   Tick(2);
   const QImage After = Screenshot("context-after");
 
-  EXPECT_NE(Form->OpenGLPanel->context(), nullptr);
+  EXPECT_EQ(Form->OpenGLPanel->Context(), OldContext);
   EXPECT_EQ(Work.get(), Targets);
   EXPECT_EQ(Form->FrameStats().FrameEvents, FramesBefore + 2);  // the clock ran on meanwhile
   // The floor, textured and lit, is the same picture (the overlay's frame time, top and bottom, may not be).
@@ -171,7 +167,7 @@ TEST_F(MainFormTest, ANewContextDrawsTheSameSceneAgain) {
 }
 
 TEST_F(MainFormTest, ZeroHeightPanelKeepsAFiniteProjection) {
-  Form->OpenGLPanel->makeCurrent();
+  Form->OpenGLPanel->MakeCurrent();
   Form->OpenGLPanelResize(800, 0);
   GLint Viewport[4] = {};
   glGetIntegerv(GL_VIEWPORT, Viewport);
@@ -183,8 +179,8 @@ TEST_F(MainFormTest, ZeroHeightPanelKeepsAFiniteProjection) {
   GLint Mode = 0;
   glGetIntegerv(GL_MATRIX_MODE, &Mode);
   EXPECT_EQ(Mode, GL_MODELVIEW);
-  Form->OpenGLPanelResize(Form->OpenGLPanel->width(), Form->OpenGLPanel->height());
-  Form->OpenGLPanel->doneCurrent();
+  Form->OpenGLPanelResize(Form->OpenGLPanel->Widget()->width(), Form->OpenGLPanel->Widget()->height());
+  Form->OpenGLPanel->DoneCurrent();
 }
 
 TEST_F(MainFormTest, FramesAfterCloseTouchNothing) {

@@ -16,7 +16,7 @@ class TextureLoading : public FormFixture {
  protected:
   void SetUp() override {
     FormFixture::SetUp();
-    Form->OpenGLPanel->makeCurrent();
+    Form->OpenGLPanel->MakeCurrent();
     RecordedMessageBoxes.clear();
   }
   void TearDown() override {

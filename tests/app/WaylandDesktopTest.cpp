@@ -19,9 +19,9 @@
 #include <optional>
 
 #include "app/TOpenGLPanel.h"
+#include "tests/app/FormFixture.h"
 #include "ui/SidePanels.h"
 #include "ui/TAboutForm.h"
-#include "tests/app/FormFixture.h"
 
 namespace {
 
@@ -119,7 +119,7 @@ class WaylandDesktop : public FormFixture {
   QImage RoomPicture() {
     RemoveTargets();
     Tick(2);
-    return Form->OpenGLPanel->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+    return Form->OpenGLPanel->GrabFramebuffer().convertToFormat(QImage::Format_RGB32);
   }
 };
 

@@ -145,14 +145,13 @@ class TRestlessUser {
   }
 
   QPoint RandomPanelPoint() {
-    const QWidget* Panel = FForm.OpenGLPanel;
+    const QWidget* Panel = FForm.OpenGLPanel->Widget();
     return {Pick(std::max(1, Panel->width())), Pick(std::max(1, Panel->height()))};
   }
 
   void SendMouse(QEvent::Type Type, QPoint At, Qt::MouseButton Button, Qt::MouseButtons Buttons) {
-    QWidget* Panel = FForm.OpenGLPanel;
-    QMouseEvent Event(Type, QPointF(At), Panel->mapToGlobal(QPointF(At)), Button, Buttons, Qt::NoModifier);
-    QApplication::sendEvent(Panel, &Event);
+    QMouseEvent Event(Type, QPointF(At), FForm.mapToGlobal(QPointF(At)), Button, Buttons, Qt::NoModifier);
+    QApplication::sendEvent(FForm.OpenGLPanel->InputReceiver(), &Event);
   }
 
   void StartDrag() {
@@ -174,7 +173,7 @@ class TRestlessUser {
     const QPointF At(RandomPanelPoint());
     QWheelEvent Event(At, FForm.mapToGlobal(At), QPoint(), QPoint(0, (Pick(7) - 3) * 120), Qt::NoButton,
                       Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(&FForm, &Event);
+    QApplication::sendEvent(FForm.OpenGLPanel->InputReceiver(), &Event);
   }
 
   void Resize() {
