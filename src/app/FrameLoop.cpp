@@ -82,6 +82,7 @@ void TMainForm::WMFrame() {
   FrameTimerStart();
   OpenGLPanel->PaintNow();
   FrameTimerStop();
+  if (FOptions.FixedFrameTimeMs > 0) FrameTime = FOptions.FixedFrameTimeMs;
   if (!OpenGLPanel->IsExposed())
     ++FStats.UnexposedFrames;  // nothing on the screen to draw to, e.g. before the first exposure
   else if (FStats.Paints - PaintsBefore != 1)

@@ -6,14 +6,12 @@
 #include <QWheelEvent>
 
 #include "app/ProgramObjects.h"
+#include "app/RouteFiles.h"
 #include "app/TMainForm.h"
 #include "app/TOpenGLPanel.h"
 #include "app/VirtualKeys.h"
 #include "camera/cCamera.h"
 #include "platform/MessageBox.h"
-#include "platform/ResourceStore.h"
-#include "platform/TextLinesFile.h"
-#include "platform/qt/DataFolder.h"
 #include "render/uLight.h"
 #include "scene/cEffect.h"
 #include "scene/cLand.h"
@@ -29,11 +27,6 @@ TShiftState ShiftStateOf(Qt::KeyboardModifiers Modifiers, Qt::MouseButtons Butto
   if (Buttons & Qt::RightButton) State |= ssRight;
   if (Buttons & Qt::MiddleButton) State |= ssMiddle;
   return State;
-}
-
-// The route file: in the program's folder, or in the user's data folder when that cannot be written.
-std::string RouteFileName() {
-  return WritableDataFolder(ProgramDir) + "Route.txt";
 }
 
 // A failed route command shows why in the program's error box, and the program carries on.
@@ -142,18 +135,7 @@ void TMainForm::FormKeyDown(uint16_t Key, TShiftState Shift) {
       }
       break;
     case VK::F4:
-      if (Camera)
-        RunRouteCommand([] {
-          // A missing file is first made from the default route built into the program.
-          const std::string FileName = RouteFileName();
-          if (!FileExists(FileName)) {
-            const TResource* Default = FindResource("BINARY", "RouteFile");
-            if (Default)
-              ReplaceFile(FileName, std::string_view(reinterpret_cast<const char*>(Default->Bytes.data()),
-                                                     Default->Bytes.size()));
-          }
-          Camera->LoadRoute(FileName);
-        });
+      if (Camera) RunRouteCommand([] { LoadRouteFile(*Camera, DefaultRouteFileName()); });
       break;
     case VK::F5:
       if (Camera) Camera->PlayRoute();
@@ -165,7 +147,7 @@ void TMainForm::FormKeyDown(uint16_t Key, TShiftState Shift) {
       if (Camera) Camera->RouteDisplay = !Camera->RouteDisplay;
       break;
     case VK::F8:
-      if (Camera) RunRouteCommand([] { Camera->AddRoutePt(RouteFileName()); });
+      if (Camera) RunRouteCommand([] { Camera->AddRoutePt(DefaultRouteFileName()); });
       break;
     default:
       break;

@@ -21,7 +21,7 @@ class TOpenGLWidgetPanel : public QOpenGLWidget, public TOpenGLPanel {
 
   QWidget* Widget() override { return this; }
   QObject* InputReceiver() override { return this; }
-  QWindow* Surface() override { return window()->windowHandle(); }
+  QSurface* Surface() override { return window()->windowHandle(); }
   QOpenGLContext* Context() override { return context(); }
   void MakeCurrent() override { makeCurrent(); }
   void DoneCurrent() override { doneCurrent(); }

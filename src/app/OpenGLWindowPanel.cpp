@@ -31,7 +31,7 @@ class TOpenGLWindowPanel : public QOpenGLWindow, public TOpenGLPanel {
 
   QWidget* Widget() override { return FHost; }
   QObject* InputReceiver() override { return this; }
-  QWindow* Surface() override { return this; }
+  QSurface* Surface() override { return this; }
   QOpenGLContext* Context() override { return context(); }
 
   void MakeCurrent() override {

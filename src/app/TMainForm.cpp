@@ -105,7 +105,7 @@ TMainForm::TMainForm(TFormOptions Options) : FOptions(Options) {
   setFont(FormFont);
   setAutoFillBackground(true);
   setPalette(QApplication::palette());
-  OpenGLPanel = TOpenGLPanel::Make(this);
+  OpenGLPanel = TOpenGLPanel::Make(this, FOptions.Offscreen);
   Panels = BuildSidePanels(this);
   for (QWidget* Panel : {Panels.HelpPanel, Panels.AdvPanel, Panels.OptionPanel})
     OpenGLPanel->StackAbove(Panel);
@@ -143,7 +143,7 @@ void TMainForm::FormCreateGl() {
   // frame clock outlive a context; only what OpenGL holds is made again.
   // The panel's surface and context stand for the device context and the rendering context.
   DC = OpenGLPanel->Surface();
-  if (!DC || !DC->handle()) FailSetUp(NoDeviceContext);
+  if (!DC || !DC->surfaceHandle()) FailSetUp(NoDeviceContext);
   RC = OpenGLPanel->Context();
   if (!RC || !RC->isValid()) FailSetUp(NoRenderingContext);
   FFillAlpha = OpenGLPanel->ShowsAlpha();

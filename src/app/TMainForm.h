@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QEvent>
+#include <QSize>
 #include <QTimer>
 #include <QWidget>
 #include <atomic>
@@ -17,7 +18,7 @@
 class QMouseEvent;
 class QWheelEvent;
 class QOpenGLContext;
-class QWindow;
+class QSurface;
 class TOpenGLPanel;
 
 // The frame event the timer thread posts to the main window. Posted events are never merged.
@@ -35,6 +36,8 @@ struct TFormOptions {
   bool StartFrameTimer = true;  // false: ticks are driven by hand through TimerCallback
   bool DrawScene = true;        // false: frames are cleared and shown only, to measure the floor cost
   bool MeasureStages = false;   // true: each paint waits for the renderer (glFinish) and times its stages
+  QSize Offscreen{};            // not empty: frames are drawn offscreen at this size (a recording)
+  double FixedFrameTimeMs = 0;  // not 0: the frame time the overlay shows, instead of the measured one
 };
 
 // What the frame loop has done, for the tests and the benchmark. Window thread.
@@ -120,7 +123,7 @@ class TMainForm : public QWidget {
   void AcquirePostedFrames() const;
 
   QOpenGLContext* RC = nullptr;
-  QWindow* DC = nullptr;
+  QSurface* DC = nullptr;
   bool FInitialized = false;
   bool FFillAlpha = false;  // the frame's alpha reaches the window's surface: each frame makes it opaque
   uint32_t HeadDL = 0, BodyDL = 0;  // the user's figure

@@ -2,7 +2,8 @@
 
 #include <QGuiApplication>
 
-TOpenGLPanel* TOpenGLPanel::Make(TMainForm* Form) {
+TOpenGLPanel* TOpenGLPanel::Make(TMainForm* Form, QSize Offscreen) {
+  if (!Offscreen.isEmpty()) return MakeOpenGLOffscreenPanel(Form, Offscreen);
   return QGuiApplication::platformName() == "xcb" ? MakeOpenGLWindowPanel(Form) : MakeOpenGLWidgetPanel(Form);
 }
 

@@ -9,18 +9,20 @@
 
 #include <QFont>
 #include <QImage>
+#include <QSize>
 #include <QSurfaceFormat>
 
 class QObject;
 class QOpenGLContext;
 class QWidget;
-class QWindow;
+class QSurface;
 class TMainForm;
 
 class TOpenGLPanel {
  public:
-  // The kind this platform shows fastest, as a child of Form, which owns it through Widget().
-  static TOpenGLPanel* Make(TMainForm* Form);
+  // The kind this platform shows fastest, or an offscreen one of Offscreen's size when that is not empty
+  // (a recording), as a child of Form, which owns it through Widget().
+  static TOpenGLPanel* Make(TMainForm* Form, QSize Offscreen);
   virtual ~TOpenGLPanel() = default;
 
   // The format the panel asks for: compatibility profile, double buffer, RGB 888 with no alpha channel
@@ -32,7 +34,7 @@ class TOpenGLPanel {
 
   virtual QWidget* Widget() = 0;          // its place among the form's widgets
   virtual QObject* InputReceiver() = 0;   // where the window system delivers the panel's mouse
-  virtual QWindow* Surface() = 0;         // the native surface the frames are shown on
+  virtual QSurface* Surface() = 0;        // the surface the frames are drawn on
   virtual QOpenGLContext* Context() = 0;  // null until the first paint
   // Makes the context current with the panel's drawing buffer bound.
   virtual void MakeCurrent() = 0;
@@ -49,3 +51,4 @@ class TOpenGLPanel {
 
 TOpenGLPanel* MakeOpenGLWindowPanel(TMainForm* Form);
 TOpenGLPanel* MakeOpenGLWidgetPanel(TMainForm* Form);
+TOpenGLPanel* MakeOpenGLOffscreenPanel(TMainForm* Form, QSize Size);

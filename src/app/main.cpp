@@ -1,8 +1,13 @@
 // Virelune: start-up and the message loop.
 #include <QApplication>
 #include <QSurfaceFormat>
+#include <algorithm>
 #include <cstdio>
+#include <string>
+#include <vector>
 
+#include "app/CommandLine.h"
+#include "app/FlightRecorder.h"
 #include "app/TMainForm.h"
 #include "app/TOpenGLPanel.h"
 #include "platform/MessageBox.h"
@@ -10,24 +15,39 @@
 #include "platform/qt/TerminationSignals.h"
 
 int main(int argc, char** argv) {
-  // 1. Without a display there is nothing to show: say so in one line.
+  // 1. The command line: nothing opens the window, "--record" makes a video instead.
+  const TCommandLine Line = ParseCommandLine(std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
+  switch (Line.Action) {
+    case TCommandLine::EAction::Help:
+      std::fputs(CommandLineHelp().c_str(), stdout);
+      return EXIT_SUCCESS;
+    case TCommandLine::EAction::Refuse:
+      std::fprintf(stderr, "%s\n", Line.Error.c_str());
+      return 2;
+    default:
+      break;
+  }
+
+  // 2. Without a display there is nothing to draw on: say so in one line.
   if (const std::string Reason = MissingDisplayReason(); !Reason.empty()) {
     std::fprintf(stderr, "%s\n", Reason.c_str());
     return EXIT_FAILURE;
   }
   ReportUnreachableDisplayAsOneLine();
 
-  // 2. The toolkit. The program reads no command line: only its own name is passed on.
+  // 3. The toolkit. Only the program's own name is passed on to it.
   int ArgCount = argc > 0 ? 1 : 0;
   QSurfaceFormat::setDefaultFormat(TOpenGLPanel::PixelFormat());
   QApplication Application(ArgCount, argv);
   QApplication::setApplicationName("Virelune");
   QApplication::setDesktopFileName("example.virelune.Virelune");
 
+  if (Line.Action == TCommandLine::EAction::Record) return RecordFlight(Line.Record, stderr).Status;
+
   InstallToolkitMessageBoxes();
   CloseWindowsOnTerminationSignals();
 
-  // 3. The main window, shown until it is closed.
+  // 4. The main window, shown until it is closed.
   TMainForm Form;
   Form.show();
   return QApplication::exec();

@@ -7,11 +7,7 @@
 #include <vector>
 
 #include "tests/platform/TemporaryFolder.h"
-
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-}
+#include "tests/platform/VideoReader.h"
 
 namespace {
 
@@ -30,47 +26,6 @@ std::vector<uint8_t> TestFrame(int Number) {
       P[3] = 255;
     }
   return Rgba;
-}
-
-// What the file holds, read back with the same libraries: its video stream and every decoded frame.
-struct TReadBack {
-  AVCodecID Codec = AV_CODEC_ID_NONE;
-  int Width = 0, Height = 0, Frames = 0;
-  AVRational Rate{0, 1};
-};
-
-TReadBack ReadBack(const std::string& FileName) {
-  TReadBack R;
-  AVFormatContext* Format = nullptr;
-  if (avformat_open_input(&Format, FileName.c_str(), nullptr, nullptr) < 0) return R;
-  avformat_find_stream_info(Format, nullptr);
-  const int Index = av_find_best_stream(Format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-  if (Index >= 0) {
-    const AVStream* Stream = Format->streams[Index];
-    R.Codec = Stream->codecpar->codec_id;
-    R.Width = Stream->codecpar->width;
-    R.Height = Stream->codecpar->height;
-    R.Rate = Stream->avg_frame_rate;
-    AVCodecContext* Decoder = avcodec_alloc_context3(avcodec_find_decoder(R.Codec));
-    avcodec_parameters_to_context(Decoder, Stream->codecpar);
-    avcodec_open2(Decoder, avcodec_find_decoder(R.Codec), nullptr);
-    AVPacket* Packet = av_packet_alloc();
-    AVFrame* Frame = av_frame_alloc();
-    const auto Drain = [&] {
-      while (avcodec_receive_frame(Decoder, Frame) == 0) ++R.Frames;
-    };
-    while (av_read_frame(Format, Packet) >= 0) {
-      if (Packet->stream_index == Index && avcodec_send_packet(Decoder, Packet) == 0) Drain();
-      av_packet_unref(Packet);
-    }
-    avcodec_send_packet(Decoder, nullptr);
-    Drain();
-    av_frame_free(&Frame);
-    av_packet_free(&Packet);
-    avcodec_free_context(&Decoder);
-  }
-  avformat_close_input(&Format);
-  return R;
 }
 
 struct ContainerCase {
@@ -92,7 +47,7 @@ TEST(VideoEncoder, EachContainerHoldsEveryFrameAtItsSizeAndRate) {
       EXPECT_EQ(Encoder.FramesWritten(), 30);
     }
     EXPECT_EQ(Folder.Names(), std::vector<std::string>{Case.Name}) << "no temporary file left";
-    const TReadBack R = ReadBack(Name);
+    const TVideoInfo R = ReadVideo(Name);
     EXPECT_EQ(R.Codec, Case.Codec) << Case.Name;
     EXPECT_EQ(R.Width, kWidth) << Case.Name;
     EXPECT_EQ(R.Height, kHeight) << Case.Name;

@@ -1,0 +1,88 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+
+#include "platform/VideoEncoder.h"
+
+namespace {
+constexpr int MinWidth = 160, MinHeight = 120, MaxWidth = 3840, MaxHeight = 2160;
+
+// A whole number, all of Text and nothing else.
+template <typename Number>
+bool ReadNumber(std::string_view Text, Number& Value) {
+  const auto [End, Error] = std::from_chars(Text.data(), Text.data() + Text.size(), Value);
+  return Error == std::errc() && End == Text.data() + Text.size() && !Text.empty();
+}
+
+// "WxH" within the range, both even (the video's colour planes are half the size).
+std::string ReadSize(const std::string& Text, TRecordOptions& Options) {
+  const size_t X = Text.find('x');
+  int Width = 0, Height = 0;
+  if (X == std::string::npos || !ReadNumber(std::string_view(Text).substr(0, X), Width) ||
+      !ReadNumber(std::string_view(Text).substr(X + 1), Height))
+    return "The size \"" + Text + "\" is not written as WIDTHxHEIGHT, e.g. 1280x720";
+  if (Width < MinWidth || Width > MaxWidth || Height < MinHeight || Height > MaxHeight)
+    return "The size " + Text + " is out of range: from 160x120 up to 3840x2160";
+  if (Width % 2 != 0 || Height % 2 != 0) return "The size " + Text + " must have an even width and height";
+  Options.Width = Width;
+  Options.Height = Height;
+  return {};
+}
+}  // namespace
+
+TCommandLine ParseCommandLine(const std::vector<std::string>& Arguments) {
+  TCommandLine Line;
+  auto Refuse = [&](std::string Error) {
+    Line.Action = TCommandLine::EAction::Refuse;
+    Line.Error = std::move(Error);
+    return Line;
+  };
+  for (size_t I = 0; I < Arguments.size(); ++I) {
+    const std::string& Option = Arguments[I];
+    if (Option == "--help" || Option == "-h") {
+      Line.Action = TCommandLine::EAction::Help;
+      return Line;
+    }
+    const bool TakesValue =
+        Option == "--record" || Option == "--size" || Option == "--route" || Option == "--seed";
+    if (!TakesValue) return Refuse("Unknown option \"" + Option + "\" (see --help)");
+    if (I + 1 >= Arguments.size()) return Refuse("The option " + Option + " needs a value (see --help)");
+    const std::string& Value = Arguments[++I];
+    if (Option == "--record") {
+      Line.Action = TCommandLine::EAction::Record;
+      Line.Record.FileName = Value;
+    } else if (Option == "--size") {
+      if (std::string Error = ReadSize(Value, Line.Record); !Error.empty()) return Refuse(Error);
+    } else if (Option == "--route") {
+      Line.Record.RouteFile = Value;
+    } else {
+      uint32_t Seed = 0;
+      if (!ReadNumber(std::string_view(Value), Seed))
+        return Refuse("The seed \"" + Value + "\" is not a whole number from 0 to 4294967295");
+      Line.Record.Seed = Seed;
+    }
+  }
+  if (Line.Action != TCommandLine::EAction::Record && Arguments.size() > 0)
+    return Refuse("--size, --route and --seed go with --record FILE (see --help)");
+  if (Line.Action == TCommandLine::EAction::Record && !VideoContainerFor(Line.Record.FileName))
+    return Refuse("Cannot record \"" + Line.Record.FileName +
+                  "\": the file name must end in .mp4, .mkv or .webm");
+  return Line;
+}
+
+std::string CommandLineHelp() {
+  return "Usage: virelune [--record FILE [--size WxH] [--route PATH] [--seed N]]\n"
+         "\n"
+         "Without options, opens the window.\n"
+         "\n"
+         "  --record FILE  flies the route from its first checkpoint and records the flight to FILE, "
+         "offscreen,\n"
+         "                 50 frames a second, until one second after the route's last checkpoint; the\n"
+         "                 extension chooses the format: .mp4 (H.264), .mkv or .webm (VP9). Ctrl+C stops\n"
+         "                 it and keeps what was recorded as FILE with \"-partial\" before the extension.\n"
+         "  --size WxH     the video's size, from 160x120 up to 3840x2160, even numbers (default 1280x720)\n"
+         "  --route PATH   the route file to fly (default: the route file F4 loads)\n"
+         "  --seed N       the seed of the random numbers (targets, effects): the same route, seed and size\n"
+         "                 make the same video (default: from the clock)\n"
+         "  --help         shows this text\n";
+}

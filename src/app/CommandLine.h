@@ -1,0 +1,27 @@
+// The program's command line: with no options it opens its window; "--record" makes a video of a route's
+// flight instead.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct TRecordOptions {
+  std::string FileName;          // the video; its extension chooses the format
+  int Width = 1280;              // even, 160 .. 3840
+  int Height = 720;              // even, 120 .. 2160
+  std::string RouteFile;         // empty: the route file F4 loads
+  std::optional<uint32_t> Seed;  // the random numbers' seed; none: from the clock
+};
+
+struct TCommandLine {
+  enum class EAction : uint8_t { OpenWindow, Record, Help, Refuse } Action = EAction::OpenWindow;
+  TRecordOptions Record;
+  std::string Error;  // with Refuse: the one-line message
+};
+
+// The arguments after the program's name.
+TCommandLine ParseCommandLine(const std::vector<std::string>& Arguments);
+// What "--help" prints.
+std::string CommandLineHelp();

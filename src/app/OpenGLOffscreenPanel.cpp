@@ -1,0 +1,78 @@
+// The drawing panel of a recording: frames drawn into an offscreen buffer of a fixed size, shown nowhere.
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFramebufferObject>
+#include <QWidget>
+#include <memory>
+
+#include "app/TMainForm.h"
+#include "app/TOpenGLPanel.h"
+
+namespace {
+
+// A widget of the form only to hold the panel's place; the context is made when the form is shown.
+class TOpenGLOffscreenPanel : public QWidget, public TOpenGLPanel {
+ public:
+  TOpenGLOffscreenPanel(TMainForm* Form, QSize Size) : QWidget(Form), FForm(Form), FSize(Size) {
+    setFixedSize(Size);  // the form's geometry, which the form gives its panel, does not change the video's
+    FSurface.setFormat(PixelFormat());
+    FSurface.create();
+  }
+  ~TOpenGLOffscreenPanel() override {
+    if (!FContext) return;
+    MakeCurrent();
+    FForm->ContextAboutToGo();
+    FBuffer.reset();
+    FContext->doneCurrent();
+  }
+
+  QWidget* Widget() override { return this; }
+  QObject* InputReceiver() override { return this; }
+  QSurface* Surface() override { return &FSurface; }
+  QOpenGLContext* Context() override { return FContext.get(); }
+  void MakeCurrent() override {
+    if (!FContext) return;
+    FContext->makeCurrent(&FSurface);
+    FBuffer->bind();
+  }
+  void DoneCurrent() override {
+    if (FContext) FContext->doneCurrent();
+  }
+  void PaintNow() override {
+    if (!FContext) return;
+    MakeCurrent();
+    FForm->PaintPanel();
+  }
+  bool IsExposed() override { return FContext != nullptr; }
+  QImage GrabFramebuffer() override {
+    MakeCurrent();
+    return FBuffer ? FBuffer->toImage() : QImage();
+  }
+  bool ShowsAlpha() override { return false; }  // the video's pixels have no alpha
+  void StackAbove(QWidget*) override {}
+
+ protected:
+  void showEvent(QShowEvent*) override {
+    if (FContext) return;
+    FContext = std::make_unique<QOpenGLContext>();
+    FContext->setFormat(PixelFormat());
+    if (!FContext->create() || !FContext->makeCurrent(&FSurface)) return;  // the form reports it
+    FBuffer =
+        std::make_unique<QOpenGLFramebufferObject>(FSize, QOpenGLFramebufferObject::CombinedDepthStencil);
+    FBuffer->bind();
+    FForm->FormCreateGl();
+  }
+
+ private:
+  TMainForm* FForm;
+  QSize FSize;
+  QOffscreenSurface FSurface;
+  std::unique_ptr<QOpenGLContext> FContext;
+  std::unique_ptr<QOpenGLFramebufferObject> FBuffer;
+};
+
+}  // namespace
+
+TOpenGLPanel* MakeOpenGLOffscreenPanel(TMainForm* Form, QSize Size) {
+  return new TOpenGLOffscreenPanel(Form, Size);
+}

@@ -1,0 +1,269 @@
+// Recording a route's flight to a video: its length, its pictures, its repeatability and its refusals.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+
+#include <QProcess>
+#include <QTest>
+
+#include "app/FlightRecorder.h"
+#include "app/ProgramObjects.h"
+#include "app/RouteFiles.h"
+#include "app/TMainForm.h"
+#include "app/TOpenGLPanel.h"
+#include "camera/cCamera.h"
+#include "platform/ResourceStore.h"
+#include "render/Random.h"
+#include "tests/platform/TemporaryFolder.h"
+#include "tests/platform/VideoReader.h"
+
+namespace {
+
+// Two checkpoints ahead of the start pose: a flight of a few seconds.
+constexpr char kShortRoute[] =
+    "1;0.0;-1700.0;500.0;0.0;-1400.0;480.0;0.0;-3.0\n"
+    "2;200.0;-1500.0;420.0;300.0;-1200.0;400.0;20.0;-3.0\n";
+
+void WriteFile(const std::string& FileName, const std::string& Text) {
+  std::ofstream(FileName, std::ios::binary) << Text;
+}
+
+std::string BuiltInRoute() {
+  const TResource* Route = FindResource("BINARY", "RouteFile");
+  return Route ? std::string(Route->Bytes.begin(), Route->Bytes.end()) : std::string();
+}
+
+// The window, set up as a recording sets up its offscreen form, flying the same route. Frame events are
+// driven by hand, two ticks each, as a recording drives them.
+class TWindowFlight {
+ public:
+  TWindowFlight(const std::string& RouteFile, uint32_t Seed, QSize Size)
+      : FForm(TFormOptions{.StartFrameTimer = false, .FixedFrameTimeMs = 1000.0 / VideoFramesPerSecond}) {
+    HelpPanelTag = 0;
+    SeedRandom(Seed);
+    FForm.resize(Size);
+    FForm.show();
+    Exposed = QTest::qWaitForWindowExposed(&FForm) && Camera;
+    if (!Exposed) return;
+    LoadRouteFile(*Camera, RouteFile);
+    Camera->PlayRoute();
+  }
+  void Frame() {
+    FForm.TimerCallback();
+    FForm.TimerCallback();
+    QCoreApplication::sendPostedEvents(&FForm, WM_FRAME);
+  }
+  // Frames until playback passes the last checkpoint.
+  int64_t FlightFrames() {
+    int64_t Frames = 0;
+    while (Camera->RoutePtr < int(Camera->Route.size()) && Frames < 100000) {
+      Frame();
+      ++Frames;
+    }
+    return Frames;
+  }
+  QImage Picture() { return FForm.OpenGLPanel->GrabFramebuffer().convertToFormat(QImage::Format_RGB888); }
+
+  bool Exposed = false;
+
+ private:
+  TMainForm FForm;
+};
+
+// The program, started with Arguments; its standard error is read as it comes.
+class TProgram {
+ public:
+  explicit TProgram(const QStringList& Arguments) {
+    QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
+    Env.insert("XDG_RUNTIME_DIR", QString::fromStdString(FRuntime.Path()));  // Qt warns without it
+    FProcess.setProcessEnvironment(Env);
+    FProcess.setReadChannel(QProcess::StandardError);
+    FProcess.start(VIRELUNE_PROGRAM, Arguments);
+  }
+  QProcess& operator*() { return FProcess; }
+  QProcess* operator->() { return &FProcess; }
+
+ private:
+  TemporaryFolder FRuntime;
+  QProcess FProcess;
+};
+
+TRecordResult Record(const TRecordOptions& Options) {
+  HelpPanelTag = 0;
+  return RecordFlight(Options, stderr);
+}
+
+TEST(FlightRecording, TheBuiltInRouteMakesAVideoOfItsFlightAndOneSecondMore) {
+  TemporaryFolder Folder;
+  WriteFile(Folder.File("Route.txt"), BuiltInRoute());
+  const TRecordResult Result = Record({.FileName = Folder.File("flight.mp4"),
+                                       .Width = 320,
+                                       .Height = 240,
+                                       .RouteFile = Folder.File("Route.txt"),
+                                       .Seed = 3});
+  ASSERT_EQ(Result.Status, 0);
+  EXPECT_EQ(Result.SavedAs, Folder.File("flight.mp4"));
+
+  int64_t FlightFrames = 0;
+  {
+    TWindowFlight Window(Folder.File("Route.txt"), 3, QSize(400, 300));
+    ASSERT_TRUE(Window.Exposed);
+    FlightFrames = Window.FlightFrames();
+  }
+  const TVideoInfo Video = ReadVideo(Folder.File("flight.mp4"));
+  EXPECT_GT(FlightFrames, 500);
+  EXPECT_EQ(Video.Frames, FlightFrames + VideoFramesPerSecond);
+  EXPECT_EQ(Video.Width, 320);
+  EXPECT_EQ(Video.Height, 240);
+  EXPECT_EQ(Video.Rate.num, VideoFramesPerSecond * Video.Rate.den);
+  EXPECT_EQ(Video.Codec, AV_CODEC_ID_H264);
+  std::vector<std::string> Names = Folder.Names();
+  std::sort(Names.begin(), Names.end());
+  EXPECT_EQ(Names, (std::vector<std::string>{"Route.txt", "flight.mp4"})) << "no temporary file left";
+}
+
+TEST(FlightRecording, AFrameIsTheWindowsPictureAndTheSameSeedMakesTheSameFrames) {
+  TemporaryFolder Folder;
+  WriteFile(Folder.File("Route.txt"), kShortRoute);
+  const QSize Size(480, 360);
+  constexpr int kCompared = 40;  // the frame compared with the window's
+  for (const char* Name : {"one.mkv", "two.mkv"})
+    ASSERT_EQ(Record({.FileName = Folder.File(Name),
+                      .Width = Size.width(),
+                      .Height = Size.height(),
+                      .RouteFile = Folder.File("Route.txt"),
+                      .Seed = 11})
+                  .Status,
+              0);
+
+  std::vector<std::vector<uint8_t>> Frames;
+  const TVideoInfo One =
+      ReadVideo(Folder.File("one.mkv"), [&](int, const std::vector<uint8_t>& Rgb) { Frames.push_back(Rgb); });
+  EXPECT_EQ(One.Codec, AV_CODEC_ID_VP9);
+  ASSERT_GT(One.Frames, kCompared);
+  int Different = 0;
+  const TVideoInfo Two = ReadVideo(Folder.File("two.mkv"), [&](int Index, const std::vector<uint8_t>& Rgb) {
+    Different += Index < int(Frames.size()) && Rgb == Frames[size_t(Index)] ? 0 : 1;
+  });
+  EXPECT_EQ(Two.Frames, One.Frames);
+  EXPECT_EQ(Different, 0) << "frames of the second recording that differ from the first";
+
+  TWindowFlight Window(Folder.File("Route.txt"), 11, Size);
+  ASSERT_TRUE(Window.Exposed);
+  for (int I = 0; I <= kCompared; ++I) Window.Frame();
+  const QImage Picture = Window.Picture();
+  ASSERT_EQ(Picture.size(), Size);
+  QImage Decoded(Frames[kCompared].data(), Size.width(), Size.height(), Size.width() * 3,
+                 QImage::Format_RGB888);
+  Decoded.save(TEST_OUTPUT_DIR "/recorded-frame.png");
+  Picture.save(TEST_OUTPUT_DIR "/recorded-frame-window.png");
+  // The encoder's loss: small on average, and no pixel far off but at sharp edges.
+  int64_t Sum = 0, Far = 0;
+  for (int y = 0; y < Size.height(); ++y)
+    for (int x = 0; x < Size.width(); ++x) {
+      const QColor A = Picture.pixelColor(x, y), B = Decoded.pixelColor(x, y);
+      const int D =
+          std::abs(A.red() - B.red()) + std::abs(A.green() - B.green()) + std::abs(A.blue() - B.blue());
+      Sum += D;
+      Far += D > 96 ? 1 : 0;
+    }
+  const double Mean = double(Sum) / (3.0 * Size.width() * Size.height());
+  EXPECT_LT(Mean, 3.0) << "mean difference per channel";
+  EXPECT_LT(Far, Size.width() * Size.height() / 100) << "pixels far off";
+  int Bright = 0;
+  for (int y = 0; y < Size.height(); ++y)
+    for (int x = 0; x < Size.width(); ++x) Bright += Picture.pixelColor(x, y).value() > 60 ? 1 : 0;
+  EXPECT_GT(Bright, Size.width() * Size.height() / 4) << "the window drew the room";
+}
+
+// The program itself, asked to record: each bad input is one line on standard error, a status that is
+// not 0, and nothing under the asked name.
+TEST(FlightRecording, BadInputGetsItsMessageAndWritesNothing) {
+  TemporaryFolder Folder;
+  WriteFile(Folder.File("damaged.txt"), "1;0;-1700;500;0;-1400;x480;0;-3\n");
+  WriteFile(Folder.File("empty.txt"), "");
+  const std::string Video = Folder.File("clip.mp4");
+  struct BadCase {
+    std::vector<std::string> Arguments;
+    std::string Message;
+  };
+  const BadCase kCases[] = {
+      {{"--record", Folder.File("clip.avi")}, "the file name must end in .mp4, .mkv or .webm"},
+      {{"--record", Video, "--size", "640by480"}, "is not written as WIDTHxHEIGHT"},
+      {{"--record", Video, "--size", "100x100"}, "is out of range: from 160x120 up to 3840x2160"},
+      {{"--record", Video, "--size", "4000x2000"}, "is out of range"},
+      {{"--record", Video, "--seed", "-1"}, "is not a whole number"},
+      {{"--record"}, "needs a value"},
+      {{"--size", "320x240"}, "go with --record FILE"},
+      {{"--record", Video, "--route", Folder.File("missing.txt")},
+       "missing.txt\". No such file or directory"},
+      {{"--record", Video, "--route", Folder.File("damaged.txt")},
+       "'x480' is not a valid floating point value"},
+      {{"--record", Video, "--route", Folder.File("empty.txt")}, "holds no checkpoints"},
+      {{"--record", Folder.File("no-such-folder/clip.mp4"), "--route", Folder.File("damaged.txt")},
+       "not a valid"},
+      {{"--record", "/proc/clip.webm", "--route", Folder.File("empty.txt")}, "holds no checkpoints"},
+  };
+  for (const BadCase& Case : kCases) {
+    QStringList Arguments;
+    for (const std::string& A : Case.Arguments) Arguments << QString::fromStdString(A);
+    TProgram Program(Arguments);
+    ASSERT_TRUE(Program->waitForFinished(60000));
+    const QString Error = QString::fromUtf8(Program->readAllStandardError()).trimmed();
+    EXPECT_NE(Program->exitCode(), 0) << Arguments.join(' ').toStdString();
+    EXPECT_TRUE(Error.contains(QString::fromStdString(Case.Message)))
+        << Arguments.join(' ').toStdString() << ": " << Error.toStdString();
+    EXPECT_EQ(Error.count('\n'), 0) << "one line: " << Error.toStdString();
+    EXPECT_FALSE(std::filesystem::exists(Video)) << Arguments.join(' ').toStdString();
+  }
+  std::vector<std::string> Names = Folder.Names();
+  std::sort(Names.begin(), Names.end());
+  EXPECT_EQ(Names, (std::vector<std::string>{"damaged.txt", "empty.txt"}));
+}
+
+// A folder that cannot be written: the encoder's own message, and nothing left behind.
+TEST(FlightRecording, AFolderThatCannotBeWrittenIsNamed) {
+  TemporaryFolder Folder;
+  WriteFile(Folder.File("Route.txt"), kShortRoute);
+  TProgram Program({"--record", QString::fromStdString(Folder.File("none/clip.mp4")), "--route",
+                    QString::fromStdString(Folder.File("Route.txt"))});
+  ASSERT_TRUE(Program->waitForFinished(60000));
+  const QString Error = QString::fromUtf8(Program->readAllStandardError()).trimmed();
+  EXPECT_EQ(Program->exitCode(), 1);
+  EXPECT_TRUE(Error.contains("none")) << Error.toStdString();
+  EXPECT_EQ(Error.count('\n'), 0) << Error.toStdString();
+  EXPECT_EQ(Folder.Names(), (std::vector<std::string>{"Route.txt"}));
+}
+
+// Ctrl+C stops a recording: what was recorded is a finished video under the "-partial" name.
+TEST(FlightRecording, CtrlCKeepsAPartialVideo) {
+  TemporaryFolder Folder;
+  WriteFile(Folder.File("Route.txt"), BuiltInRoute());
+  TProgram Program({"--record", QString::fromStdString(Folder.File("clip.webm")), "--size", "160x120",
+                    "--route", QString::fromStdString(Folder.File("Route.txt"))});
+  ASSERT_TRUE(Program->waitForStarted(10000));
+  // Not a terminal: a plain line for each second of video.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Program->canReadLine() || Program->state() != QProcess::Running; },
+                              60000));
+  const QString Progress = QString::fromUtf8(Program->readLine());
+  EXPECT_TRUE(Progress.startsWith("50 frames, checkpoint ")) << Progress.toStdString();
+  EXPECT_TRUE(Progress.contains(" of 18, ") && Progress.contains("00:01.00 of video"))
+      << Progress.toStdString();
+  ASSERT_EQ(Program->state(), QProcess::Running) << Program->readAllStandardError().toStdString();
+  ASSERT_GT(Program->processId(), 0);
+  ::kill(pid_t(Program->processId()), SIGINT);
+  ASSERT_TRUE(Program->waitForFinished(60000));
+  EXPECT_EQ(Program->exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(Program->exitCode(), 128 + SIGINT);
+  const QString Said = QString::fromUtf8(Program->readAllStandardError());
+  EXPECT_TRUE(Said.contains("Stopped: ") && Said.contains("clip-partial.webm")) << Said.toStdString();
+  EXPECT_FALSE(std::filesystem::exists(Folder.File("clip.webm")));
+  const TVideoInfo Partial = ReadVideo(Folder.File("clip-partial.webm"));
+  EXPECT_GE(Partial.Frames, VideoFramesPerSecond);
+  EXPECT_EQ(Partial.Codec, AV_CODEC_ID_VP9);
+}
+
+}  // namespace
