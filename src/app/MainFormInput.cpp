@@ -43,9 +43,8 @@ void RunRouteCommand(Command&& Run) {
 bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {
   AcquirePostedFrames();
   const bool IsKey = Event->type() == QEvent::KeyPress || Event->type() == QEvent::KeyRelease;
-  const bool Mine = (OpenGLPanel && Watched == OpenGLPanel->InputReceiver()) ||
-                    (Watched->isWidgetType() && static_cast<QWidget*>(Watched)->window() == this);
-  if (IsKey && Mine) {
+  if (IsKey && ((OpenGLPanel && Watched == OpenGLPanel->InputReceiver()) ||
+                (Watched->isWidgetType() && static_cast<QWidget*>(Watched)->window() == this))) {
     // Key preview: the form sees each key once, whichever of its widgets (or the drawing panel) has it.
     const auto* Key = static_cast<QKeyEvent*>(Event);
     const TShiftState Shift = ShiftStateOf(Key->modifiers(), QApplication::mouseButtons());

@@ -322,6 +322,8 @@ void TMainForm::FormDestroy() {
   }
   DC = nullptr;
   // The panel takes its context with it; while this form is still whole, as the context tells it so.
-  delete OpenGLPanel->Widget();
+  // Events sent while it goes find no panel.
+  QWidget* Panel = OpenGLPanel->Widget();
   OpenGLPanel = nullptr;
+  delete Panel;
 }
