@@ -7,7 +7,8 @@
 // "virelune_bench frames empty|view|particles [count] [WxH]" draws one case alone, for a profiler or a
 // comparison, at a client size of its own (the display must be as large: xvfb-run -s "-screen 0
 // 2560x1440x24");
-// "virelune_bench ticks [seconds]" measures the frame clock's ticks alone.
+// "virelune_bench ticks [seconds]" measures the frame clock's ticks alone; "virelune_bench record [WxH]"
+// the speed of a recording of the built-in route.
 #include <sys/resource.h>
 
 #include <QApplication>
@@ -22,10 +23,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "app/FlightRecorder.h"
 #include "app/ProgramObjects.h"
 #include "app/TMainForm.h"
 #include "app/TOpenGLPanel.h"
@@ -33,6 +36,8 @@
 #include "camera/cCamera.h"
 #include "platform/MessageBox.h"
 #include "platform/PeriodicTimer.h"
+#include "platform/ResourceStore.h"
+#include "platform/TextLinesFile.h"
 #include "render/Random.h"
 #include "render/SceneLock.h"
 #include "scene/cEffect.h"
@@ -204,6 +209,29 @@ class TEmptyGlWindow : public QOpenGLWindow, QOpenGLFunctions {
   }
 };
 
+// Frames a second of a recording of the built-in route at a size, the video encoded as an MP4 file.
+double RecordingSpeed(QSize Size, uint32_t Seed) {
+  const TResource* Route = FindResource("BINARY", "RouteFile");
+  char Folder[] = "/tmp/virelune-bench-XXXXXX";
+  if (!Route || !::mkdtemp(Folder)) return 0;
+  const std::string RouteFile = std::string(Folder) + "/Route.txt",
+                    Video = std::string(Folder) + "/flight.mp4";
+  ReplaceFile(RouteFile,
+              std::string_view(reinterpret_cast<const char*>(Route->Bytes.data()), Route->Bytes.size()));
+  std::FILE* Quiet = std::fopen("/dev/null", "w");
+  const auto Start = Clock::now();
+  const TRecordResult Result = RecordFlight({.FileName = Video,
+                                             .Width = Size.width(),
+                                             .Height = Size.height(),
+                                             .RouteFile = RouteFile,
+                                             .Seed = Seed},
+                                            Quiet ? Quiet : stderr);
+  const double Seconds = std::chrono::duration<double>(Clock::now() - Start).count();
+  if (Quiet) std::fclose(Quiet);
+  std::filesystem::remove_all(Folder);
+  return Result.Status == 0 ? double(Result.FramesWritten) / Seconds : 0;
+}
+
 // Shows the program's window (Real) or the empty one, as the program's start does, and prints the time
 // from the starter's clock reading to the first frame swapped to the screen.
 int StartUp(bool Real, int argc, char** argv) {
@@ -253,6 +281,14 @@ int main(int argc, char** argv) {
     std::printf("drift: %.3f ms\n", Ticks.DriftMs);
     return 0;
   }
+  if (argc >= 2 && std::strcmp(argv[1], "record") == 0) {
+    // "record [WxH]": the recording's speed at one size.
+    QSize Size(1280, 720);
+    if (argc > 2 && std::sscanf(argv[2], "%dx%d", &Size.rwidth(), &Size.rheight()) != 2) return 2;
+    std::printf("recording the built-in route at %d x %d: %.1f frames/s\n", Size.width(), Size.height(),
+                RecordingSpeed(Size, 1));
+    return 0;
+  }
   if (argc >= 3 && std::strcmp(argv[1], "frames") == 0) {
     // One case alone, for a profiler: "frames empty|view|particles [count] [WxH]".
     const std::string Name = argv[2];
@@ -282,6 +318,9 @@ int main(int argc, char** argv) {
   ReportFrames("frame: land and overlay, fixed camera", {.FixedCam = true}, 500);
   ReportFrames("frame: with 200 particles in view", {.Particles = 200}, 300);
   ReportFrames("frame: user camera view, 1920 x 1080", {.Size = {1920, 1080}}, 200);
+  for (const QSize Size : {QSize(320, 240), QSize(1280, 720)})
+    std::printf("recording the built-in route at %d x %d: %.1f frames/s\n", Size.width(), Size.height(),
+                RecordingSpeed(Size, 1));
   const auto Steady = SteadyState(10);
   std::printf(
       "steady state over 10 s, start scene: %.0f%% of one core (all threads, renderer included), "
