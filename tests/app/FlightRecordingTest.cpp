@@ -79,6 +79,10 @@ class TProgram {
   explicit TProgram(const QStringList& Arguments) {
     QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
     Env.insert("XDG_RUNTIME_DIR", QString::fromStdString(FRuntime.Path()));  // Qt warns without it
+    // Mesa unloads its driver before the exit, and what the driver keeps is then reported as a leak from
+    // an unknown module. The recorder's own code is leak-checked in this process, where the driver stays.
+    if (Env.contains("ASAN_OPTIONS"))
+      Env.insert("ASAN_OPTIONS", Env.value("ASAN_OPTIONS") + ":detect_leaks=0");
     FProcess.setProcessEnvironment(Env);
     FProcess.setReadChannel(QProcess::StandardError);
     FProcess.start(VIRELUNE_PROGRAM, Arguments);
