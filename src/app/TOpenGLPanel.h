@@ -1,10 +1,11 @@
 // The drawing panel: an OpenGL surface filling the main window's client area, under the side panels. It
 // hands its context's life, its paints and its mouse to the main window, which owns everything drawn.
 //
-// Two kinds, one picture. On X11 the panel is an OpenGL window in a window container: its frames go
+// Three kinds, one picture. On X11 the panel is an OpenGL window in a window container: its frames go
 // straight to the screen. Elsewhere (Wayland) it is an OpenGL widget, whose frames the toolkit composes
 // into the form's own surface, a full-window copy more per frame: Qt's Wayland platform shows no native
-// child widget, so nothing could stay above a child window there.
+// child widget, so nothing could stay above a child window there. A recording draws into an offscreen
+// buffer of the video's size.
 #pragma once
 
 #include <QFont>
@@ -14,8 +15,8 @@
 
 class QObject;
 class QOpenGLContext;
-class QWidget;
 class QSurface;
+class QWidget;
 class TMainForm;
 
 class TOpenGLPanel {
