@@ -100,14 +100,6 @@ void TMainForm::PaintPanel() {
     glLoadIdentity();
     RenderScene();
   }
-  if (FFillAlpha) {
-    // The compositor would show the frame's alpha as see-through: it is made opaque, the colours as drawn.
-    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glClearColor(0, 0, 0, 0);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  }
   if (!FOptions.MeasureStages) return;
   const auto Issued = Clock::now();
   glFinish();

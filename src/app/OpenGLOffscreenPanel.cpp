@@ -48,7 +48,6 @@ class TOpenGLOffscreenPanel : public QWidget, public TOpenGLPanel {
     MakeCurrent();
     return FBuffer ? FBuffer->toImage() : QImage();
   }
-  bool ShowsAlpha() override { return false; }  // the video's pixels have no alpha
   void StackAbove(QWidget*) override {}
 
  protected:

@@ -35,8 +35,7 @@ class TOpenGLWidgetPanel : public QOpenGLWidget, public TOpenGLPanel {
   }
   bool IsExposed() override { return window()->windowHandle() && window()->windowHandle()->isExposed(); }
   QImage GrabFramebuffer() override { return grabFramebuffer(); }
-  bool ShowsAlpha() override { return false; }  // composed from the RGB buffer above
-  void StackAbove(QWidget*) override {}         // sibling widgets made later stand above it
+  void StackAbove(QWidget*) override {}  // sibling widgets made later stand above it
 
  protected:
   void initializeGL() override {

@@ -52,7 +52,6 @@ class TOpenGLWindowPanel : public QOpenGLWindow, public TOpenGLPanel {
   }
   bool IsExposed() override { return isExposed(); }
   QImage GrabFramebuffer() override { return grabFramebuffer(); }
-  bool ShowsAlpha() override { return format().alphaBufferSize() > 0; }
   // A native widget, and with it its siblings, the container among them: native windows stack as the
   // widgets do.
   void StackAbove(QWidget* Overlay) override { Overlay->setAttribute(Qt::WA_NativeWindow); }

@@ -146,7 +146,6 @@ void TMainForm::FormCreateGl() {
   if (!DC || !DC->surfaceHandle()) FailSetUp(NoDeviceContext);
   RC = OpenGLPanel->Context();
   if (!RC || !RC->isValid()) FailSetUp(NoRenderingContext);
-  FFillAlpha = OpenGLPanel->ShowsAlpha();
 
   if (!Camera) {
     Camera = std::make_unique<cCamera>();

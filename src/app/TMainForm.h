@@ -125,7 +125,6 @@ class TMainForm : public QWidget {
   QOpenGLContext* RC = nullptr;
   QSurface* DC = nullptr;
   bool FInitialized = false;
-  bool FFillAlpha = false;  // the frame's alpha reaches the window's surface: each frame makes it opaque
   uint32_t HeadDL = 0, BodyDL = 0;  // the user's figure
   uint32_t HeadTex = 0, BodyTex = 0;
   // The bitmap text's glyphs, rasterized for the first context; later contexts build their lists from them.

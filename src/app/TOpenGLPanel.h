@@ -44,8 +44,6 @@ class TOpenGLPanel {
   virtual void PaintNow() = 0;
   virtual bool IsExposed() = 0;
   virtual QImage GrabFramebuffer() = 0;
-  // Whether the frame's alpha reaches the window's surface, where a compositor would show it.
-  virtual bool ShowsAlpha() = 0;
   // Keeps Overlay, a child of the form made after the panel, above the panel.
   virtual void StackAbove(QWidget* Overlay) = 0;
 };
