@@ -34,7 +34,7 @@ struct THRTimer {
 // Ways the tests run the form; the program itself always uses the defaults.
 struct TFormOptions {
   bool StartFrameTimer = true;  // false: ticks are driven by hand through TimerCallback
-  bool DrawScene = true;        // false: frames are cleared and shown only, to measure the floor cost
+  bool DrawScene = true;        // false: frames are cleared and shown only (the floor cost, a flight counted)
   bool MeasureStages = false;   // true: each paint waits for the renderer (glFinish) and times its stages
   QSize Offscreen{};            // not empty: frames are drawn offscreen at this size (a recording)
   double FixedFrameTimeMs = 0;  // not 0: the frame time the overlay shows, instead of the measured one

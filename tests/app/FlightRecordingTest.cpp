@@ -37,11 +37,14 @@ std::string BuiltInRoute() {
 }
 
 // The window, set up as a recording sets up its offscreen form, flying the same route. Frame events are
-// driven by hand, two ticks each, as a recording drives them.
+// driven by hand, two ticks each, as a recording drives them. Without DrawScene the frames only clear the
+// picture: the flight is the same, drawn faster.
 class TWindowFlight {
  public:
-  TWindowFlight(const std::string& RouteFile, uint32_t Seed, QSize Size)
-      : FForm(TFormOptions{.StartFrameTimer = false, .FixedFrameTimeMs = 1000.0 / VideoFramesPerSecond}) {
+  TWindowFlight(const std::string& RouteFile, uint32_t Seed, QSize Size, bool DrawScene = true)
+      : FForm(TFormOptions{.StartFrameTimer = false,
+                           .DrawScene = DrawScene,
+                           .FixedFrameTimeMs = 1000.0 / VideoFramesPerSecond}) {
     HelpPanelTag = 0;
     SeedRandom(Seed);
     FForm.resize(Size);
@@ -104,8 +107,8 @@ TEST(FlightRecording, TheBuiltInRouteMakesAVideoOfItsFlightAndOneSecondMore) {
   TemporaryFolder Folder;
   WriteFile(Folder.File("Route.txt"), BuiltInRoute());
   const TRecordResult Result = Record({.FileName = Folder.File("flight.mp4"),
-                                       .Width = 320,
-                                       .Height = 240,
+                                       .Width = 160,
+                                       .Height = 120,
                                        .RouteFile = Folder.File("Route.txt"),
                                        .Seed = 3});
   ASSERT_EQ(Result.Status, 0);
@@ -113,15 +116,15 @@ TEST(FlightRecording, TheBuiltInRouteMakesAVideoOfItsFlightAndOneSecondMore) {
 
   int64_t FlightFrames = 0;
   {
-    TWindowFlight Window(Folder.File("Route.txt"), 3, QSize(400, 300));
+    TWindowFlight Window(Folder.File("Route.txt"), 3, QSize(400, 300), /*DrawScene=*/false);
     ASSERT_TRUE(Window.Exposed);
     FlightFrames = Window.FlightFrames();
   }
   const TVideoInfo Video = ReadVideo(Folder.File("flight.mp4"));
   EXPECT_GT(FlightFrames, 500);
   EXPECT_EQ(Video.Frames, FlightFrames + VideoFramesPerSecond);
-  EXPECT_EQ(Video.Width, 320);
-  EXPECT_EQ(Video.Height, 240);
+  EXPECT_EQ(Video.Width, 160);
+  EXPECT_EQ(Video.Height, 120);
   EXPECT_EQ(Video.Rate.num, VideoFramesPerSecond * Video.Rate.den);
   EXPECT_EQ(Video.Codec, AV_CODEC_ID_H264);
   std::vector<std::string> Names = Folder.Names();
