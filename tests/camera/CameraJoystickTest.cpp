@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "camera/StartPoses.h"
 #include "camera/cCamera.h"
 #include "platform/Joystick.h"
 #include "render/Random.h"
@@ -15,8 +16,8 @@
 
 namespace {
 
-constexpr TCamDef kUser{{0, -2000, 500}, 0, 0, 300};
-constexpr TCamDef kFixed{{1500, 1500, 500}, -5, 225, 300};
+// The user camera at its start, looking level.
+constexpr TCamDef kLevelUser{UserStart.Src, 0, UserStart.AngH, UserStart.Dist};
 enum { AxisX, AxisY, AxisZ, AxisR };
 
 // SDL's joystick subsystem for the test, with a virtual device plugged in before the camera looks.
@@ -53,7 +54,7 @@ class VirtualJoystick : public ::testing::Test {
   }
   void MakeCamera() {
     Camera = std::make_unique<cCamera>();
-    Camera->Init(kUser, kFixed);
+    Camera->Init(kLevelUser, FixedStart);
     Camera->Joy.Enabled = true;
   }
   // A reading on the 0..65535 scale.

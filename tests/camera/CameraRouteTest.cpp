@@ -3,6 +3,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "camera/StartPoses.h"
 #include "camera/cCamera.h"
 #include "platform/ResourceStore.h"
 #include "render/Geometry.h"
@@ -10,9 +11,6 @@
 #include "tests/platform/TemporaryFolder.h"
 
 namespace {
-
-constexpr TCamDef kUser{{0, -2000, 500}, -3, 0, 300};
-constexpr TCamDef kFixed{{1500, 1500, 500}, -5, 225, 300};
 
 std::string DefaultRoute() {
   const TResource* R = FindResource("BINARY", "RouteFile");
@@ -22,7 +20,7 @@ std::string DefaultRoute() {
 // A camera at its start pose and a route file in a folder of its own.
 class CameraRoute : public ::testing::Test {
  protected:
-  void SetUp() override { Cam.Init(kUser, kFixed); }
+  void SetUp() override { Cam.Init(UserStart, FixedStart); }
   // The message a route operation throws, or "" when it succeeds.
   template <typename Operation>
   static std::string ErrorOf(Operation&& Run) {
@@ -119,7 +117,7 @@ TEST_F(CameraRoute, ABadNumberStopsTheLoadAtItsLine) {
   EXPECT_FALSE(Cam.RoutePlaying);
   Cam.RoutePlaying = true;
   Cam.Update();
-  EXPECT_NE(Cam.Src.Y, kUser.Src.Y);
+  EXPECT_NE(Cam.Src.Y, UserStart.Src.Y);
   for (double V : {Cam.Src.X, Cam.Src.Y, Cam.Src.Z, Cam.AngH, Cam.AngV}) EXPECT_TRUE(std::isfinite(V));
 }
 
@@ -223,7 +221,7 @@ TEST_F(CameraRoute, AnEmptyFileIsARouteWithNothingToFly) {
   EXPECT_TRUE(Cam.RoutePlaying);
   Cam.Ctrl.KeyUp = true;
   Cam.Update();
-  EXPECT_EQ(Cam.Src.Y, kUser.Src.Y) << "the camera stands still";
+  EXPECT_EQ(Cam.Src.Y, UserStart.Src.Y) << "the camera stands still";
 }
 
 }  // namespace

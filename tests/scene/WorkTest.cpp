@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr TGlColor kWhite{1, 1, 1, 1};
+constexpr TGlColor kShotColour{1, 1, 1, 1};  // white
 
 // The target set on a hand-driven tick with a fixed seed, with the camera and the effects it works with.
 class Targets : public ::testing::Test {
@@ -45,7 +45,7 @@ TEST_F(Targets, ShotHitsWithinRadiusPlusFive) {
   for (const auto& [Distance, Hits] : kCases) {
     cWork W;
     TObj* T = W.AddTarget(0, 0, 0, 500, 0, 0, 0);
-    Effect->CreateShot(Distance, 0, 500, 0, 0, 0, 200, kWhite);
+    Effect->CreateShot(Distance, 0, 500, 0, 0, 0, 200, kShotColour);
     W.Update();
     EXPECT_EQ(T->Points, Hits ? 1u : 0u) << Distance;
     EXPECT_EQ(W.Shots, Hits ? 103u : 100u) << Distance;
@@ -56,8 +56,8 @@ TEST_F(Targets, ShotHitsWithinRadiusPlusFive) {
 
 TEST_F(Targets, OneHitPerTargetPerTickAndTheNewerShotWins) {
   TObj* T = Work.AddTarget(0, 0, 0, 500, 0, 0, 0);
-  Effect->CreateShot(10, 0, 500, 0, 0, 0, 200, kWhite);
-  Effect->CreateShot(20, 0, 500, 40, 0, 0, 200, kWhite);
+  Effect->CreateShot(10, 0, 500, 0, 0, 0, 200, kShotColour);
+  Effect->CreateShot(20, 0, 500, 40, 0, 0, 200, kShotColour);
   Work.Update();
   EXPECT_EQ(T->Points, 1u);
   const auto Shots = Particles(TParticleKind::Shot);
@@ -128,7 +128,7 @@ TEST_F(Targets, TouchingTargetsExchangeReversedVelocitiesWithAFireball) {
 
 TEST_F(Targets, PauseStopsEverything) {
   TObj* T = Work.AddTarget(0, 970, 0, 500, 1, 0, 0);
-  Effect->CreateShot(970, 0, 500, 0, 0, 0, 200, kWhite);
+  Effect->CreateShot(970, 0, 500, 0, 0, 0, 200, kShotColour);
   Camera->Ctrl.Button1 = true;
   Work.Pause = true;
   Work.Update();
