@@ -14,9 +14,7 @@ run_tests() {  # build folder
 }
 
 echo "== Fuzzing the image decoders, the route file reader and the desktop's association files"
-scripts/fuzz.sh image 30
-scripts/fuzz.sh route 30
-scripts/fuzz.sh desktop 30
+scripts/fuzz.sh all 45  # side by side on two cores: 30 seconds of a core each
 
 echo "== build and test"
 scripts/build.sh
