@@ -9,27 +9,32 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 source scripts/sanitizer-options.sh
 
+stage() {  # what starts now, with the seconds spent so far
+  echo "== $* (at ${SECONDS} s)"
+}
+
 run_tests() {  # build folder
   xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir "$1" --output-on-failure -j2
 }
 
-echo "== Fuzzing the image decoders, the route file reader and the desktop's association files"
+stage "Fuzzing the image decoders, the route file reader and the desktop's association files"
 scripts/fuzz.sh all 45  # side by side on two cores: 30 seconds of a core each
 
-echo "== build and test"
+stage "build and test"
 scripts/build.sh
 run_tests build
 
-echo "== AddressSanitizer and UndefinedBehaviorSanitizer"
+stage "AddressSanitizer and UndefinedBehaviorSanitizer"
 scripts/build.sh address
 (sanitizer_options address && run_tests build-asan)
 
-echo "== ThreadSanitizer"
+stage "ThreadSanitizer"
 scripts/build.sh thread
 (sanitizer_options thread && run_tests build-tsan)
 
-echo "== Debian package: built and checked by lintian, then installed, run as an ordinary user and purged"
+stage "Debian package: built and checked by lintian, then installed, run as an ordinary user and purged"
 deb=$(scripts/package.sh | tail -n 1)
 sudo_cmd=()
 [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
 "${sudo_cmd[@]}" tests/package/InstalledPackageTest.sh "$deb"
+stage "done"
