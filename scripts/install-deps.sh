@@ -7,7 +7,7 @@ packages=(
   qt6-base-dev libqt6opengl6-dev
   libgl1-mesa-dev libglu1-mesa-dev libgl1-mesa-dri
   libjpeg62-turbo-dev libsdl2-dev libgtest-dev
-  xvfb xauth openbox xdotool fonts-liberation fonts-dejavu-core locales
+  xvfb xauth openbox xcompmgr xdotool fonts-liberation fonts-dejavu-core locales
   shared-mime-info desktop-file-utils appstream
   weston qt6-wayland
   libavformat-dev libavcodec-dev libswscale-dev

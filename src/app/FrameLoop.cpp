@@ -2,6 +2,7 @@
 #include <QCoreApplication>
 #include <QWindow>
 #include <chrono>
+#include <thread>
 
 #include "app/ProgramObjects.h"
 #include "app/TMainForm.h"
@@ -99,6 +100,10 @@ void TMainForm::PaintPanel() {
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     RenderScene();
+  }
+  if (FOptions.SlowFrameMs > 0) {
+    glFinish();
+    std::this_thread::sleep_until(Start + std::chrono::duration<double, std::milli>(FOptions.SlowFrameMs));
   }
   if (!FOptions.MeasureStages) return;
   const auto Issued = Clock::now();

@@ -31,13 +31,14 @@ struct THRTimer {
   uint32_t Interval = 0;             // the tick period in ms
 };
 
-// Ways the tests run the form; the program itself always uses the defaults.
+// Ways to run the form: the window uses the defaults; a recording, the benchmark and the tests set others.
 struct TFormOptions {
   bool StartFrameTimer = true;  // false: ticks are driven by hand through TimerCallback
   bool DrawScene = true;        // false: frames are cleared and shown only (the floor cost, a flight counted)
   bool MeasureStages = false;   // true: each paint waits for the renderer (glFinish) and times its stages
   QSize Offscreen{};            // not empty: frames are drawn offscreen at this size (a recording)
   double FixedFrameTimeMs = 0;  // not 0: the frame time the overlay shows, instead of the measured one
+  double SlowFrameMs = 0;       // not 0: each paint lasts at least this long, as on a slow renderer
 };
 
 // What the frame loop has done, for the tests and the benchmark. Window thread.
