@@ -196,15 +196,16 @@ TEST(FlightRecording, BadInputGetsItsMessageAndWritesNothing) {
   struct BadCase {
     std::vector<std::string> Arguments;
     std::string Message;
+    int Status = 1;  // 2 for a bad option
   };
   const BadCase kCases[] = {
-      {{"--record", Folder.File("clip.avi")}, "the file name must end in .mp4, .mkv or .webm"},
-      {{"--record", Video, "--size", "640by480"}, "is not written as WIDTHxHEIGHT"},
-      {{"--record", Video, "--size", "100x100"}, "is out of range: from 160x120 up to 3840x2160"},
-      {{"--record", Video, "--size", "4000x2000"}, "is out of range"},
-      {{"--record", Video, "--seed", "-1"}, "is not a whole number"},
-      {{"--record"}, "needs a value"},
-      {{"--size", "320x240"}, "go with --record FILE"},
+      {{"--record", Folder.File("clip.avi")}, "the file name must end in .mp4, .mkv or .webm", 2},
+      {{"--record", Video, "--size", "640by480"}, "is not written as WIDTHxHEIGHT", 2},
+      {{"--record", Video, "--size", "100x100"}, "is out of range: from 160x120 up to 3840x2160", 2},
+      {{"--record", Video, "--size", "4000x2000"}, "is out of range", 2},
+      {{"--record", Video, "--seed", "-1"}, "is not a whole number", 2},
+      {{"--record"}, "needs a value", 2},
+      {{"--size", "320x240"}, "go with --record FILE", 2},
       {{"--record", Video, "--route", Folder.File("missing.txt")},
        "missing.txt\". No such file or directory"},
       {{"--record", Video, "--route", Folder.File("damaged.txt")},
@@ -220,7 +221,8 @@ TEST(FlightRecording, BadInputGetsItsMessageAndWritesNothing) {
     TProgram Program(Arguments);
     ASSERT_TRUE(Program->waitForFinished(60000));
     const QString Error = QString::fromUtf8(Program->readAllStandardError()).trimmed();
-    EXPECT_NE(Program->exitCode(), 0) << Arguments.join(' ').toStdString();
+    EXPECT_EQ(Program->exitStatus(), QProcess::NormalExit) << Arguments.join(' ').toStdString();
+    EXPECT_EQ(Program->exitCode(), Case.Status) << Arguments.join(' ').toStdString();
     EXPECT_TRUE(Error.contains(QString::fromStdString(Case.Message)))
         << Arguments.join(' ').toStdString() << ": " << Error.toStdString();
     EXPECT_EQ(Error.count('\n'), 0) << "one line: " << Error.toStdString();
@@ -240,7 +242,8 @@ TEST(FlightRecording, AFolderThatCannotBeWrittenIsNamed) {
   ASSERT_TRUE(Program->waitForFinished(60000));
   const QString Error = QString::fromUtf8(Program->readAllStandardError()).trimmed();
   EXPECT_EQ(Program->exitCode(), 1);
-  EXPECT_TRUE(Error.contains("none")) << Error.toStdString();
+  EXPECT_TRUE(Error.endsWith("none/clip.mp4\": the folder cannot be written (No such file or directory)"))
+      << Error.toStdString();
   EXPECT_EQ(Error.count('\n'), 0) << Error.toStdString();
   EXPECT_EQ(Folder.Names(), (std::vector<std::string>{"Route.txt"}));
 }

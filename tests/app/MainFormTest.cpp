@@ -75,20 +75,40 @@ TEST_F(MainFormTest, ContextHasTheFixedState) {
   Form->OpenGLPanel->DoneCurrent();
 }
 
-TEST_F(MainFormTest, EveryFrameEventDrawsExactlyOneFrame) {
-  const TFrameStats Before = Form->FrameStats();
-  Form->TimerCallback();
-  QCoreApplication::sendPostedEvents(Form.get(), WM_FRAME);
-  EXPECT_EQ(Form->FrameStats().FrameEvents, Before.FrameEvents + 1) << "the very first tick posts a frame";
+// Each kind of drawing panel: the one this display shows (an OpenGL window on X11, a widget on Wayland)
+// and the offscreen one of a recording.
+struct TPanelKind {
+  const char* Name;
+  TFormOptions Options;
+};
+const TPanelKind kPanelKinds[] = {
+    {"on the screen", {.StartFrameTimer = false}},
+    {"offscreen", {.StartFrameTimer = false, .Offscreen = QSize(320, 240)}},
+};
 
-  // Ticks 2 to 6 queue frame events at ticks 3 and 5, and 7 one more: three wait, none is merged.
-  for (int i = 0; i < 5; ++i) Form->TimerCallback();
-  QCoreApplication::sendPostedEvents(Form.get(), WM_FRAME);
-  const TFrameStats After = Form->FrameStats();
-  EXPECT_EQ(After.FrameEvents, Before.FrameEvents + 3);
-  EXPECT_EQ(After.UnevenFrames, 0u);
-  EXPECT_GE(After.Paints, Before.Paints + 3);
-  EXPECT_EQ(Form->FramesSkipped(), 0u);
+TEST(MainFormFrames, EveryFrameEventDrawsExactlyOneFrameOnEachKindOfPanel) {
+  for (const TPanelKind& Kind : kPanelKinds) {
+    SCOPED_TRACE(Kind.Name);
+    TMainForm Form(Kind.Options);
+    if (!Kind.Options.Offscreen.isEmpty()) Form.setAttribute(Qt::WA_DontShowOnScreen);
+    Form.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Form.OpenGLPanel->IsExposed(); }, 5000));
+    const TFrameStats Before = Form.FrameStats();
+    Form.TimerCallback();
+    QCoreApplication::sendPostedEvents(&Form, WM_FRAME);
+    EXPECT_EQ(Form.FrameStats().FrameEvents, Before.FrameEvents + 1) << "the very first tick posts a frame";
+
+    // Ticks 2 to 6 queue frame events at ticks 3 and 5: both wait, neither is merged.
+    for (int i = 0; i < 5; ++i) Form.TimerCallback();
+    QCoreApplication::sendPostedEvents(&Form, WM_FRAME);
+    const TFrameStats After = Form.FrameStats();
+    EXPECT_EQ(After.FrameEvents, Before.FrameEvents + 3);
+    EXPECT_EQ(After.UnevenFrames, 0u);
+    EXPECT_EQ(After.UnexposedFrames, 0u);
+    EXPECT_GE(After.Paints, Before.Paints + 3);
+    EXPECT_EQ(Form.FramesSkipped(), 0u);
+    Form.close();
+  }
 }
 
 TEST_F(MainFormTest, OnlyAFewFrameEventsWaitWhenDrawingFallsBehind) {

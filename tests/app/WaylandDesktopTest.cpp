@@ -192,8 +192,8 @@ TEST_F(WaylandDesktop, ChildDrawsTheRoomAndAnswersKeysAndTheCloseRequest) {
   // The compositor's close request arrives as a close event on the window.
   QCloseEvent Close;
   QCoreApplication::sendEvent(Form->windowHandle(), &Close);
-  EXPECT_TRUE(Close.isAccepted());
   EXPECT_FALSE(Form->isVisible());
+  EXPECT_FALSE(Form->HRTimer.Started) << "the close stopped the frame clock";
 }
 
 TEST_F(WaylandDesktop, DrawsTheSamePictureAsUnderX11) {

@@ -194,9 +194,12 @@ TEST_F(Associations, NothingKnownGivesNoHandler) {
   std::filesystem::remove(FRoot.File("etc/mimeapps.list"));
   std::filesystem::remove(FRoot.File("share/applications/mimeinfo.cache"));
   EXPECT_EQ(Handler(), "");
-  // A list that is a folder, not a file, is no list.
+}
+
+TEST_F(Associations, AListThatIsAFolderIsPassedOverForTheListsBelowIt) {
   std::filesystem::create_directories(FRoot.File("config/mimeapps.list"));
-  EXPECT_EQ(Handler(), "");
+  WriteBytes(FRoot.File("etc/mimeapps.list"), "[Default Applications]\ntext/html=user.desktop\n");
+  EXPECT_EQ(Handler(), "user.desktop");
 }
 
 }  // namespace
