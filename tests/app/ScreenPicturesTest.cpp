@@ -1,9 +1,11 @@
 // The boxes as the screen shows them, with the real frame clock and frames slower than it. The screen is
 // read from the X server's root window, where composition has decided what is seen; the toolkit's grab of
-// a widget draws it offscreen and shows its own drawing whatever the screen shows.
+// a widget draws it offscreen and shows its own drawing whatever the screen shows. (Nor is `xwd -root` a
+// witness: where windows have different visuals, the OpenGL window's among them, it reads each window on
+// its own and pieces them together, and shows a box that lies wholly over the OpenGL window black.)
 #include <QApplication>
-#include <QLabel>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QMessageBox>
 #include <QProcess>
 #include <QScreen>
