@@ -21,7 +21,6 @@ class TOpenGLOffscreenPanel : public QWidget, public TOpenGLPanel {
   ~TOpenGLOffscreenPanel() override {
     if (!FContext) return;
     MakeCurrent();
-    FForm->ContextAboutToGo();
     FBuffer.reset();
     FContext->doneCurrent();
   }

@@ -38,12 +38,8 @@ class TOpenGLWidgetPanel : public QOpenGLWidget, public TOpenGLPanel {
   void StackAbove(QWidget*) override {}  // sibling widgets made later stand above it
 
  protected:
-  void initializeGL() override {
-    // A new context whenever the widget moves to another top-level window: the old one goes first.
-    connect(context(), &QOpenGLContext::aboutToBeDestroyed, FForm, &TMainForm::ContextAboutToGo,
-            Qt::DirectConnection);
-    FForm->FormCreateGl();
-  }
+  // A new context whenever the widget moves to another top-level window: the old one goes first.
+  void initializeGL() override { FForm->FormCreateGl(); }
   void resizeGL(int Width, int Height) override { FForm->OpenGLPanelResize(Width, Height); }
   void paintGL() override { FForm->PaintPanel(); }
   void mousePressEvent(QMouseEvent* Event) override { FForm->OpenGLPanelMouseDown(*Event); }

@@ -9,7 +9,8 @@
 namespace {
 
 // The scene is drawn into an offscreen buffer and copied into the back buffer before the swap: the copy
-// is cheap, and drawing into the back buffer directly would not give the same picture to the pixel.
+// is cheap, and drawing into the back buffer directly would not give the same picture to the pixel. The
+// context lives as long as the panel, through any re-making of the window's surface.
 class TOpenGLWindowPanel : public QOpenGLWindow, public TOpenGLPanel {
  public:
   explicit TOpenGLWindowPanel(TMainForm* Form) : QOpenGLWindow(PartialUpdateBlit), FForm(Form) {
@@ -18,15 +19,6 @@ class TOpenGLWindowPanel : public QOpenGLWindow, public TOpenGLPanel {
     setFlag(Qt::WindowDoesNotAcceptFocus);
     FHost = QWidget::createWindowContainer(this, Form);
     FHost->setFocusPolicy(Qt::NoFocus);
-  }
-
-  ~TOpenGLWindowPanel() override {
-    // The context lives as long as the panel, through any re-making of the window's surface, and goes
-    // with it: what OpenGL holds for the scene is freed first, while this object is whole.
-    if (!isValid()) return;
-    MakeCurrent();
-    FForm->ContextAboutToGo();
-    doneCurrent();
   }
 
   QWidget* Widget() override { return FHost; }

@@ -146,6 +146,11 @@ void TMainForm::FormCreateGl() {
   if (!DC || !DC->surfaceHandle()) FailSetUp(NoDeviceContext);
   RC = OpenGLPanel->Context();
   if (!RC || !RC->isValid()) FailSetUp(NoRenderingContext);
+  // Whatever ends the context, an OpenGL widget moving to another top-level window or the panel's own
+  // end, what OpenGL holds for the scene goes first. One connection, whatever the kind of panel.
+  disconnect(FContextGoing);
+  FContextGoing = connect(RC, &QOpenGLContext::aboutToBeDestroyed, this, &TMainForm::ContextAboutToGo,
+                          Qt::DirectConnection);
 
   if (!Camera) {
     Camera = std::make_unique<cCamera>();
@@ -288,8 +293,10 @@ void TMainForm::FormClose() {
     HRTimer.ID = 0;
   }
   FJoystickPoll.stop();
-  // What OpenGL holds for the objects goes with them, the font's lists too.
+  // What OpenGL holds for the objects goes with them, the font's lists too, while they are whole: the
+  // context's own end, later, then has nothing left to free.
   if (RC) {
+    disconnect(FContextGoing);
     OpenGLPanel->MakeCurrent();
     FreeGlObjects();
   }
@@ -300,8 +307,11 @@ void TMainForm::FormClose() {
 }
 
 void TMainForm::ContextAboutToGo() {
-  // The context is current and about to go; a new one, if the panel gets it, makes everything again.
-  FreeGlObjects();
+  // A new context, if the panel gets one, makes everything again (FormCreateGl).
+  if (OpenGLPanel) {
+    OpenGLPanel->MakeCurrent();
+    FreeGlObjects();
+  }
   RC = nullptr;
   DC = nullptr;
 }

@@ -68,7 +68,6 @@ class TMainForm : public QWidget {
   void FormCreateGl();
   void OpenGLPanelResize(int Width, int Height);
   void PaintPanel();
-  void ContextAboutToGo();
   void OpenGLPanelMouseDown(const QMouseEvent& Event);
   void OpenGLPanelMouseMove(const QMouseEvent& Event);
   void OpenGLPanelMouseUp(const QMouseEvent& Event);
@@ -115,6 +114,7 @@ class TMainForm : public QWidget {
   void MakeGlObjects();
   void MakeSceneGlObjects();
   void FreeGlObjects();
+  void ContextAboutToGo();
   void KeepMinimumOuterSize();
   void ConnectSidePanels();
   void BuildHeadList();
@@ -124,6 +124,7 @@ class TMainForm : public QWidget {
   void AcquirePostedFrames() const;
 
   QOpenGLContext* RC = nullptr;
+  QMetaObject::Connection FContextGoing;  // RC's end frees what OpenGL holds for the scene
   QSurface* DC = nullptr;
   bool FInitialized = false;
   uint32_t HeadDL = 0, BodyDL = 0;  // the user's figure
