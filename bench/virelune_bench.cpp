@@ -8,11 +8,13 @@
 // comparison, at a client size of its own (the display must be as large: xvfb-run -s "-screen 0
 // 2560x1440x24");
 // "virelune_bench ticks [seconds]" measures the frame clock's ticks alone; "virelune_bench record [WxH]"
-// the speed of a recording of the built-in route.
+// the speed of a recording of the built-in route; "virelune_bench keys [WxH]" the time from a key to the
+// picture that shows it.
 #include <sys/resource.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QOpenGLFunctions>
 #include <QOpenGLWidget>
 #include <QOpenGLWindow>
@@ -38,6 +40,7 @@
 #include "platform/PeriodicTimer.h"
 #include "platform/ResourceStore.h"
 #include "platform/TextLinesFile.h"
+#include "render/OpenGL.h"
 #include "render/Random.h"
 #include "render/SceneLock.h"
 #include "scene/cEffect.h"
@@ -200,6 +203,87 @@ TSteadyFigures SteadyState(int Seconds) {
   Form.close();
   return {Cpu, Fps, Skipped};
 }
+// Eight rows across the frame last drawn, read back from the panel's framebuffer.
+std::vector<uint8_t> SampleRows(TMainForm& Form) {
+  const QSize Size = Form.OpenGLPanel->Widget()->size() * Form.devicePixelRatio();
+  const size_t RowBytes = size_t(Size.width()) * 4;
+  std::vector<uint8_t> Rows(RowBytes * 8);
+  Form.OpenGLPanel->MakeCurrent();
+  for (int i = 0; i < 8; ++i)
+    glReadPixels(0, Size.height() * (2 * i + 1) / 16, Size.width(), 1, GL_RGBA, GL_UNSIGNED_BYTE,
+                 Rows.data() + RowBytes * size_t(i));
+  return Rows;
+}
+
+// Share of the rows' pixels that differ clearly: the targets' motion changes a few, a new view most.
+double ChangedShare(const std::vector<uint8_t>& A, const std::vector<uint8_t>& B) {
+  size_t Changed = 0;
+  for (size_t i = 0; i + 3 < A.size(); i += 4)
+    Changed += std::abs(int(A[i]) - int(B[i])) + std::abs(int(A[i + 1]) - int(B[i + 1])) +
+                   std::abs(int(A[i + 2]) - int(B[i + 2])) >
+               48;
+  return double(Changed) / double(A.size() / 4);
+}
+
+struct TKeyFigures {
+  std::vector<double> Ms, Frames;  // from the key's arrival to the first frame on the screen that shows it
+};
+
+// The real frame clock at a size: "C" switches to the fixed camera and back, the key posted to the window
+// as the window system's keys arrive, behind the frame events already waiting; each frame swapped is read
+// back until the new view is seen.
+TKeyFigures KeyToPicture(QSize Size, int Presses) {
+  TMainForm Form;
+  Form.show();
+  Form.resize(Size);
+  QObject* Panel = dynamic_cast<QObject*>(Form.OpenGLPanel);
+  TKeyFigures Figures;
+  std::vector<uint8_t> Before;
+  Clock::time_point Pressed;
+  uint64_t FramesAtPress = 0;
+  bool Waiting = false;
+  const auto Swapped = [&] {
+    if (!Waiting) return;
+    if (ChangedShare(Before, SampleRows(Form)) < 0.2) return;
+    Waiting = false;
+    Figures.Ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - Pressed).count());
+    Figures.Frames.push_back(double(Form.FrameStats().FrameEvents - FramesAtPress));
+  };
+  if (auto* Window = qobject_cast<QOpenGLWindow*>(Panel))
+    QObject::connect(Window, &QOpenGLWindow::frameSwapped, Swapped);
+  else if (auto* Widget = qobject_cast<QOpenGLWidget*>(Panel))
+    QObject::connect(Widget, &QOpenGLWidget::frameSwapped, Swapped);
+  const auto Run = [](int Ms) {
+    QElapsedTimer Wall;
+    Wall.start();
+    while (Wall.elapsed() < Ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  };
+  Run(1000);
+  for (int i = 0; i < Presses; ++i) {
+    Run(300);
+    Before = SampleRows(Form);
+    FramesAtPress = Form.FrameStats().FrameEvents;
+    Waiting = true;
+    Pressed = Clock::now();
+    QCoreApplication::postEvent(&Form, new QKeyEvent(QEvent::KeyPress, Qt::Key_C, Qt::NoModifier, "c"));
+    QCoreApplication::postEvent(&Form, new QKeyEvent(QEvent::KeyRelease, Qt::Key_C, Qt::NoModifier, "c"));
+    QElapsedTimer Limit;
+    Limit.start();
+    while (Waiting && Limit.elapsed() < 2000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    Waiting = false;
+  }
+  Form.close();
+  return Figures;
+}
+
+void ReportKeyToPicture(QSize Size, int Presses) {
+  const TKeyFigures Figures = KeyToPicture(Size, Presses);
+  const std::string What =
+      "key to picture (C), " + std::to_string(Size.width()) + " x " + std::to_string(Size.height());
+  Report(What.c_str(), Figures.Ms);
+  Report("  in frame events after the key's", Figures.Frames);
+}
+
 // An OpenGL window that only clears: what any OpenGL program of this size pays to show a frame.
 class TEmptyGlWindow : public QOpenGLWindow, QOpenGLFunctions {
   void initializeGL() override { initializeOpenGLFunctions(); }
@@ -289,6 +373,14 @@ int main(int argc, char** argv) {
                 RecordingSpeed(Size, 1));
     return 0;
   }
+  if (argc >= 2 && std::strcmp(argv[1], "keys") == 0) {
+    // "keys [WxH]": the time from a key to the picture that shows it, at one size.
+    QSize Size(800, 600);
+    if (argc > 2 && std::sscanf(argv[2], "%dx%d", &Size.rwidth(), &Size.rheight()) != 2) return 2;
+    std::printf("%-44s %10s %10s %8s\n", "measure (ms)", "median", "p99", "samples");
+    ReportKeyToPicture(Size, 20);
+    return 0;
+  }
   if (argc >= 3 && std::strcmp(argv[1], "frames") == 0) {
     // One case alone, for a profiler: "frames empty|view|particles [count] [WxH]".
     const std::string Name = argv[2];
@@ -318,6 +410,8 @@ int main(int argc, char** argv) {
   ReportFrames("frame: land and overlay, fixed camera", {.FixedCam = true}, 500);
   ReportFrames("frame: with 200 particles in view", {.Particles = 200}, 300);
   ReportFrames("frame: user camera view, 1920 x 1080", {.Size = {1920, 1080}}, 200);
+  ReportKeyToPicture({800, 600}, 20);
+  ReportKeyToPicture({1920, 1080}, 20);
   for (const QSize Size : {QSize(320, 240), QSize(1280, 720)})
     std::printf("recording the built-in route at %d x %d: %.1f frames/s\n", Size.width(), Size.height(),
                 RecordingSpeed(Size, 1));

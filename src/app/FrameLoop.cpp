@@ -23,14 +23,13 @@ void TMainForm::TimerCallback() {
   if (!HRTimer.Started) return;
   --FCnt;
   if (FCnt <= 0) {
-    // Frame events are never merged, but only a few may wait: were drawing slower than the clock, the
-    // queue and the picture's lag behind the simulation would grow without end. A frame not posted is
-    // counted.
+    // A frame is due. Frames are never merged, but only a few may be owed: were drawing slower than the
+    // clock, the picture's lag behind the simulation would grow without end. A frame not owed is counted.
+    // One frame event is in the queue at a time: the window thread posts the next one when it has drawn
+    // a frame and more are owed (in event), so that the keys, the mouse and the other
+    // windows' paints that arrived meanwhile are served between two frames.
     if (FFramesPending.load() < MaxPendingFrames) {
-      auto* Frame = new QEvent(WM_FRAME);
-      FFramesPending.fetch_add(1);
-      FFramesPosted.fetch_add(1, std::memory_order_release);
-      QCoreApplication::postEvent(this, Frame);
+      if (FFramesPending.fetch_add(1) == 0) PostFrameEvent();
     } else {
       FFramesSkipped.fetch_add(1);
     }
@@ -46,18 +45,24 @@ void TMainForm::AcquirePostedFrames() const {
   (void)FFramesPosted.load(std::memory_order_acquire);
 }
 
+void TMainForm::PostFrameEvent() {
+  FFramesPosted.fetch_add(1, std::memory_order_release);
+  QCoreApplication::postEvent(this, new QEvent(WM_FRAME));
+}
+
 bool TMainForm::event(QEvent* Event) {
   AcquirePostedFrames();
   if (Event->type() == WM_FRAME) {
     WMFrame();
+    // Only this thread lowers the count, so the test and the decrement cannot be overtaken; the timer
+    // thread, seeing none owed, posts the next event itself.
+    if (FFramesPending.load() > 0 && FFramesPending.fetch_sub(1) > 1) PostFrameEvent();
     return true;
   }
   return QWidget::event(Event);
 }
 
 void TMainForm::WMFrame() {
-  // Only this thread lowers the count, so the test and the decrement cannot be overtaken.
-  if (FFramesPending.load() > 0) FFramesPending.fetch_sub(1);
   if (!HRTimer.Started) {
     ++FStats.StoppedFrames;
     return;

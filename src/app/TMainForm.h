@@ -74,8 +74,10 @@ class TMainForm : public QWidget {
   void MouseWheel(const QWheelEvent& Event);
 
   const TFrameStats& FrameStats() const { return FStats; }
-  // Frame events not posted because the window thread was MaxPendingFrames behind. Any thread.
+  // Frames not drawn because the window thread was MaxPendingFrames behind. Any thread.
   uint64_t FramesSkipped() const { return FFramesSkipped.load(); }
+  // Frames due and not yet drawn; one frame event at a time is in the queue for them. Any thread.
+  int FramesOwed() const { return FFramesPending.load(); }
   // Frame events posted so far, each answered once it arrives. Any thread.
   uint64_t FramesPosted() const { return FFramesPosted.load(); }
   TOpenGLPanel* OpenGLPanel = nullptr;
@@ -122,6 +124,7 @@ class TMainForm : public QWidget {
   void DrawUserFigure() const;
   static uint32_t TimerMinPeriod();
   void AcquirePostedFrames() const;
+  void PostFrameEvent();
 
   QOpenGLContext* RC = nullptr;
   QMetaObject::Connection FContextGoing;  // RC's end frees what OpenGL holds for the scene
@@ -137,7 +140,7 @@ class TMainForm : public QWidget {
   PeriodicTimer FTimer;
   QTimer FJoystickPoll;                    // reads the joystick every 10 ms on this thread
   std::atomic<uint64_t> FFramesPosted{0};  // every frame event posted, to order their hand-over
-  std::atomic<int> FFramesPending{0};      // posted and not yet answered
+  std::atomic<int> FFramesPending{0};      // frames due and not yet drawn
   std::atomic<uint64_t> FFramesSkipped{0};
   static constexpr int MaxPendingFrames = 3;
   TFrameStats FStats;

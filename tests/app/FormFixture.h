@@ -23,6 +23,12 @@ inline int CountPixels(const QImage& Image, const std::function<bool(QColor)>& M
   return Count;
 }
 
+// Answers the frames owed, one frame event after another, as the window's event loop would: each event
+// drawn posts the next while frames are owed.
+inline void AnswerFrameEvents(TMainForm& Form) {
+  for (int i = 0; i < 100 && Form.FramesOwed() > 0; ++i) QCoreApplication::sendPostedEvents(&Form, WM_FRAME);
+}
+
 // A shown main window whose ticks the test drives by hand.
 class FormFixture : public ::testing::Test {
  protected:

@@ -98,9 +98,12 @@ TEST(MainFormFrames, EveryFrameEventDrawsExactlyOneFrameOnEachKindOfPanel) {
     QCoreApplication::sendPostedEvents(&Form, WM_FRAME);
     EXPECT_EQ(Form.FrameStats().FrameEvents, Before.FrameEvents + 1) << "the very first tick posts a frame";
 
-    // Ticks 2 to 6 queue frame events at ticks 3 and 5: both wait, neither is merged.
+    // Ticks 2 to 6 owe frames at ticks 3 and 5: both wait, neither is merged, and one frame event at a
+    // time is queued for them.
     for (int i = 0; i < 5; ++i) Form.TimerCallback();
-    QCoreApplication::sendPostedEvents(&Form, WM_FRAME);
+    EXPECT_EQ(Form.FramesOwed(), 2);
+    EXPECT_EQ(Form.FramesPosted(), 2u);
+    AnswerFrameEvents(Form);
     const TFrameStats After = Form.FrameStats();
     EXPECT_EQ(After.FrameEvents, Before.FrameEvents + 3);
     EXPECT_EQ(After.UnevenFrames, 0u);
@@ -112,10 +115,10 @@ TEST(MainFormFrames, EveryFrameEventDrawsExactlyOneFrameOnEachKindOfPanel) {
 }
 
 TEST_F(MainFormTest, OnlyAFewFrameEventsWaitWhenDrawingFallsBehind) {
-  // Eight frame posts while the window thread is busy: three wait, the other five are not posted.
+  // Eight frames due while the window thread is busy: three wait, the other five are not drawn.
   for (int i = 0; i < 16; ++i) Form->TimerCallback();
   const uint64_t Before = Form->FrameStats().FrameEvents;
-  QCoreApplication::sendPostedEvents(Form.get(), WM_FRAME);
+  AnswerFrameEvents(*Form);
   EXPECT_EQ(Form->FrameStats().FrameEvents, Before + 3);
   EXPECT_EQ(Form->FramesSkipped(), 5u);
   Tick(4);  // and the clock goes on as before
