@@ -20,82 +20,16 @@
 
 #include "app/TOpenGLPanel.h"
 #include "tests/app/FormFixture.h"
+#include "tests/app/ScreenPictures.h"
+#include "tests/app/Weston.h"
 #include "ui/SidePanels.h"
 #include "ui/TAboutForm.h"
 
 namespace {
 
-const QRgb kBackground = qRgb(0, 255, 0);
+const QRgb kBackground = kWestonBackground;
 // Set in the child process that draws under Wayland: the folder its picture goes to.
 const char* const kChildVariable = "VIRELUNE_WAYLAND_CHILD";
-
-// A headless Weston on a socket of its own, with its screenshooter allowed.
-class TWeston {
- public:
-  TWeston() {
-    QFile Config(FRuntime.filePath("weston.ini"));
-    Config.open(QIODevice::WriteOnly);
-    Config.write(
-        "[core]\nidle-time=0\n[shell]\nbackground-color=0xff00ff00\npanel-position=none\nlocking=false\n");
-    Config.close();
-    FProcess.setProcessChannelMode(QProcess::MergedChannels);
-    FProcess.setProcessEnvironment(Environment());
-    FProcess.start("weston", {"--backend=headless-backend.so", "--use-pixman", "--socket=virelune-test",
-                              "--width=1024", "--height=768", "--debug", "--config=" + Config.fileName()});
-  }
-  ~TWeston() {
-    FProcess.terminate();
-    if (!FProcess.waitForFinished(5000)) FProcess.kill();
-    FProcess.waitForFinished(5000);
-  }
-
-  // Whether the compositor answers on its socket and shows its background within the time: until its
-  // shell has drawn that, the screen is black, which a window test must not take for a window.
-  bool WaitReady() {
-    if (!QTest::qWaitFor([&] { return QFile::exists(FRuntime.filePath("virelune-test")); }, 10000))
-      return false;
-    return QTest::qWaitFor(
-        [&] {
-          const QImage Shot = Screenshot();
-          return !Shot.isNull() && Shot.pixel(Shot.width() / 2, Shot.height() / 2) == kBackground;
-        },
-        10000);
-  }
-
-  // The environment of a client of this compositor, on Qt's Wayland platform.
-  QProcessEnvironment Environment() const {
-    QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
-    Env.insert("XDG_RUNTIME_DIR", FRuntime.path());
-    Env.insert("WAYLAND_DISPLAY", "virelune-test");
-    Env.insert("QT_QPA_PLATFORM", "wayland");
-    Env.remove("DISPLAY");
-    // Qt's Wayland platform and Mesa's Wayland EGL keep allocations for the life of the process whose
-    // stacks cannot be unwound (no frame pointers), so no suppression can name them: the leak check of
-    // the same program code is left to the X11 runs.
-    if (Env.contains("ASAN_OPTIONS"))
-      Env.insert("ASAN_OPTIONS", Env.value("ASAN_OPTIONS") + ":detect_leaks=0");
-    return Env;
-  }
-
-  // What the compositor shows now, through its screenshooter.
-  QImage Screenshot() {
-    QDir Folder(FRuntime.filePath("shots"));
-    Folder.mkpath(".");
-    for (const QString& Old : Folder.entryList(QDir::Files)) Folder.remove(Old);
-    QProcess Shooter;
-    Shooter.setWorkingDirectory(Folder.path());
-    Shooter.setProcessEnvironment(Environment());
-    Shooter.start("weston-screenshooter", {});
-    if (!Shooter.waitForFinished(10000)) return {};
-    const QStringList Shots = Folder.entryList({"*.png"}, QDir::Files);
-    return Shots.isEmpty() ? QImage()
-                           : QImage(Folder.filePath(Shots.front())).convertToFormat(QImage::Format_RGB32);
-  }
-
- private:
-  QTemporaryDir FRuntime;  // made with mode 0700, as a runtime folder must be
-  QProcess FProcess;
-};
 
 // The rectangle of everything that is not the background: the window with its decorations.
 QRect WindowArea(const QImage& Shot) {
@@ -111,6 +45,40 @@ bool IsBackground(QColor C) {
 }
 bool IsBlack(QColor C) {
   return C.rgb() == qRgb(0, 0, 0);
+}
+
+// Runs one test of a second copy of this test program on the Wayland platform, as a client of Weston;
+// Output is the folder it leaves its pictures in.
+void RunChildTest(TWeston& Weston, const QString& Test, const QString& Output) {
+  QProcessEnvironment Env = Weston.Environment();
+  Env.insert(kChildVariable, Output);
+  QProcess Child;
+  Child.setProcessEnvironment(Env);
+  Child.setProcessChannelMode(QProcess::ForwardedChannels);
+  Child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=" + Test});
+  ASSERT_TRUE(Child.waitForFinished(120000));
+  ASSERT_EQ(Child.exitCode(), 0) << "the test under Wayland failed";
+}
+
+// The part of Screen where Own lies, to the pixel, or a null picture: a Wayland client does not know where
+// its windows are on the screen.
+QImage Located(const QImage& Screen, const QImage& Own) {
+  const int W = Own.width(), H = Own.height();
+  double Best = 0;
+  QImage Found;
+  for (int y = 0; y + H <= Screen.height(); ++y)
+    for (int x = 0; x + W <= Screen.width(); ++x) {
+      if (Screen.pixel(x, y) != Own.pixel(0, 0) ||
+          Screen.pixel(x + W - 1, y + H - 1) != Own.pixel(W - 1, H - 1) ||
+          Screen.pixel(x + W / 2, y + H / 2) != Own.pixel(W / 2, H / 2))
+        continue;
+      const QImage Candidate = Screen.copy(x, y, W, H);
+      if (const double Share = ShareShown(Candidate, Own); Share > Best) {
+        Best = Share;
+        Found = Candidate;
+      }
+    }
+  return Found;
 }
 
 class WaylandDesktop : public FormFixture {
@@ -204,15 +172,8 @@ TEST_F(WaylandDesktop, DrawsTheSamePictureAsUnderX11) {
   TWeston Weston;
   ASSERT_TRUE(Weston.WaitReady()) << "weston did not start";
   QTemporaryDir Output;
-  QProcessEnvironment Env = Weston.Environment();
-  Env.insert(kChildVariable, Output.path());
-  QProcess Child;
-  Child.setProcessEnvironment(Env);
-  Child.setProcessChannelMode(QProcess::ForwardedChannels);
-  Child.start(QCoreApplication::applicationFilePath(),
-              {"--gtest_filter=WaylandDesktop.ChildDrawsTheRoomAndAnswersKeysAndTheCloseRequest"});
-  ASSERT_TRUE(Child.waitForFinished(120000));
-  ASSERT_EQ(Child.exitCode(), 0) << "the test under Wayland failed";
+  RunChildTest(Weston, "WaylandDesktop.ChildDrawsTheRoomAndAnswersKeysAndTheCloseRequest", Output.path());
+  if (HasFatalFailure()) return;
 
   QImage WaylandRoom(Output.filePath("room.png"));
   ASSERT_FALSE(WaylandRoom.isNull());
@@ -223,6 +184,27 @@ TEST_F(WaylandDesktop, DrawsTheSamePictureAsUnderX11) {
   for (int y = 0; y < X11Room.height(); ++y)
     for (int x = 0; x < X11Room.width(); ++x) Different += X11Room.pixel(x, y) != WaylandRoom.pixel(x, y);
   EXPECT_EQ(Different, 0);
+}
+
+// Runs under Wayland (see the next test): the boxes read from the compositor's own screenshots.
+TEST(WaylandBoxes, ChildShowsTheBoxesOnTheScreen) {
+  if (!qEnvironmentVariableIsSet(kChildVariable)) GTEST_SKIP() << "started by the test below";
+  ASSERT_EQ(QGuiApplication::platformName(), "wayland");
+  const QString Shots = QDir(qEnvironmentVariable(kChildVariable)).filePath("shots");
+  ExpectBoxesOnTheScreen(
+      [&](QWidget& Box) {
+        return Located(WestonScreenshot(QProcessEnvironment::systemEnvironment(), Shots),
+                       Box.grab().toImage().convertToFormat(QImage::Format_RGB32));
+      },
+      "wayland");
+}
+
+TEST(WaylandBoxes, AboutAndErrorBoxesArePaintedWhileFramesAreSlowerThanTheClock) {
+  if (qEnvironmentVariableIsSet(kChildVariable)) GTEST_SKIP() << "the child draws only";
+  TWeston Weston;
+  ASSERT_TRUE(Weston.WaitReady()) << "weston did not start";
+  QTemporaryDir Output;
+  RunChildTest(Weston, "WaylandBoxes.ChildShowsTheBoxesOnTheScreen", Output.path());
 }
 
 }  // namespace
