@@ -63,9 +63,15 @@ class FormFixture : public ::testing::Test {
     for (auto& T : Work->ObjList) T.reset();
   }
 
-  // What the screen shows of the window, saved in the build tree for a person to look at.
+  // What the screen shows of the window's client area, read from the root window where composition has
+  // decided what is seen (a panel or a box over the scene included), saved in the build tree for a person
+  // to look at.
   QImage Screenshot(const char* Name) {
-    QImage Image = Form->screen()->grabWindow(Form->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect Client = Form->geometry();
+    QImage Image = Form->screen()
+                       ->grabWindow(0, Client.x(), Client.y(), Client.width(), Client.height())
+                       .toImage()
+                       .convertToFormat(QImage::Format_RGB32);
     Image.save(QString(TEST_OUTPUT_DIR "/%1.png").arg(Name));
     return Image;
   }

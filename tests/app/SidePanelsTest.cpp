@@ -158,6 +158,12 @@ TEST_F(SidePanelsTest, OptionsMenuOpensAtTheButtonsCentreAndSetsTheJoystickFromI
   EXPECT_FALSE(Camera->Joy.Enabled);
 }
 
+// What the screen shows of a window's client area.
+QImage ScreenPicture(QWidget& Window) {
+  const QRect Client = Window.geometry();
+  return Window.screen()->grabWindow(0, Client.x(), Client.y(), Client.width(), Client.height()).toImage();
+}
+
 // Runs Inspect on the about box that F2 opens, then closes it.
 void WithAboutBox(TMainForm& Form, const std::function<void(TAboutForm&)>& Inspect) {
   bool Inspected = false;
@@ -190,7 +196,7 @@ TEST_F(SidePanelsTest, AboutBoxHasItsPlainLookAndItsGradient) {
                                                  {{0, 99}, QColor(173, 168, 163)},
                                                  {{100, 0}, QColor(221, 219, 216)}};
     for (const auto& [Point, Colour] : kPixels) EXPECT_EQ(Gradient.pixelColor(Point), Colour) << Point.x();
-    Box.grab().save(TEST_OUTPUT_DIR "/about-plain.png");
+    ScreenPicture(Box).save(TEST_OUTPUT_DIR "/about-plain.png");
   });
   // Each showing makes a new box.
   const TAboutForm* First = AboutForm;
@@ -208,7 +214,7 @@ TEST_F(SidePanelsTest, AboutBoxKeepsTheGlassWhenTheDesktopAnswersEvenWithAFailur
     EXPECT_TRUE(Box.GlassFrame());
     EXPECT_TRUE(Box.GoldPanel->isVisible());
     EXPECT_EQ(Box.palette().color(QPalette::Window), QColor(73, 50, 35));
-    Box.grab().save(TEST_OUTPUT_DIR "/about-glass.png");
+    ScreenPicture(Box).save(TEST_OUTPUT_DIR "/about-glass.png");
   });
 }
 
