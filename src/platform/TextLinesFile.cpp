@@ -205,10 +205,13 @@ void ReplaceFile(const std::string& FileName, std::string_view Bytes) {
   if (HasOld && ::faccessat(AT_FDCWD, Target.c_str(), W_OK, AT_EACCESS) != 0)
     ThrowSystemError("create", FileName, errno);
 
-  // An unnamed file first, which vanishes by itself should the process die before it is complete; a
-  // file system without unnamed files gets a named one from the start.
+  // An unnamed file first, which vanishes by itself should the process die before it is complete; it is
+  // given a name through /proc. A file system without unnamed files, or a system without /proc (some
+  // containers and chroots), gets a named one from the start.
   std::string TempName;
-  int Fd = ::open(Folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  int Fd = ::access("/proc/self/fd", F_OK) == 0
+               ? ::open(Folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666)
+               : -1;
   const bool Unnamed = Fd >= 0;
   if (!Unnamed) {
     TempName = TemporaryName(Folder, Target);

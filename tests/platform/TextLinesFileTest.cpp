@@ -2,7 +2,10 @@
 
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -112,6 +115,35 @@ TEST(TextLinesFile, ReplacingKeepsThePermissionsAndLeavesNothingBehind) {
   struct stat LinkInfo;
   ASSERT_EQ(::lstat(Link.c_str(), &LinkInfo), 0);
   EXPECT_TRUE(S_ISLNK(LinkInfo.st_mode));
+}
+
+// Where /proc is not mounted (some containers and chroots), files are still replaced in one step, with
+// nothing left behind (needs the right to make a mount namespace).
+TEST(TextLinesFile, ReplacingWorksWithoutProc) {
+  TemporaryFolder Folder;
+  const std::string Name = Folder.File("Route.txt");
+  ReplaceFile(Name, "old\r\n");
+  ::chmod(Name.c_str(), 0640);
+  const TChildResult Child = RunInChild([&Name] {
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::umount2("/proc", MNT_DETACH) != 0)
+      ::_exit(3);
+    if (::access("/proc/self/fd", F_OK) == 0) ::_exit(3);
+    try {
+      ReplaceFile(Name, "new\r\n");
+      return std::string("replaced");
+    } catch (const std::exception& Error) {
+      return std::string(Error.what());
+    }
+  });
+  if (Child.ExitCode == 3) GTEST_SKIP() << "no right to unmount /proc in a namespace of its own";
+  ASSERT_EQ(Child.ExitCode, 0);
+  EXPECT_EQ(Child.Output, "replaced");
+  EXPECT_EQ(ReadBytes(Name), "new\r\n");
+  struct stat Info;
+  ASSERT_EQ(::stat(Name.c_str(), &Info), 0);
+  EXPECT_EQ(Info.st_mode & 07777, 0640u);
+  EXPECT_EQ(Folder.Names(), std::vector<std::string>{"Route.txt"});
 }
 
 TEST(TextLinesFile, FailuresSayWhyAndLeaveTheOldFile) {
