@@ -72,7 +72,9 @@ void cCamera::JoyWatchDevices() {
 void cCamera::JoyDoMove() {
   if (!Joy.Initialized || !Joy.Enabled || Joy.Error) return;
   if (!JoyGetPosEx(Joy.InfoEx)) {
+    // A device that is gone steers nothing: the camera comes to rest by its own damping.
     Joy.Error = true;
+    Ctrl.JoyX = Ctrl.JoyY = Ctrl.JoyZ = Ctrl.JoyR = 0;
     return;
   }
   const TJoyCaps& C = Joy.Caps;

@@ -25,7 +25,7 @@ cCamera::cCamera() {
 }
 
 cCamera::~cCamera() {
-  if (Joy.Initialized) JoyReleaseCapture();
+  JoyReleaseCapture();  // SDL's joystick part too, which a look for devices starts with none found
 }
 
 void cCamera::MakeGlObjects() {

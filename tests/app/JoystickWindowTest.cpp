@@ -10,6 +10,7 @@
 #include "camera/cCamera.h"
 #include "render/SceneLock.h"
 #include "scene/cWork.h"
+#include "tests/app/FormFixture.h"
 #include "tests/app/VirtualStick.h"
 #include "tests/platform/TemporaryFolder.h"
 
@@ -86,9 +87,14 @@ TEST(JoystickWindow, DevicesPluggedInWhileRunningAreCaptured) {
 
   First.Detach();
   ASSERT_TRUE(QTest::qWaitFor([] { return Camera->Joy.Error; }, 5000)) << "pulled out";
-  const int Speed = Camera->VelFw;
-  QTest::qWait(100);
-  EXPECT_EQ(Camera->VelFw, Speed) << "nothing moves it any more";
+  // The lever it left pushed steers nothing: the camera comes to rest by its own damping.
+  ASSERT_GT(Camera->VelFw, 0);
+  for (int Frame = 0; Frame < 100 && Camera->VelFw != 0; ++Frame) {
+    Form.TimerCallback();
+    Form.TimerCallback();
+    AnswerFrameEvents(Form);
+  }
+  EXPECT_EQ(Camera->VelFw, 0) << "still flying after the stick was pulled out";
 
   ASSERT_TRUE(First.Attach());
   Lever(First.Stick(), 32767);

@@ -281,4 +281,17 @@ TEST_F(VirtualJoystick, AGamepadSteersThroughItsMapping) {
   EXPECT_EQ(Camera->Joy.InfoEx.dwPOV, 22500u);
 }
 
+// With no joystick ever found, SDL's joystick part, started by the look for one, ends with the camera.
+TEST(JoystickShutdown, TheJoystickPartEndsWithTheCameraEvenWithNoJoystick) {
+  ASSERT_EQ(SDL_WasInit(SDL_INIT_GAMECONTROLLER), 0u);
+  Camera = std::make_unique<cCamera>();
+  Camera->Init(kLevelUser, FixedStart);
+  Camera->Joy.Enabled = true;
+  Camera->JoyWatchDevices();
+  EXPECT_FALSE(Camera->Joy.Initialized);
+  EXPECT_NE(SDL_WasInit(SDL_INIT_GAMECONTROLLER), 0u);
+  Camera.reset();
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_GAMECONTROLLER), 0u);
+}
+
 }  // namespace
