@@ -61,15 +61,19 @@ bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {
   return QWidget::eventFilter(Watched, Event);
 }
 
+void TMainForm::ShowSightAndEndHint() {
+  if (Land && !Land->ShowSight) Land->ShowSight = true;
+  HelpPanelTag = 1;
+}
+
 void TMainForm::FormKeyDown(uint16_t Key, TShiftState Shift) {
   if (Key == 0) return;
   if (Camera) Camera->KeyDown(Key, Shift);
   switch (Key) {
     case VK::Return:
     case VK::Space:
-      if (Land && !Land->ShowSight) Land->ShowSight = true;
+      ShowSightAndEndHint();
       if (Work) Work->Shot();
-      HelpPanelTag = 1;
       break;
     case VK::Home:
     case VK::F2:

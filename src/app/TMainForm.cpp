@@ -235,10 +235,7 @@ void TMainForm::FormShow() {
   Work->Init();
   MakeSceneGlObjects();
   // A shot of the joystick's first button shows the sight and ends the hint, as Space does.
-  Work->OnJoystickShot = [] {
-    if (Land && !Land->ShowSight) Land->ShowSight = true;
-    HelpPanelTag = 1;
-  };
+  Work->OnJoystickShot = ShowSightAndEndHint;
 
   FJoystickPoll.start();
   // The frame clock starts last, once every object it drives exists.

@@ -110,6 +110,8 @@ class TMainForm : public QWidget {
   void FormClose();
   void FormDestroy();
   void FormKeyDown(uint16_t Key, TShiftState Shift);
+  // A shot's first effects on the window: the sight shows and the hint ends. Any thread: both are flags.
+  static void ShowSightAndEndHint();
   void FormKeyUp(uint16_t Key, TShiftState Shift);
   void WMFrame();
   void RenderScene();

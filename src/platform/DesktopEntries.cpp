@@ -10,6 +10,8 @@
 #include <set>
 #include <utility>
 
+#include "platform/FileNames.h"
+
 namespace {
 // Association files are a few kilobytes; anything far larger is not one.
 constexpr off_t MaxKeyFileBytes = 1 << 20;
@@ -209,9 +211,8 @@ TXdgDirs XdgDirsFromEnvironment() {
   Dirs.DataHome = AbsoluteOr("XDG_DATA_HOME", Home + "/.local/share");
   Dirs.DataDirs = AbsoluteListOr("XDG_DATA_DIRS", "/usr/local/share:/usr/share");
   if (const char* Desktops = std::getenv("XDG_CURRENT_DESKTOP"))
-    for (std::string& Desktop : Split(Desktops, ':')) {
-      std::transform(Desktop.begin(), Desktop.end(), Desktop.begin(),
-                     [](unsigned char C) { return char(std::tolower(C)); });
+    for (std::string Desktop : Split(Desktops, ':')) {
+      Desktop = LowerAscii(std::move(Desktop));
       // The name becomes part of a file name.
       if (Desktop.find('/') == std::string::npos && Desktop.front() != '.') Dirs.Desktops.push_back(Desktop);
     }

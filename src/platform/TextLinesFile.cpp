@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "platform/Cp1252.h"
+#include "platform/FileNames.h"
 #include "platform/Utf8.h"
 
 namespace {
@@ -82,12 +83,6 @@ std::vector<std::string> SplitLines(std::string_view Text) {
 
 [[noreturn]] void ThrowSystemError(const char* Verb, const std::string& FileName, int Error) {
   throw ETextFileError(std::string("Cannot ") + Verb + " file \"" + FileName + "\". " + std::strerror(Error));
-}
-
-std::string FolderOf(const std::string& FileName) {
-  const size_t Slash = FileName.rfind('/');
-  if (Slash == std::string::npos) return ".";
-  return Slash == 0 ? "/" : FileName.substr(0, Slash);
 }
 
 bool WriteAll(int Fd, std::string_view Bytes) {

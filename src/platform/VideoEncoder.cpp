@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -20,32 +19,23 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include "platform/FileNames.h"
+
 namespace {
 // A fixed number of encoder threads: the same input then gives the same file on any machine.
 constexpr int EncoderThreads = 2;
-
-std::string Lowered(std::string Text) {
-  std::transform(Text.begin(), Text.end(), Text.begin(),
-                 [](unsigned char C) { return char(std::tolower(C)); });
-  return Text;
-}
 
 std::string AvText(int Error) {
   char Text[AV_ERROR_MAX_STRING_SIZE] = {};
   av_strerror(Error, Text, sizeof Text);
   return Text;
 }
-
-std::string FolderOf(const std::string& FileName) {
-  const size_t Slash = FileName.rfind('/');
-  return Slash == std::string::npos ? "." : Slash == 0 ? "/" : FileName.substr(0, Slash);
-}
 }  // namespace
 
 std::optional<EVideoContainer> VideoContainerFor(const std::string& FileName) {
   const size_t Dot = FileName.rfind('.');
   if (Dot == std::string::npos || FileName.find('/', Dot) != std::string::npos) return std::nullopt;
-  const std::string Ext = Lowered(FileName.substr(Dot));
+  const std::string Ext = LowerAscii(FileName.substr(Dot));
   if (Ext == ".mp4") return EVideoContainer::Mp4;
   if (Ext == ".mkv") return EVideoContainer::Matroska;
   if (Ext == ".webm") return EVideoContainer::WebM;
