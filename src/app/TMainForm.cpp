@@ -7,7 +7,6 @@
 #include <QScreen>
 #include <QToolTip>
 #include <QWindow>
-#include <cmath>
 #include <cstdio>
 
 #include "app/ProgramObjects.h"
@@ -93,7 +92,8 @@ TMainForm::TMainForm(TFormOptions Options) : FOptions(Options) {
   ProgramDir = QCoreApplication::applicationDirPath().toStdString() + "/";
   // 6. Frame clock: 100 ticks a second wished, or the system's finest period if that is coarser. The
   // declarations hold the rest: a frame every second tick, no timer yet, not started.
-  uint32_t Interval = uint32_t(std::lround(1.0 / 100 * 1000));
+  constexpr uint32_t WishedTicksPerSecond = 100;
+  uint32_t Interval = 1000 / WishedTicksPerSecond;
   HRTimer.Resolution = TimerMinPeriod();
   if (HRTimer.Resolution > Interval) Interval = HRTimer.Resolution;
   HRTimer.Interval = Interval;

@@ -1,7 +1,8 @@
 # Fails when a file of the portable core (src/render, src/camera, src/scene) includes anything of the
 # window (app/, ui/) or of the toolkit (a Qt header), or when the toolkit-free platform layer (the files at
 # the top of src/platform) includes the toolkit or its Qt-backed part (src/platform/qt): the dependencies
-# run downward only, and each folder is one library.
+# run downward only. The portable core's three folders are one library, the toolkit-free platform layer
+# another; the window's library holds app, ui and the Qt-backed platform layer.
 # Run: cmake -DSOURCE_DIR=<src> -P CheckLayers.cmake
 get_filename_component(SOURCE_DIR ${SOURCE_DIR} ABSOLUTE)
 file(GLOB_RECURSE core ${SOURCE_DIR}/render/* ${SOURCE_DIR}/camera/* ${SOURCE_DIR}/scene/*)
