@@ -12,8 +12,13 @@
 #include "scene/SceneObjects.h"
 
 namespace {
-constexpr int FloorCells = 100;       // the floor is 100 strips of 100 cells
-constexpr double FloorCellSize = 20;  // floor side 2000
+constexpr int FloorCells = 100;        // the floor is 100 strips of 100 cells
+constexpr double FloorCellSize = 20;   // floor side 2000
+constexpr double FloorTexStep = 0.05;  // the floor's texture 5 times over
+// The ceiling, and the slabs' edges, in cells of 80: the texture 5 times over.
+constexpr int CeilingCells = 25;
+constexpr double CeilingCellSize = 80;
+constexpr double CeilingTexStep = 0.2;
 constexpr int CubeCells = 10;
 constexpr double CubeCellSize = 20;  // cube side 200
 constexpr float AnisotropyCap = 8.0f;
@@ -37,12 +42,12 @@ void TexVertex(double S, double T, double X, double Y, double Z) {
   glVertex3d(X, Y, Z);
 }
 
-// The four outward faces of a slab edge, 25 segments of 80 units each, from Z = 0 to Z = 50 in the current
-// frame, whose origin is the near corner.
+// The four outward faces of a slab edge, in segments of the ceiling's cells, from Z = 0 to Z = 50 in the
+// current frame, whose origin is the near corner.
 void SlabEdges() {
   auto Side = [](double NX, double NY, auto Vertices) {
     double S = 0;
-    for (int k = 0; k < 25; ++k, S += 0.2) {
+    for (int k = 0; k < CeilingCells; ++k, S += CeilingTexStep) {
       glBegin(GL_TRIANGLE_STRIP);
       glNormal3d(NX, NY, 0);
       for (const auto& [Z, T] : {std::pair{0.0, 0.0}, std::pair{50.0, 0.5}}) Vertices(k, S, Z, T);
@@ -50,22 +55,22 @@ void SlabEdges() {
     }
   };
   Side(0, -1, [](int k, double S, double Z, double T) {
-    TexVertex(S, T, 80.0 * k, 0, Z);
-    TexVertex(S + 0.2, T, 80.0 * k + 80, 0, Z);
+    TexVertex(S, T, CeilingCellSize * k, 0, Z);
+    TexVertex(S + CeilingTexStep, T, CeilingCellSize * k + CeilingCellSize, 0, Z);
   });
   Side(-1, 0, [](int k, double S, double Z, double T) {
-    TexVertex(S + 0.2, T, 0, 80.0 * k + 80, Z);
-    TexVertex(S, T, 0, 80.0 * k, Z);
+    TexVertex(S + CeilingTexStep, T, 0, CeilingCellSize * k + CeilingCellSize, Z);
+    TexVertex(S, T, 0, CeilingCellSize * k, Z);
   });
   glTranslated(RoomWidth, 0, 0);
   Side(1, 0, [](int k, double S, double Z, double T) {
-    TexVertex(S, T, 0, 80.0 * k, Z);
-    TexVertex(S + 0.2, T, 0, 80.0 * k + 80, Z);
+    TexVertex(S, T, 0, CeilingCellSize * k, Z);
+    TexVertex(S + CeilingTexStep, T, 0, CeilingCellSize * k + CeilingCellSize, Z);
   });
   glTranslated(-RoomWidth, RoomWidth, 0);
   Side(0, 1, [](int k, double S, double Z, double T) {
-    TexVertex(S + 0.2, T, 80.0 * k + 80, 0, Z);
-    TexVertex(S, T, 80.0 * k, 0, Z);
+    TexVertex(S + CeilingTexStep, T, CeilingCellSize * k + CeilingCellSize, 0, Z);
+    TexVertex(S, T, CeilingCellSize * k, 0, Z);
   });
 }
 
@@ -81,14 +86,42 @@ void CubeFace(double NX, double NY, double NZ, RowVertices Row) {
     glEnd();
   }
 }
-}  // namespace
 
-void cLand::MakeGlObjects() {
-  JpegToTiledTexture("floor.jpg", FloorTex, true);
-  if (FWireFrame) glPolygonMode(GL_FRONT, GL_LINE);
+// A display list holding what Body draws.
+template <class Drawing>
+uint32_t CompileList(Drawing Body) {
+  const uint32_t List = glGenLists(1);
+  glNewList(List, GL_COMPILE);
+  Body();
+  glEndList();
+  return List;
+}
 
-  MarkPointDL = glGenLists(1);
-  glNewList(MarkPointDL, GL_COMPILE);
+// One textured face of a slab over the whole room: Cells strips of Cells cells, the texture moved on by
+// TexStep a cell. NormalZ 1 faces up (the floor's top); -1 faces down (the ceiling's underside), its strips
+// wound the other way so that the face is a front face from below.
+void SlabFace(int Cells, double CellSize, double TexStep, double NormalZ) {
+  double S = 0;
+  for (int i = 0; i < Cells; ++i, S += TexStep) {
+    glBegin(GL_TRIANGLE_STRIP);
+    double T = 0;
+    for (int j = 0; j <= Cells; ++j, T += TexStep) {
+      glNormal3d(0, 0, NormalZ);
+      const double X = CellSize * i, Y = CellSize * j;
+      if (NormalZ > 0) {
+        TexVertex(S, T, X, Y, 0);
+        TexVertex(S + TexStep, T, X + CellSize, Y, 0);
+      } else {
+        TexVertex(S + TexStep, T, X + CellSize, Y, 0);
+        TexVertex(S, T, X, Y, 0);
+      }
+    }
+    glEnd();
+  }
+}
+
+// The ground mark under the user camera: a green point fading to red along the three axes.
+void MarkPoint() {
   glEnable(GL_BLEND);
   glBegin(GL_LINE_STRIP);
   glColor4f(0, 1, 0, 1), glVertex3d(0, 0, 0);
@@ -105,8 +138,10 @@ void cLand::MakeGlObjects() {
   glColor4f(1, 0, 0, 0.2f), glVertex3d(0, -50, 0);
   glEnd();
   glDisable(GL_BLEND);
-  glEndList();
+}
 
+// The floor and the ceiling slabs with their edges, in the floor's texture.
+void Slabs(uint32_t Texture) {
   // Where the extension is missing the anisotropy settings are left out: they would have no effect. A
   // software rasterizer filters anisotropically at well under a frame a second, so it goes without.
   const bool Anisotropic = HasExtension("GL_EXT_texture_filter_anisotropic") && !IsSoftwareRenderer();
@@ -117,50 +152,28 @@ void cLand::MakeGlObjects() {
     if (Anisotropic) glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, Value);
   };
 
-  FloorDL = glGenLists(1);
-  glNewList(FloorDL, GL_COMPILE);
   glTranslated(-RoomHalfWidth, -RoomHalfWidth, 0);
   glEnable(GL_TEXTURE_2D);
   SetMaterial(GL_AMBIENT, 0.9f, 0.9f, 0.9f, 0.9f);
   SetMaterial(GL_DIFFUSE, 0.9f, 0.9f, 0.9f, 0.9f);
   SetMaterial(GL_SPECULAR, 0.2f, 0.2f, 0.1f, 0.7f);
   SetShininess(50);
-  glBindTexture(GL_TEXTURE_2D, FloorTex);
+  glBindTexture(GL_TEXTURE_2D, Texture);
   SetAnisotropy(MaxAniso);
-  double S = 0;
-  for (int i = 0; i < FloorCells; ++i, S += 0.05) {
-    glBegin(GL_TRIANGLE_STRIP);
-    double T = 0;
-    for (int j = 0; j <= FloorCells; ++j, T += 0.05) {
-      glNormal3d(0, 0, 1);
-      TexVertex(S, T, FloorCellSize * i, FloorCellSize * j, 0);
-      TexVertex(S + 0.05, T, FloorCellSize * i + FloorCellSize, FloorCellSize * j, 0);
-    }
-    glEnd();
-  }
+  SlabFace(FloorCells, FloorCellSize, FloorTexStep, 1);
   SetAnisotropy(1);
   glTranslated(0, 0, -SlabThickness);
   SlabEdges();
   glTranslated(0, -2 * RoomHalfWidth, RoomHeight + SlabThickness);
   SetAnisotropy(MaxAniso);
-  S = 0;
-  for (int i = 0; i < 25; ++i, S += 0.2) {
-    glBegin(GL_TRIANGLE_STRIP);
-    double T = 0;
-    for (int j = 0; j <= 25; ++j, T += 0.2) {
-      glNormal3d(0, 0, -1);
-      TexVertex(S + 0.2, T, 80.0 * i + 80, 80.0 * j, 0);
-      TexVertex(S, T, 80.0 * i, 80.0 * j, 0);
-    }
-    glEnd();
-  }
+  SlabFace(CeilingCells, CeilingCellSize, CeilingTexStep, -1);
   SetAnisotropy(1);
   SlabEdges();
   glDisable(GL_TEXTURE_2D);
-  glEndList();
+}
 
-  FrameDL = glGenLists(1);
-  glNewList(FrameDL, GL_COMPILE);
+// The four posts in the room's corners, from the floor to the ceiling.
+void CornerPosts() {
   SetMaterial(GL_AMBIENT, 0.9f, 0.9f, 0.4f, 0.5f);
   SetMaterial(GL_DIFFUSE, 0.5f, 0.5f, 0.2f, 1.0f);
   SetShininess(1);
@@ -171,10 +184,10 @@ void cLand::MakeGlObjects() {
     glVertex3d(X, Y, RoomHeight);
   }
   glEnd();
-  glEndList();
+}
 
-  ArrowDL = glGenLists(1);
-  glNewList(ArrowDL, GL_COMPILE);
+// The overlay's compass needle, red to the north, in window pixels.
+void CompassArrow() {
   glBegin(GL_LINE_STRIP);
   glColor3f(1, 0.3f, 0.3f), glVertex2d(0, 20);
   glColor3f(0.3f, 0.3f, 1), glVertex2d(0, -20);
@@ -185,10 +198,10 @@ void cLand::MakeGlObjects() {
   glColor3f(0, 0, 1), glVertex2d(0, -20);
   glColor3f(0, 0, 0), glVertex2d(10, 0);
   glEnd();
-  glEndList();
+}
 
-  SightDL = glGenLists(1);
-  glNewList(SightDL, GL_COMPILE);
+// The sight: two green rings in window pixels.
+void Sight() {
   glEnable(GL_BLEND);
   glColor4f(0.3f, 1, 0.3f, 0.7f);
   for (double Radius : {40.0, 5.0}) {
@@ -198,16 +211,13 @@ void cLand::MakeGlObjects() {
     glEnd();
   }
   glDisable(GL_BLEND);
-  glEndList();
+}
 
-  LoadTextureFile("cube1.jpg", Cube1Tex, true);
-  LoadTextureFile("cube2.jpg", Cube2Tex, true);
-
-  CubeDL = glGenLists(1);
-  glNewList(CubeDL, GL_COMPILE);
+// The turning cube: three faces in one texture, two in the other.
+void Cube(uint32_t Texture1, uint32_t Texture2) {
   glEnable(GL_TEXTURE_2D);
   glEnable(GL_COLOR_MATERIAL);
-  glBindTexture(GL_TEXTURE_2D, Cube1Tex);
+  glBindTexture(GL_TEXTURE_2D, Texture1);
   glColor3f(0.8f, 0.8f, 0.8f);
   CubeFace(0, 0, 1, [](int i, int j, double a, double b) {
     TexVertex(i / 10.0, j / 10.0, a, b, 200);
@@ -221,7 +231,7 @@ void cLand::MakeGlObjects() {
     TexVertex(1 - (i / 10.0 + 1 / 10.0), j / 10.0, a + 20, 200, b);
     TexVertex(1 - i / 10.0, j / 10.0, a, 200, b);
   });
-  glBindTexture(GL_TEXTURE_2D, Cube2Tex);
+  glBindTexture(GL_TEXTURE_2D, Texture2);
   CubeFace(1, 0, 0, [](int i, int j, double a, double b) {
     TexVertex(i / 10.0, j / 10.0, 200, a, b);
     TexVertex(i / 10.0 + 1 / 10.0, j / 10.0, 200, a + 20, b);
@@ -232,7 +242,20 @@ void cLand::MakeGlObjects() {
   });
   glDisable(GL_COLOR_MATERIAL);
   glDisable(GL_TEXTURE_2D);
-  glEndList();
+}
+}  // namespace
+
+void cLand::MakeGlObjects() {
+  JpegToTiledTexture("floor.jpg", FloorTex, true);
+  LoadTextureFile("cube1.jpg", Cube1Tex, true);
+  LoadTextureFile("cube2.jpg", Cube2Tex, true);
+  if (FWireFrame) glPolygonMode(GL_FRONT, GL_LINE);
+  MarkPointDL = CompileList(MarkPoint);
+  FloorDL = CompileList([this] { Slabs(FloorTex); });
+  FrameDL = CompileList(CornerPosts);
+  ArrowDL = CompileList(CompassArrow);
+  SightDL = CompileList(Sight);
+  CubeDL = CompileList([this] { Cube(Cube1Tex, Cube2Tex); });
 }
 
 void cLand::FreeGlObjects() {
