@@ -354,17 +354,17 @@ std::string FindInSystemDirs(const std::string& Name) {
   return {};
 }
 
-bool BuildCommandLine(std::string_view Command, const std::string& Url, std::string& FileName,
-                      std::vector<std::string>& Params, const TEntryFields& Entry) {
-  FileName.clear();
-  Params.clear();
-  const auto Args = SplitExec(Command);
-  if (!Args || Args->empty() || Args->front().empty()) return false;
+std::optional<TProgramStart> BuildCommandLine(const TMimeHandler& Handler, const std::string& Url) {
+  const TDesktopEntry& Entry = Handler.Entry;
+  const auto Args = SplitExec(Entry.Exec);
+  if (!Args || Args->empty() || Args->front().empty()) return std::nullopt;
   // The program is the entry's own: a field code there would let the address name it.
   const std::string& Program = Args->front();
-  if (Program.find('%') != std::string::npos) return false;
-  FileName = Program.find('/') == std::string::npos ? FindInSystemDirs(Program) : Program;
-  if (FileName.empty()) return false;
+  if (Program.find('%') != std::string::npos) return std::nullopt;
+  TProgramStart Start;
+  Start.Program = Program.find('/') == std::string::npos ? FindInSystemDirs(Program) : Program;
+  if (Start.Program.empty()) return std::nullopt;
+  std::vector<std::string>& Params = Start.Arguments;
 
   bool UrlPlaced = false;
   for (size_t a = 1; a < Args->size(); ++a) {
@@ -394,7 +394,7 @@ bool BuildCommandLine(std::string_view Command, const std::string& Url, std::str
           Expanded += Entry.Name;
           break;
         case 'k':
-          Expanded += Entry.Location;
+          Expanded += Handler.Location;
           break;
         case '%':
           Expanded.push_back('%');
@@ -408,5 +408,5 @@ bool BuildCommandLine(std::string_view Command, const std::string& Url, std::str
     Params.push_back(std::move(Expanded));
   }
   if (!UrlPlaced) Params.push_back(Url);
-  return true;
+  return Start;
 }

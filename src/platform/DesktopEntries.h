@@ -48,21 +48,21 @@ struct TMimeHandler {
 };
 std::optional<TMimeHandler> FindMimeHandler(const std::string& MimeType, const TXdgDirs& Dirs);
 
-// The entry's icon, name and file, for the %i, %c and %k field codes.
-struct TEntryFields {
-  std::string Icon, Name, Location;
-};
-
 // Exec's arguments by the desktop-entry quoting rules (blanks separate, double quotes group, a backslash
 // in quotes escapes the next character); nullopt for an unterminated quote. Field codes stay as written.
 std::optional<std::vector<std::string>> SplitExec(std::string_view Exec);
 
-// The program Command starts and its arguments, with Url as one argument: in place of the first %u,
-// %U, %f or %F, or appended when there is none; %i, %c and %k give the entry's fields, %% a "%", every
-// other field code nothing. A program named without a folder is looked up in PATH. False, with both
-// outputs empty, when the command is empty or unreadable or the program is not found.
-bool BuildCommandLine(std::string_view Command, const std::string& Url, std::string& FileName,
-                      std::vector<std::string>& Params, const TEntryFields& Entry = {});
+// A program to start, and its arguments.
+struct TProgramStart {
+  std::string Program;
+  std::vector<std::string> Arguments;
+};
+
+// The program the handler's Exec line starts and its arguments, with Url as one argument: in place of the
+// first %u, %U, %f or %F, or appended when there is none; %i, %c and %k give the entry's icon, name and
+// file, %% a "%", every other field code nothing. A program named without a folder is looked up in PATH.
+// Nothing when the line is empty or unreadable or the program is not found.
+std::optional<TProgramStart> BuildCommandLine(const TMimeHandler& Handler, const std::string& Url);
 
 // The full path of an executable file Name in one of PATH's folders, or empty.
 std::string FindInSystemDirs(const std::string& Name);

@@ -300,6 +300,7 @@ TEST(WebPage, WithoutAHandlerNothingStarts) {
 TEST(WebPage, WithoutAPageHandlerTheSchemesHandlerOpensIt) {
   TemporaryDesktop Desktop;
   Desktop.AddEntry("other.desktop", "recorder --other %u");
+  Desktop.AddEntry("missing.desktop", "virelune-not-installed %u");  // no TryExec to tell
   struct SchemeCase {
     const char* Name;
     const char* List;
@@ -318,6 +319,9 @@ TEST(WebPage, WithoutAPageHandlerTheSchemesHandlerOpensIt) {
        "https://virelune.example/", std::vector<std::string>{"@"}},
       {"never plain text's", "[Default Applications]\ntext/plain=recorder.desktop\n",
        "https://virelune.example/", std::nullopt},
+      {"a page handler whose program is missing",
+       "[Default Applications]\ntext/html=missing.desktop\nx-scheme-handler/https=recorder.desktop\n",
+       "https://virelune.example/", std::vector<std::string>{"@"}},
   };
   for (const SchemeCase& Case : kCases) {
     Desktop.SetUserList(Case.List);

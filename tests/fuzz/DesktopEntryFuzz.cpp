@@ -12,15 +12,16 @@ namespace {
 const std::string kUrl = "https://virelune.example/\"' $(x)`y`;%u";
 
 void CheckCommand(std::string_view Exec) {
-  std::string FileName;
-  std::vector<std::string> Params;
-  if (!BuildCommandLine(Exec, kUrl, FileName, Params, {"icon", "name", "/apps/e.desktop"})) {
-    if (!FileName.empty() || !Params.empty()) std::abort();
-    return;
-  }
-  if (FileName.empty() || FileName.find(kUrl) != std::string::npos) std::abort();
+  TMimeHandler Handler;
+  Handler.Location = "/apps/e.desktop";
+  Handler.Entry.Name = "name";
+  Handler.Entry.Exec = std::string(Exec);
+  Handler.Entry.Icon = "icon";
+  const auto Start = BuildCommandLine(Handler, kUrl);
+  if (!Start) return;
+  if (Start->Program.empty() || Start->Program.find(kUrl) != std::string::npos) std::abort();
   bool UrlFound = false;
-  for (const std::string& Param : Params) UrlFound |= Param.find(kUrl) != std::string::npos;
+  for (const std::string& Argument : Start->Arguments) UrlFound |= Argument.find(kUrl) != std::string::npos;
   if (!UrlFound) std::abort();
 }
 }  // namespace

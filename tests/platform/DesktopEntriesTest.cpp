@@ -63,18 +63,22 @@ const CommandCase kCommands[] = {
 };
 
 TEST_F(SearchPath, ExecLinesGiveTheProgramAndTheAddressAsOneArgument) {
-  const TEntryFields Entry{"web-icon", "Web", "/apps/web.desktop"};
   for (const CommandCase& Case : kCommands) {
-    std::string FileName = "stale";
-    std::vector<std::string> Params{"stale"};
-    EXPECT_EQ(BuildCommandLine(Case.Exec, kHostileUrl, FileName, Params, Entry), Case.Ok) << Case.Exec;
+    TMimeHandler Handler;
+    Handler.Location = "/apps/web.desktop";
+    Handler.Entry.Name = "Web";
+    Handler.Entry.Exec = Case.Exec;
+    Handler.Entry.Icon = "web-icon";
+    const auto Start = BuildCommandLine(Handler, kHostileUrl);
+    ASSERT_EQ(Start.has_value(), Case.Ok) << Case.Exec;
+    if (!Start) continue;
     std::string Expected = Case.FileName;
     if (Expected.rfind("$BIN/", 0) == 0) Expected = FBin.Path() + Expected.substr(5);
-    EXPECT_EQ(FileName, Case.Ok ? Expected : "") << Case.Exec;
+    EXPECT_EQ(Start->Program, Expected) << Case.Exec;
     std::vector<std::string> ExpectedParams = Case.Params;
     for (std::string& Param : ExpectedParams)
       if (const size_t At = Param.find('@'); At != std::string::npos) Param.replace(At, 1, kHostileUrl);
-    EXPECT_EQ(Params, ExpectedParams) << Case.Exec;
+    EXPECT_EQ(Start->Arguments, ExpectedParams) << Case.Exec;
   }
 }
 

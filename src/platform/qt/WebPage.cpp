@@ -4,45 +4,48 @@
 #include <QProcess>
 #include <QStringList>
 #include <QUrl>
-#include <vector>
+#include <optional>
 
 #include "platform/DesktopEntries.h"
 
 namespace {
 // The desktop's associations are read afresh each time, so a new default browser counts at once.
-TExtensionInfo HandlerInfo(const std::string& MimeType) {
-  TExtensionInfo Info;
-  const auto Handler = FindMimeHandler(MimeType, XdgDirsFromEnvironment());
-  if (!Handler) return Info;
-  Info.Found = true;
-  Info.Command = Handler->Entry.Exec;
-  Info.IconFile = Handler->Entry.Icon;
-  Info.Name = Handler->Entry.Name;
-  Info.DesktopFile = Handler->Location;
-  return Info;
+std::optional<TMimeHandler> HandlerOf(const std::string& MimeType) {
+  return FindMimeHandler(MimeType, XdgDirsFromEnvironment());
 }
 
+std::optional<TMimeHandler> ExtensionHandler(const std::string& Ext) {
+  const QMimeType Type =
+      QMimeDatabase().mimeTypeForFile(QString::fromStdString("page" + Ext), QMimeDatabase::MatchExtension);
+  if (!Type.isValid() || Type.isDefault()) return std::nullopt;
+  return HandlerOf(Type.name().toStdString());
+}
+
+// How Handler would open Url, if it can: its program is there.
+std::optional<TProgramStart> StartOf(const std::optional<TMimeHandler>& Handler, const std::string& Url) {
+  return Handler ? BuildCommandLine(*Handler, Url) : std::nullopt;
+}
 }  // namespace
 
 TExtensionInfo GetExtensionInfo(const std::string& Ext) {
-  const QMimeType Type =
-      QMimeDatabase().mimeTypeForFile(QString::fromStdString("page" + Ext), QMimeDatabase::MatchExtension);
-  if (!Type.isValid() || Type.isDefault()) return {};
-  return HandlerInfo(Type.name().toStdString());
+  const auto Handler = ExtensionHandler(Ext);
+  if (!Handler) return {};
+  return {.Found = true,
+          .Command = Handler->Entry.Exec,
+          .IconFile = Handler->Entry.Icon,
+          .Name = Handler->Entry.Name,
+          .DesktopFile = Handler->Location};
 }
 
 bool OpenWebPage(const std::string& Url) {
-  TExtensionInfo Info = GetExtensionInfo(".htm");
-  // With no program for web pages, the one the desktop names for the address's scheme: its default
-  // browser for links. Never the parent type's (text/plain): a page must not open in an editor.
-  if (const QString Scheme = QUrl(QString::fromStdString(Url)).scheme(); !Info.Found && !Scheme.isEmpty())
-    Info = HandlerInfo("x-scheme-handler/" + Scheme.toStdString());
-  if (!Info.Found || Info.Command.empty()) return false;
-  std::string FileName;
-  std::vector<std::string> Params;
-  if (!BuildCommandLine(Info.Command, Url, FileName, Params, {Info.IconFile, Info.Name, Info.DesktopFile}))
-    return false;
+  auto Start = StartOf(ExtensionHandler(".htm"), Url);
+  // With no program for web pages that can start, the one the desktop names for the address's scheme:
+  // its default browser for links. Never the parent type's (text/plain): a page must not open in an
+  // editor.
+  if (const QString Scheme = QUrl(QString::fromStdString(Url)).scheme(); !Start && !Scheme.isEmpty())
+    Start = StartOf(HandlerOf("x-scheme-handler/" + Scheme.toStdString()), Url);
+  if (!Start) return false;
   QStringList Arguments;
-  for (const std::string& Param : Params) Arguments << QString::fromStdString(Param);
-  return QProcess::startDetached(QString::fromStdString(FileName), Arguments);
+  for (const std::string& Argument : Start->Arguments) Arguments << QString::fromStdString(Argument);
+  return QProcess::startDetached(QString::fromStdString(Start->Program), Arguments);
 }
