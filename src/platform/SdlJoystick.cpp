@@ -12,9 +12,13 @@ SDL_Joystick* Device = nullptr;
 SDL_GameController* Controller = nullptr;  // set too when the device has a game-controller mapping
 TAxisRoles Roles;                          // of a plain joystick
 
-// A plain joystick's axes by their part, from its event device's axis codes where they can be read.
+// A plain joystick's axes by their part, from its event device's codes where they can be read.
 TAxisRoles RolesOf(SDL_Joystick* Stick) {
-  if (const auto Codes = ReadAxisCodes(SDL_JoystickPath(Stick))) return AxisRolesFromCodes(*Codes);
+  if (const auto Codes = ReadDeviceCodes(SDL_JoystickPath(Stick)))
+    return AxisRolesFromCodes(*Codes, [Stick](int Axis) {
+      Sint16 State = 0;
+      return SDL_JoystickGetAxisInitialState(Stick, Axis, &State) && State <= -32767;
+    });
   return AxisRolesInOrder(SDL_JoystickNumAxes(Stick));
 }
 
@@ -84,8 +88,9 @@ void ReadJoystick(TJoyInfoEx& Info) {
   };
   Info.dwXpos = Position(Roles.X);
   Info.dwYpos = Position(Roles.Y);
-  Info.dwZpos = Position(Roles.Z);
-  Info.dwRpos = Position(Roles.R);
+  Info.dwZpos =
+      Roles.Z >= 0 ? ThrottleReading(SDL_JoystickGetAxis(Device, Roles.Z), Roles.ZIsTrigger) : 32768;
+  Info.dwRpos = Roles.R >= 0 ? RudderReading(SDL_JoystickGetAxis(Device, Roles.R), Roles.RIsTrigger) : 32768;
   Info.dwButtons = 0;
   const int Buttons = std::min(SDL_JoystickNumButtons(Device), 32);
   for (int i = 0; i < Buttons; ++i)
