@@ -1,5 +1,9 @@
 #include "platform/FileNames.h"
 
+#include <unistd.h>
+
+#include <atomic>
+
 std::string FolderOf(const std::string& FileName) {
   const size_t Slash = FileName.rfind('/');
   if (Slash == std::string::npos) return ".";
@@ -10,4 +14,18 @@ std::string LowerAscii(std::string Text) {
   for (char& C : Text)
     if (C >= 'A' && C <= 'Z') C = char(C - 'A' + 'a');
   return Text;
+}
+
+std::string TemporaryName(const std::string& Folder, const std::string& FileName) {
+  static std::atomic<unsigned> Counter{0};
+  const size_t Slash = FileName.rfind('/');
+  const std::string Base = Slash == std::string::npos ? FileName : FileName.substr(Slash + 1);
+  return Folder + "/." + Base + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(Counter++);
+}
+
+std::string WithSuffix(const std::string& FileName, const std::string& Suffix) {
+  const size_t Dot = FileName.rfind('.');
+  const size_t Slash = FileName.rfind('/');
+  if (Dot == std::string::npos || (Slash != std::string::npos && Dot < Slash)) return FileName + Suffix;
+  return FileName.substr(0, Dot) + Suffix + FileName.substr(Dot);
 }

@@ -8,3 +8,10 @@ std::string FolderOf(const std::string& FileName);
 
 // The text with its ASCII capitals made small, other bytes unchanged: extensions and desktop names.
 std::string LowerAscii(std::string Text);
+
+// A hidden name in Folder for a file that becomes FileName once complete, used by no other writer of this
+// process or another one.
+std::string TemporaryName(const std::string& Folder, const std::string& FileName);
+
+// FileName with Suffix before its extension: "clip.mp4" and "-partial" give "clip-partial.mp4".
+std::string WithSuffix(const std::string& FileName, const std::string& Suffix);

@@ -96,13 +96,6 @@ bool WriteAll(int Fd, std::string_view Bytes) {
   return true;
 }
 
-// A name in Folder that no other writer of this process or another one uses.
-std::string TemporaryName(const std::string& Folder, const std::string& FileName) {
-  static std::atomic<unsigned> Counter{0};
-  const size_t Slash = FileName.rfind('/');
-  const std::string Base = Slash == std::string::npos ? FileName : FileName.substr(Slash + 1);
-  return Folder + "/." + Base + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(Counter++);
-}
 }  // namespace
 
 TTextLines DecodeTextLines(std::string_view Bytes, const std::string& FileName) {

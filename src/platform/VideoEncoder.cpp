@@ -1,5 +1,6 @@
 #include "platform/VideoEncoder.h"
 
+#include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -100,16 +101,16 @@ TVideoEncoder::TVideoEncoder(const std::string& FileName, int Width, int Height,
   if (Width <= 0 || Height <= 0 || Width % 2 || Height % 2 || FramesPerSecond <= 0)
     F->Fail("the size must be even and the frame rate positive");
 
-  // The temporary file beside the final one, so that the last step is a rename within one folder.
-  std::string Pattern = FolderOf(FileName) + "/.virelune-video-XXXXXX";
-  const int Fd = ::mkstemp(Pattern.data());
+  // The temporary file beside the final one, so that the last step is a rename within one folder. Made
+  // with the mode a new file gets (the user's mask applies), which the finished file keeps.
+  int Fd = -1;
+  for (int Try = 0; Fd < 0 && Try < 100; ++Try) {
+    F->TempName = TemporaryName(FolderOf(FileName), FileName);
+    Fd = ::open(F->TempName.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
+    if (Fd < 0 && errno != EEXIST) break;
+  }
   if (Fd < 0) F->Fail(std::string("the folder cannot be written (") + std::strerror(errno) + ")");
-  // The finished file gets the mode a new file gets, not the temporary file's private one.
-  const mode_t Mask = ::umask(0);
-  ::umask(Mask);
-  ::fchmod(Fd, 0666 & ~Mask);
   ::close(Fd);
-  F->TempName = Pattern;
 
   try {
     const bool Mp4 = *Container == EVideoContainer::Mp4;
@@ -120,6 +121,7 @@ TVideoEncoder::TVideoEncoder(const std::string& FileName, int Width, int Height,
     if (!Encoder)
       F->Fail(Mp4 ? "no H.264 encoder (libx264) is installed" : "no VP9 encoder (libvpx) is installed");
     F->Codec = avcodec_alloc_context3(Encoder);
+    if (!F->Codec) F->Fail("out of memory");
     F->Codec->width = Width;
     F->Codec->height = Height;
     F->Codec->time_base = AVRational{1, FramesPerSecond};
@@ -185,19 +187,50 @@ void TVideoEncoder::AddFrame(const uint8_t* Rgba) {
   F->Encode(F->Frame);
 }
 
-void TVideoEncoder::Finish(const std::string& FinalName) {
+std::string TVideoEncoder::Finish(const std::string& FinalName, EFinalName Naming) {
   try {
     F->Encode(nullptr);
     F->Check(av_write_trailer(F->Format), "the file's end");
     F->Check(avio_closep(&F->Format->pb), "closing the file");
-    if (std::rename(F->TempName.c_str(), FinalName.c_str()) != 0)
-      F->Fail(std::string("renaming it (") + std::strerror(errno) + ")");
+    // On the disk before it gets its name: a crash then leaves the old file or the whole new one.
+    if (const int Fd = ::open(F->TempName.c_str(), O_RDONLY | O_CLOEXEC); Fd < 0 || ::fsync(Fd) != 0) {
+      const int Error = errno;
+      if (Fd >= 0) ::close(Fd);
+      F->Fail(std::string("writing it to the disk (") + std::strerror(Error) + ")");
+    } else {
+      ::close(Fd);
+    }
+    const std::string Name = Place(FinalName, Naming);
+    if (const int Folder = ::open(FolderOf(Name).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); Folder >= 0) {
+      ::fsync(Folder);
+      ::close(Folder);
+    }
     F->Finished = true;
+    return Name;
   } catch (...) {
     F->Release();
     ::unlink(F->TempName.c_str());
     throw;
   }
+}
+
+std::string TVideoEncoder::Place(const std::string& FinalName, EFinalName Naming) const {
+  if (Naming == EFinalName::Replace) {
+    if (std::rename(F->TempName.c_str(), FinalName.c_str()) != 0)
+      F->Fail(std::string("renaming it (") + std::strerror(errno) + ")");
+    return FinalName;
+  }
+  // A link fails where the name is taken, whoever took it and whenever: no file is ever replaced.
+  for (int Number = 1; Number < 1000; ++Number) {
+    const std::string Name = Number == 1 ? FinalName : WithSuffix(FinalName, "-" + std::to_string(Number));
+    if (::link(F->TempName.c_str(), Name.c_str()) == 0) {
+      ::unlink(F->TempName.c_str());
+      return Name;
+    }
+    if (errno != EEXIST) F->Fail(std::string("naming it (") + std::strerror(errno) + ")");
+    if (Naming == EFinalName::KeepExisting) F->Fail("a file of that name already exists");
+  }
+  F->Fail("every name like it is taken");
 }
 
 int64_t TVideoEncoder::FramesWritten() const {

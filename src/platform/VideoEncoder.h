@@ -32,13 +32,18 @@ class TVideoEncoder {
 
   // One frame: Width x Height pixels of 4 bytes (R, G, B, A), bottom row first, as OpenGL reads them.
   void AddFrame(const uint8_t* Rgba);
-  // Writes what the encoder still holds, closes the file and renames it to FinalName (the asked name, or
-  // another in the same folder). Throws EVideoError; the temporary file is removed then.
-  void Finish(const std::string& FinalName);
+  // Writes what the encoder still holds, closes the file, puts it on the disk and gives it its name in
+  // the same folder, which it returns: FinalName, replacing a file of that name (Replace) or never
+  // (KeepExisting: a name that is taken is an error, whose message says so), or the first free one of
+  // FinalName, then with "-2", "-3" ... before the extension (FirstFree). Throws EVideoError; the
+  // temporary file is removed then.
+  enum class EFinalName : uint8_t { Replace, KeepExisting, FirstFree };
+  std::string Finish(const std::string& FinalName, EFinalName Naming);
 
   int64_t FramesWritten() const;
 
  private:
+  std::string Place(const std::string& FinalName, EFinalName Naming) const;
   struct TState;
   std::unique_ptr<TState> F;
 };

@@ -43,7 +43,7 @@ TEST(VideoEncoder, EachContainerHoldsEveryFrameAtItsSizeAndRate) {
       TVideoEncoder Encoder(Name, kWidth, kHeight, kRate);
       for (int i = 0; i < 30; ++i) Encoder.AddFrame(TestFrame(i).data());
       EXPECT_FALSE(std::filesystem::exists(Name)) << "nothing under the asked name before it is finished";
-      Encoder.Finish(Name);
+      EXPECT_EQ(Encoder.Finish(Name, TVideoEncoder::EFinalName::KeepExisting), Name);
       EXPECT_EQ(Encoder.FramesWritten(), 30);
     }
     EXPECT_EQ(Folder.Names(), std::vector<std::string>{Case.Name}) << "no temporary file left";
@@ -62,7 +62,7 @@ TEST(VideoEncoder, TheSameFramesMakeTheSameFile) {
   for (const char* Name : {"a.mp4", "b.mp4"}) {
     TVideoEncoder Encoder(Folder.File(Name), kWidth, kHeight, kRate);
     for (int i = 0; i < 20; ++i) Encoder.AddFrame(TestFrame(i).data());
-    Encoder.Finish(Folder.File(Name));
+    Encoder.Finish(Folder.File(Name), TVideoEncoder::EFinalName::KeepExisting);
   }
   EXPECT_EQ(ReadBytes(Folder.File("a.mp4")), ReadBytes(Folder.File("b.mp4")));
 }
@@ -89,6 +89,41 @@ TEST(VideoEncoder, AnUnfinishedOrRefusedVideoLeavesNothing) {
   }
   EXPECT_THROW(TVideoEncoder(Folder.File("odd.mp4"), 161, 120, kRate), EVideoError);
   EXPECT_TRUE(Folder.Names().empty());
+}
+
+// A finished video never replaces a file unless asked to, and the user's mask decides its mode.
+TEST(VideoEncoder, AFileOfTheSameNameIsReplacedOnlyWhenAsked) {
+  TemporaryFolder Folder;
+  const std::string Name = Folder.File("flight.mp4");
+  WriteBytes(Name, "the user's own video");
+  WriteBytes(Folder.File("flight-2.mp4"), "another");
+  const auto Record = [&](TVideoEncoder::EFinalName Naming) {
+    TVideoEncoder Encoder(Name, kWidth, kHeight, kRate);
+    for (int i = 0; i < 5; ++i) Encoder.AddFrame(TestFrame(i).data());
+    return Encoder.Finish(Name, Naming);
+  };
+  try {
+    Record(TVideoEncoder::EFinalName::KeepExisting);
+    ADD_FAILURE() << "replaced without being asked";
+  } catch (const EVideoError& Error) {
+    EXPECT_EQ(Error.what(), "Cannot write the video \"" + Name + "\": a file of that name already exists");
+  }
+  EXPECT_EQ(ReadBytes(Name), "the user's own video");
+  EXPECT_EQ(Folder.Names().size(), 2u) << "nothing left behind";
+
+  EXPECT_EQ(Record(TVideoEncoder::EFinalName::FirstFree), Folder.File("flight-3.mp4"));
+  EXPECT_EQ(ReadBytes(Name), "the user's own video");
+  EXPECT_EQ(ReadBytes(Folder.File("flight-2.mp4")), "another");
+  EXPECT_EQ(ReadVideo(Folder.File("flight-3.mp4")).Frames, 5);
+
+  const mode_t Mask = ::umask(027);
+  EXPECT_EQ(Record(TVideoEncoder::EFinalName::Replace), Name);
+  ::umask(Mask);
+  EXPECT_EQ(ReadVideo(Name).Frames, 5);
+  struct stat Info;
+  ASSERT_EQ(::stat(Name.c_str(), &Info), 0);
+  EXPECT_EQ(Info.st_mode & 0777, 0640u);
+  EXPECT_EQ(Folder.Names().size(), 3u);
 }
 
 }  // namespace
