@@ -6,6 +6,7 @@
 
 namespace {
 constexpr int MinWidth = 160, MinHeight = 120, MaxWidth = 3840, MaxHeight = 2160;
+constexpr int MaxMinutes = 24 * 60;
 
 // A whole number, all of Text and nothing else.
 template <typename Number>
@@ -43,8 +44,15 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& Arguments) {
       Line.Action = TCommandLine::EAction::Help;
       return Line;
     }
-    const bool TakesValue =
-        Option == "--record" || Option == "--size" || Option == "--route" || Option == "--seed";
+    if (Option == "--overwrite" || Option == "--no-overlay") {
+      if (Option == "--overwrite")
+        Line.Record.Overwrite = true;
+      else
+        Line.Record.Overlay = false;
+      continue;
+    }
+    const bool TakesValue = Option == "--record" || Option == "--size" || Option == "--route" ||
+                            Option == "--seed" || Option == "--max-length";
     if (!TakesValue) return Refuse("Unknown option \"" + Option + "\" (see --help)");
     if (I + 1 >= Arguments.size()) return Refuse("The option " + Option + " needs a value (see --help)");
     const std::string& Value = Arguments[++I];
@@ -55,6 +63,11 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& Arguments) {
       if (std::string Error = ReadSize(Value, Line.Record); !Error.empty()) return Refuse(Error);
     } else if (Option == "--route") {
       Line.Record.RouteFile = Value;
+    } else if (Option == "--max-length") {
+      int Minutes = 0;
+      if (!ReadNumber(std::string_view(Value), Minutes) || Minutes < 1 || Minutes > MaxMinutes)
+        return Refuse("The length \"" + Value + "\" is not a whole number of minutes from 1 to 1440");
+      Line.Record.MaxMinutes = Minutes;
     } else {
       uint32_t Seed = 0;
       if (!ReadNumber(std::string_view(Value), Seed))
@@ -63,7 +76,9 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& Arguments) {
     }
   }
   if (Line.Action != TCommandLine::EAction::Record && Arguments.size() > 0)
-    return Refuse("--size, --route and --seed go with --record FILE (see --help)");
+    return Refuse(
+        "--size, --route, --seed, --max-length, --overwrite and --no-overlay go with --record FILE "
+        "(see --help)");
   if (Line.Action == TCommandLine::EAction::Record && !VideoContainerFor(Line.Record.FileName))
     return Refuse("Cannot record \"" + Line.Record.FileName +
                   "\": the file name must end in .mp4, .mkv or .webm");
@@ -71,7 +86,8 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& Arguments) {
 }
 
 std::string CommandLineHelp() {
-  return "Usage: virelune [--record FILE [--size WxH] [--route PATH] [--seed N]]\n"
+  return "Usage: virelune [--record FILE [--size WxH] [--route PATH] [--seed N] [--max-length MINUTES]\n"
+         "                 [--overwrite] [--no-overlay]]\n"
          "\n"
          "Without options, opens the window.\n"
          "\n"
@@ -79,10 +95,15 @@ std::string CommandLineHelp() {
          "offscreen,\n"
          "                 50 frames a second, until one second after the route's last checkpoint; the\n"
          "                 extension chooses the format: .mp4 (H.264), .mkv or .webm (VP9). Ctrl+C stops\n"
-         "                 it and keeps what was recorded as FILE with \"-partial\" before the extension.\n"
+         "                 it and keeps what was recorded as FILE with \"-partial\" before the extension\n"
+         "                 (and a number after it when that name is taken). An existing FILE is refused.\n"
          "  --size WxH     the video's size, from 160x120 up to 3840x2160, even numbers (default 1280x720)\n"
          "  --route PATH   the route file to fly (default: the route file F4 loads)\n"
          "  --seed N       the seed of the random numbers (targets, effects): the same route, seed and size\n"
          "                 make the same video (default: from the clock)\n"
+         "  --max-length MINUTES  the longest video, from 1 to 1440 minutes (default 60): past it the\n"
+         "                 recording ends and is kept as a partial one\n"
+         "  --overwrite    replaces an existing FILE\n"
+         "  --no-overlay   the scene alone, without the heading, position, frame time and score\n"
          "  --help         shows this text\n";
 }

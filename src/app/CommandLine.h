@@ -8,11 +8,14 @@
 #include <vector>
 
 struct TRecordOptions {
-  std::string FileName;          // the video; its extension chooses the format
-  int Width = 1280;              // even, 160 .. 3840
-  int Height = 720;              // even, 120 .. 2160
-  std::string RouteFile;         // empty: the route file F4 loads
-  std::optional<uint32_t> Seed;  // the random numbers' seed; none: from the clock
+  std::string FileName;                         // the video; its extension chooses the format
+  int Width = 1280;                             // even, 160 .. 3840
+  int Height = 720;                             // even, 120 .. 2160
+  std::string RouteFile;                        // empty: the route file F4 loads
+  std::optional<uint32_t> Seed = std::nullopt;  // the random numbers' seed; none: from the clock
+  bool Overwrite = false;                       // an existing file of the name is replaced
+  int MaxMinutes = 60;  // the longest video: past it the recording ends as a partial one
+  bool Overlay = true;  // the overlay (heading, position, frame time, score); never the hint
 };
 
 struct TCommandLine {

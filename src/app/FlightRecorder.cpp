@@ -4,8 +4,10 @@
 
 #include <QCoreApplication>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <iterator>
 #include <stdexcept>
 #include <vector>
 
@@ -14,19 +16,24 @@
 #include "app/TMainForm.h"
 #include "app/TOpenGLPanel.h"
 #include "camera/cCamera.h"
+#include "platform/FileNames.h"
 #include "platform/TextLinesFile.h"
 #include "platform/VideoEncoder.h"
 #include "render/OpenGL.h"
-#include "render/Random.h"
 
 namespace {
-volatile std::sig_atomic_t StopSignal = 0;
+// Set from a signal handler, which may run on any thread.
+std::atomic<int> StopSignal{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 
 void OnStopSignal(int Signal) {
-  StopSignal = Signal;
+  const int SavedErrno = errno;
+  StopSignal.store(Signal);
+  errno = SavedErrno;
 }
 
-// Ctrl+C and the end signal stop the recording between two frames, while this object lives.
+// Ctrl+C, the end signal and a hang-up (the terminal closed) stop the recording between two frames, while
+// this object lives.
 class TStopSignals {
  public:
   TStopSignals() {
@@ -34,26 +41,18 @@ class TStopSignals {
     struct sigaction Action {};
     Action.sa_handler = OnStopSignal;
     sigemptyset(&Action.sa_mask);
-    for (int I = 0; I < 2; ++I) ::sigaction(kSignals[I], &Action, &FOld[I]);
+    for (size_t I = 0; I < std::size(kSignals); ++I) ::sigaction(kSignals[I], &Action, &FOld[I]);
   }
   ~TStopSignals() {
-    for (int I = 0; I < 2; ++I) ::sigaction(kSignals[I], &FOld[I], nullptr);
+    for (size_t I = 0; I < std::size(kSignals); ++I) ::sigaction(kSignals[I], &FOld[I], nullptr);
   }
   TStopSignals(const TStopSignals&) = delete;
   TStopSignals& operator=(const TStopSignals&) = delete;
 
  private:
-  static constexpr int kSignals[2] = {SIGINT, SIGTERM};
-  struct sigaction FOld[2]{};
+  static constexpr int kSignals[3] = {SIGINT, SIGTERM, SIGHUP};
+  struct sigaction FOld[3]{};
 };
-
-// "clip.mp4" becomes "clip-partial.mp4", in the same folder.
-std::string PartialName(const std::string& FileName) {
-  const size_t Dot = FileName.rfind('.');
-  const size_t Slash = FileName.rfind('/');
-  if (Dot == std::string::npos || (Slash != std::string::npos && Dot < Slash)) return FileName + "-partial";
-  return FileName.substr(0, Dot) + "-partial" + FileName.substr(Dot);
-}
 
 std::string VideoLength(int64_t Frames) {
   const int64_t Hundredths = Frames * 100 / VideoFramesPerSecond;
@@ -98,12 +97,20 @@ void LoadFlight(const TRecordOptions& Options) {
 
 TRecordResult RecordFlight(const TRecordOptions& Options, std::FILE* Report) {
   TRecordResult Result;
+  // A user's file is never replaced unless asked.
+  if (!Options.Overwrite && FileExists(Options.FileName)) {
+    std::fprintf(Report, "The file \"%s\" already exists; add --overwrite to replace it\n",
+                 Options.FileName.c_str());
+    Result.Status = 1;
+    return Result;
+  }
   TStopSignals Signals;
   // In a video every frame lasts the same; the overlay shows that instead of the time drawing took.
   TMainForm Form(TFormOptions{.StartFrameTimer = false,
                               .Offscreen = QSize(Options.Width, Options.Height),
-                              .FixedFrameTimeMs = 1000.0 / VideoFramesPerSecond});
-  if (Options.Seed) SeedRandom(*Options.Seed);
+                              .FixedFrameTimeMs = 1000.0 / VideoFramesPerSecond,
+                              .Overlay = Options.Overlay ? EOverlay::WithoutHint : EOverlay::None,
+                              .Seed = Options.Seed});
   Form.setAttribute(Qt::WA_DontShowOnScreen);
   Form.show();
   try {
@@ -113,10 +120,11 @@ TRecordResult RecordFlight(const TRecordOptions& Options, std::FILE* Report) {
     Camera->PlayRoute();
 
     const int Checkpoints = int(Camera->Route.size());
+    const int64_t MaxFrames = int64_t(Options.MaxMinutes) * 60 * VideoFramesPerSecond;
     int Passed = 0;
     TProgress Progress(Report);
     std::vector<uint8_t> Pixels(size_t(Options.Width) * size_t(Options.Height) * 4);
-    while (StopSignal == 0) {
+    while (StopSignal == 0 && Result.FramesWritten < MaxFrames) {
       Form.TimerCallback();
       Form.TimerCallback();
       QCoreApplication::sendPostedEvents(&Form, WM_FRAME);
@@ -131,15 +139,24 @@ TRecordResult RecordFlight(const TRecordOptions& Options, std::FILE* Report) {
       if (Result.FlightFrames > 0 && Frames >= Result.FlightFrames + VideoFramesPerSecond) break;
     }
     Progress.Show(Result.FramesWritten, Passed, Checkpoints, true);
-    if (StopSignal != 0) {
-      Result.SavedAs = PartialName(Options.FileName);
-      Video.Finish(Result.SavedAs);
-      Result.Status = 128 + StopSignal;
-      std::fprintf(Report, "Stopped: %s of video kept as %s\n", VideoLength(Result.FramesWritten).c_str(),
-                   Result.SavedAs.c_str());
+    const bool TooLong = StopSignal == 0 && Result.FlightFrames == 0;
+    if (StopSignal != 0 || TooLong) {
+      // What was recorded is kept, under a name of its own that replaces nothing.
+      Result.SavedAs =
+          Video.Finish(WithSuffix(Options.FileName, "-partial"), TVideoEncoder::EFinalName::FirstFree);
+      Result.Status = TooLong ? 1 : 128 + StopSignal;
+      if (TooLong)
+        std::fprintf(Report,
+                     "Stopped at the longest length, %d minutes, before the route's last checkpoint: "
+                     "%s of video kept as %s\n",
+                     Options.MaxMinutes, VideoLength(Result.FramesWritten).c_str(), Result.SavedAs.c_str());
+      else
+        std::fprintf(Report, "Stopped: %s of video kept as %s\n", VideoLength(Result.FramesWritten).c_str(),
+                     Result.SavedAs.c_str());
     } else {
-      Video.Finish(Options.FileName);
-      Result.SavedAs = Options.FileName;
+      Result.SavedAs =
+          Video.Finish(Options.FileName, Options.Overwrite ? TVideoEncoder::EFinalName::Replace
+                                                           : TVideoEncoder::EFinalName::KeepExisting);
       std::fprintf(Report, "Recorded %s: %s of video\n", Options.FileName.c_str(),
                    VideoLength(Result.FramesWritten).c_str());
     }

@@ -77,7 +77,7 @@ void TMainForm::WMFrame() {
   if (Land) {
     Land->Update();
     // Only frame events advance the overlay's frame-time window; repaints of a resize do not.
-    Land->StepFrameTimeWindow(FrameTime);
+    Land->StepFrameTimeWindow(FOptions.FixedFrameTimeMs > 0 ? FOptions.FixedFrameTimeMs : FrameTime);
   }
 
   // The panel paints (clear, scene) and shows the frame before PaintNow returns, so every frame event is
@@ -88,7 +88,6 @@ void TMainForm::WMFrame() {
   FrameTimerStart();
   OpenGLPanel->PaintNow();
   FrameTimerStop();
-  if (FOptions.FixedFrameTimeMs > 0) FrameTime = FOptions.FixedFrameTimeMs;
   if (!OpenGLPanel->IsExposed())
     ++FStats.UnexposedFrames;  // nothing on the screen to draw to, e.g. before the first exposure
   else if (FStats.Paints - PaintsBefore != 1)
@@ -127,6 +126,7 @@ void TMainForm::RenderScene() {
   if (Camera && Camera->FixedCam) DrawUserFigure();
   if (Work) Work->Draw();
   if (Effect) Effect->Draw();
-  if (Land) Land->DrawPositionInfo(HelpPanelTag == 0);
+  if (FOptions.Overlay == EOverlay::None) return;
+  if (Land) Land->DrawPositionInfo(HelpPanelTag == 0 && FOptions.Overlay == EOverlay::WithHint);
   if (Work && Land && Land->ShowSight) Work->DrawPoints();
 }

@@ -86,8 +86,11 @@ TMainForm::TMainForm(TFormOptions Options) : FOptions(Options) {
   // 3. The caption: two stored texts.
   setWindowTitle(QString::fromLatin1(UnscrambleText(StoredProductName) + "  -  " +
                                      UnscrambleText(StoredCaptionTagline)));
-  // 4. Random numbers differ from run to run.
-  SeedRandomFromClock();
+  // 4. Random numbers differ from run to run, unless a seed is given: seeded once, before anything draws.
+  if (FOptions.Seed)
+    SeedRandom(*FOptions.Seed);
+  else
+    SeedRandomFromClock();
   // 5. The program's folder, where the route file lives.
   ProgramDir = QCoreApplication::applicationDirPath().toStdString() + "/";
   // 6. Frame clock: 100 ticks a second wished, or the system's finest period if that is coarser. The
@@ -230,6 +233,7 @@ void TMainForm::FormShow() {
   OpenGLPanelResize(OpenGLPanel->Widget()->width(), OpenGLPanel->Widget()->height());
   Panels.HelpLabel->setText(QString::fromStdString(HelpText()));
   Land = std::make_unique<cLand>();
+  if (FOptions.FixedFrameTimeMs > 0) Land->FrmTimeShw = FOptions.FixedFrameTimeMs;
   Effect = std::make_unique<cEffect>();
   Work = std::make_unique<cWork>();
   Work->Init();

@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "camera/cCamera.h"
@@ -31,14 +32,20 @@ struct THRTimer {
   uint32_t Interval = 0;             // the tick period in ms
 };
 
+// What is drawn over the scene: the overlay (heading, position, frame time, score) with the hint line
+// while it lasts, without it (a video: a prompt to press keys means nothing there), or nothing.
+enum class EOverlay : uint8_t { WithHint, WithoutHint, None };
+
 // Ways to run the form: the window uses the defaults; a recording, the benchmark and the tests set others.
 struct TFormOptions {
   bool StartFrameTimer = true;  // false: ticks are driven by hand through TimerCallback
   bool DrawScene = true;        // false: frames are cleared and shown only (the floor cost, a flight counted)
   bool MeasureStages = false;   // true: each paint waits for the renderer (glFinish) and times its stages
   QSize Offscreen{};            // not empty: frames are drawn offscreen at this size (a recording)
-  double FixedFrameTimeMs = 0;  // not 0: the frame time the overlay shows, instead of the measured one
-  double SlowFrameMs = 0;       // not 0: each paint lasts at least this long, as on a slow renderer
+  double FixedFrameTimeMs = 0;  // not 0: the frame time the overlay shows, from the first frame on
+  EOverlay Overlay = EOverlay::WithHint;
+  std::optional<uint32_t> Seed = std::nullopt;  // the random numbers' one seed; none: from the clock
+  double SlowFrameMs = 0;  // not 0: each paint lasts at least this long, as on a slow renderer
 };
 
 // What the frame loop has done, for the tests and the benchmark. Window thread.

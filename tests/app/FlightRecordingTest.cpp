@@ -14,9 +14,11 @@
 #include "app/RouteFiles.h"
 #include "app/TMainForm.h"
 #include "app/TOpenGLPanel.h"
+#include "app/uHrpc.h"
 #include "camera/cCamera.h"
 #include "platform/ResourceStore.h"
 #include "render/Random.h"
+#include "scene/cLand.h"
 #include "tests/platform/TemporaryFolder.h"
 #include "tests/platform/VideoReader.h"
 
@@ -44,7 +46,8 @@ class TWindowFlight {
   TWindowFlight(const std::string& RouteFile, uint32_t Seed, QSize Size, bool DrawScene = true)
       : FForm(TFormOptions{.StartFrameTimer = false,
                            .DrawScene = DrawScene,
-                           .FixedFrameTimeMs = 1000.0 / VideoFramesPerSecond}) {
+                           .FixedFrameTimeMs = 1000.0 / VideoFramesPerSecond,
+                           .Overlay = EOverlay::WithoutHint}) {
     HelpPanelTag = 0;
     SeedRandom(Seed);
     FForm.resize(Size);
@@ -249,9 +252,10 @@ TEST(FlightRecording, AFolderThatCannotBeWrittenIsNamed) {
 }
 
 // Ctrl+C stops a recording: what was recorded is a finished video under the "-partial" name.
-TEST(FlightRecording, CtrlCKeepsAPartialVideo) {
+TEST(FlightRecording, CtrlCKeepsAPartialVideoUnderAFreeName) {
   TemporaryFolder Folder;
   WriteFile(Folder.File("Route.txt"), BuiltInRoute());
+  WriteFile(Folder.File("clip-partial.webm"), "an earlier partial video");
   TProgram Program({"--record", QString::fromStdString(Folder.File("clip.webm")), "--size", "160x120",
                     "--route", QString::fromStdString(Folder.File("Route.txt"))});
   ASSERT_TRUE(Program->waitForStarted(10000));
@@ -269,11 +273,111 @@ TEST(FlightRecording, CtrlCKeepsAPartialVideo) {
   EXPECT_EQ(Program->exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(Program->exitCode(), 128 + SIGINT);
   const QString Said = QString::fromUtf8(Program->readAllStandardError());
-  EXPECT_TRUE(Said.contains("Stopped: ") && Said.contains("clip-partial.webm")) << Said.toStdString();
+  EXPECT_TRUE(Said.contains("Stopped: ") && Said.contains("clip-partial-2.webm")) << Said.toStdString();
   EXPECT_FALSE(std::filesystem::exists(Folder.File("clip.webm")));
-  const TVideoInfo Partial = ReadVideo(Folder.File("clip-partial.webm"));
+  EXPECT_EQ(ReadBytes(Folder.File("clip-partial.webm")), "an earlier partial video");
+  const TVideoInfo Partial = ReadVideo(Folder.File("clip-partial-2.webm"));
   EXPECT_GE(Partial.Frames, VideoFramesPerSecond);
   EXPECT_EQ(Partial.Codec, AV_CODEC_ID_VP9);
+}
+
+// A video of the asked name is the user's: refused with a word, replaced only when asked.
+TEST(FlightRecording, AnExistingFileIsReplacedOnlyWithOverwrite) {
+  TemporaryFolder Folder;
+  WriteFile(Folder.File("Route.txt"), kShortRoute);
+  const std::string Video = Folder.File("clip.mp4");
+  WriteFile(Video, "the user's own video");
+  TProgram Program({"--record", QString::fromStdString(Video), "--size", "160x120", "--route",
+                    QString::fromStdString(Folder.File("Route.txt"))});
+  ASSERT_TRUE(Program->waitForFinished(60000));
+  EXPECT_EQ(Program->exitCode(), 1);
+  EXPECT_EQ(QString::fromUtf8(Program->readAllStandardError()).trimmed().toStdString(),
+            "The file \"" + Video + "\" already exists; add --overwrite to replace it");
+  EXPECT_EQ(ReadBytes(Video), "the user's own video");
+  EXPECT_EQ(Folder.Names().size(), 2u) << "nothing else written";
+
+  const TRecordResult Result = Record({.FileName = Video,
+                                       .Width = 160,
+                                       .Height = 120,
+                                       .RouteFile = Folder.File("Route.txt"),
+                                       .Overwrite = true});
+  ASSERT_EQ(Result.Status, 0);
+  EXPECT_EQ(Result.SavedAs, Video);
+  EXPECT_EQ(ReadVideo(Video).Frames, Result.FramesWritten);
+}
+
+// A route whose last checkpoint is never passed (a valid number, far outside the room) does not record
+// until the disk is full: at the longest length the video is kept as a partial one, and the status says so.
+TEST(FlightRecording, AFlightThatNeverEndsStopsAtTheLongestLength) {
+  TemporaryFolder Folder;
+  WriteFile(Folder.File("Route.txt"), std::string(kShortRoute) + "3;1e9;0;500;0;0;480;0;-3\n");
+  const TRecordResult Result = Record({.FileName = Folder.File("clip.mp4"),
+                                       .Width = 160,
+                                       .Height = 120,
+                                       .RouteFile = Folder.File("Route.txt"),
+                                       .Seed = 1,
+                                       .MaxMinutes = 1});
+  EXPECT_EQ(Result.Status, 1);
+  EXPECT_EQ(Result.FlightFrames, 0);
+  EXPECT_EQ(Result.FramesWritten, 60 * VideoFramesPerSecond);
+  EXPECT_EQ(Result.SavedAs, Folder.File("clip-partial.mp4"));
+  EXPECT_EQ(ReadVideo(Result.SavedAs).Frames, 60 * VideoFramesPerSecond);
+  EXPECT_FALSE(std::filesystem::exists(Folder.File("clip.mp4")));
+}
+
+// A video's overlay shows the frame time of a video frame from its first frame, never the hint line; with
+// no overlay the picture is the scene alone.
+TEST(FlightRecording, TheOverlayOfAVideo) {
+  {
+    TemporaryFolder Folder;
+    WriteFile(Folder.File("Route.txt"), kShortRoute);
+    TWindowFlight Window(Folder.File("Route.txt"), 5, QSize(320, 240));
+    ASSERT_TRUE(Window.Exposed);
+    FrameTime = 123;  // left over from a window's frames
+    Window.Frame();
+    EXPECT_EQ(Land->FrmTimeShw, 1000.0 / VideoFramesPerSecond) << "the first frame's frame time";
+  }
+  TemporaryFolder Folder;
+  WriteFile(Folder.File("Route.txt"), kShortRoute);
+  std::vector<std::vector<uint8_t>> First;  // the first frame with the overlay, then without
+  for (const bool Overlay : {true, false}) {
+    const std::string Name = Folder.File(Overlay ? "with.mkv" : "without.mkv");
+    ASSERT_EQ(Record({.FileName = Name,
+                      .Width = 320,
+                      .Height = 240,
+                      .RouteFile = Folder.File("Route.txt"),
+                      .Seed = 5,
+                      .Overlay = Overlay})
+                  .Status,
+              0);
+    ReadVideo(Name, [&](int Index, const std::vector<uint8_t>& Rgb) {
+      if (Index == 0) First.push_back(Rgb);
+    });
+  }
+  ASSERT_EQ(First.size(), 2u);
+  // Pixels of the overlay's rows (the top 40 and the bottom 12) and of the middle that differ clearly.
+  const auto Changed = [&](int Top, int Bottom) {
+    int Count = 0;
+    for (int y = Top; y < Bottom; ++y)
+      for (int x = 0; x < 320; ++x) {
+        const size_t I = (size_t(y) * 320 + size_t(x)) * 3;
+        Count += std::abs(First[0][I] - First[1][I]) + std::abs(First[0][I + 1] - First[1][I + 1]) +
+                     std::abs(First[0][I + 2] - First[1][I + 2]) >
+                 96;
+      }
+    return Count;
+  };
+  EXPECT_GT(Changed(0, 40), 100) << "the heading, the compass and the position";
+  EXPECT_GT(Changed(228, 240), 20) << "the frame time";
+  EXPECT_LT(Changed(60, 200), 50) << "the scene itself";
+  // No hint line: nothing yellow along the bottom left, where the window shows it.
+  int Yellow = 0;
+  for (int y = 228; y < 240; ++y)
+    for (int x = 0; x < 200; ++x) {
+      const size_t I = (size_t(y) * 320 + size_t(x)) * 3;
+      Yellow += First[0][I] > 180 && First[0][I + 1] > 180 && First[0][I + 2] < 90;
+    }
+  EXPECT_EQ(Yellow, 0);
 }
 
 }  // namespace

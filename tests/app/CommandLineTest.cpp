@@ -1,0 +1,55 @@
+// The program's command line, read without a display: what each option asks for, and each refusal.
+#include "app/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using EAction = TCommandLine::EAction;
+
+struct LineCase {
+  std::vector<std::string> Arguments;
+  EAction Action;
+  std::string Error;  // the start of the refusal's message
+};
+
+const LineCase kLines[] = {
+    {{}, EAction::OpenWindow, ""},
+    {{"--help"}, EAction::Help, ""},
+    {{"--record", "a.mp4"}, EAction::Record, ""},
+    {{"--record", "a.webm", "--overwrite", "--no-overlay", "--max-length", "1440"}, EAction::Record, ""},
+    {{"--overwrite", "--record", "a.mkv"}, EAction::Record, ""},
+    {{"--record", "a.mp4", "--max-length", "0"}, EAction::Refuse, "The length \"0\" is not a whole number"},
+    {{"--record", "a.mp4", "--max-length", "1441"}, EAction::Refuse, "The length \"1441\" is not"},
+    {{"--record", "a.mp4", "--max-length", "1e9"}, EAction::Refuse, "The length \"1e9\" is not"},
+    {{"--record", "a.mp4", "--max-length"}, EAction::Refuse, "The option --max-length needs a value"},
+    {{"--overwrite"},
+     EAction::Refuse,
+     "--size, --route, --seed, --max-length, --overwrite and --no-overlay go"},
+    {{"--no-overlay"},
+     EAction::Refuse,
+     "--size, --route, --seed, --max-length, --overwrite and --no-overlay go"},
+    {{"--record", "a.avi"}, EAction::Refuse, "Cannot record \"a.avi\": the file name must end in"},
+    {{"--recrod", "a.mp4"}, EAction::Refuse, "Unknown option \"--recrod\""},
+};
+
+TEST(CommandLine, EachOptionAndEachRefusal) {
+  for (const LineCase& Case : kLines) {
+    const TCommandLine Line = ParseCommandLine(Case.Arguments);
+    std::string Shown;
+    for (const std::string& Argument : Case.Arguments) Shown += Argument + " ";
+    EXPECT_EQ(Line.Action, Case.Action) << Shown << Line.Error;
+    EXPECT_EQ(Line.Error.substr(0, Case.Error.size()), Case.Error) << Shown;
+  }
+  const TCommandLine Defaults = ParseCommandLine({"--record", "a.mp4"});
+  EXPECT_FALSE(Defaults.Record.Overwrite);
+  EXPECT_TRUE(Defaults.Record.Overlay);
+  EXPECT_EQ(Defaults.Record.MaxMinutes, 60);
+  const TCommandLine Asked =
+      ParseCommandLine({"--record", "a.mp4", "--overwrite", "--no-overlay", "--max-length", "5"});
+  EXPECT_TRUE(Asked.Record.Overwrite);
+  EXPECT_FALSE(Asked.Record.Overlay);
+  EXPECT_EQ(Asked.Record.MaxMinutes, 5);
+}
+
+}  // namespace
