@@ -34,6 +34,7 @@ class TOpenGLOffscreenPanel : public QWidget, public TOpenGLPanel {
     FContext->makeCurrent(&FSurface);
     FBuffer->bind();
   }
+  // FContext and FBuffer exist only together, once the context could be made current and the buffer made.
   void DoneCurrent() override {
     if (FContext) FContext->doneCurrent();
   }
@@ -51,13 +52,19 @@ class TOpenGLOffscreenPanel : public QWidget, public TOpenGLPanel {
 
  protected:
   void showEvent(QShowEvent*) override {
-    if (FContext) return;
-    FContext = std::make_unique<QOpenGLContext>();
-    FContext->setFormat(PixelFormat());
-    if (!FContext->create() || !FContext->makeCurrent(&FSurface)) return;  // the form reports it
-    FBuffer =
+    if (FContext || !FSurface.isValid()) return;  // without a context the form has no scene: it reports that
+    auto Context = std::make_unique<QOpenGLContext>();
+    Context->setFormat(PixelFormat());
+    if (!Context->create() || RefuseOffscreenContextForTests || !Context->makeCurrent(&FSurface)) return;
+    auto Buffer =
         std::make_unique<QOpenGLFramebufferObject>(FSize, QOpenGLFramebufferObject::CombinedDepthStencil);
-    FBuffer->bind();
+    if (!Buffer->isValid() || !Buffer->bind()) {
+      Buffer.reset();
+      Context->doneCurrent();
+      return;
+    }
+    FContext = std::move(Context);
+    FBuffer = std::move(Buffer);
     FForm->FormCreateGl();
   }
 
@@ -70,6 +77,8 @@ class TOpenGLOffscreenPanel : public QWidget, public TOpenGLPanel {
 };
 
 }  // namespace
+
+bool RefuseOffscreenContextForTests = false;
 
 TOpenGLPanel* MakeOpenGLOffscreenPanel(TMainForm* Form, QSize Size) {
   return new TOpenGLOffscreenPanel(Form, Size);

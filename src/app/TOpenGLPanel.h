@@ -51,3 +51,5 @@ class TOpenGLPanel {
 TOpenGLPanel* MakeOpenGLWindowPanel(TMainForm* Form);
 TOpenGLPanel* MakeOpenGLWidgetPanel(TMainForm* Form);
 TOpenGLPanel* MakeOpenGLOffscreenPanel(TMainForm* Form, QSize Size);
+// Tests: the offscreen panel's context is made but cannot be made current, as on a broken driver.
+extern bool RefuseOffscreenContextForTests;

@@ -380,4 +380,27 @@ TEST(FlightRecording, TheOverlayOfAVideo) {
   EXPECT_EQ(Yellow, 0);
 }
 
+// A context that is made but cannot be made current: one line, status 1, nothing written, no crash.
+TEST(FlightRecording, AContextThatCannotBeUsedIsReported) {
+  TemporaryFolder Folder;
+  WriteFile(Folder.File("Route.txt"), kShortRoute);
+  RefuseOffscreenContextForTests = true;
+  std::FILE* Said = std::tmpfile();
+  ASSERT_NE(Said, nullptr);
+  HelpPanelTag = 0;
+  const TRecordResult Result = RecordFlight({.FileName = Folder.File("clip.mp4"),
+                                             .Width = 160,
+                                             .Height = 120,
+                                             .RouteFile = Folder.File("Route.txt")},
+                                            Said);
+  RefuseOffscreenContextForTests = false;
+  EXPECT_EQ(Result.Status, 1);
+  std::rewind(Said);
+  char Line[256] = {};
+  EXPECT_NE(std::fgets(Line, sizeof Line, Said), nullptr);
+  std::fclose(Said);
+  EXPECT_STREQ(Line, "Unable to create an OpenGL rendering context.\n");
+  EXPECT_EQ(Folder.Names(), std::vector<std::string>{"Route.txt"});
+}
+
 }  // namespace
