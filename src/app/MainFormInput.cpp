@@ -152,6 +152,16 @@ void TMainForm::FormKeyDown(uint16_t Key, TShiftState Shift) {
     case VK::F8:
       if (Camera) RunRouteCommand([] { Camera->AddRoutePt(DefaultRouteFileName()); });
       break;
+    case VK::F11:
+      // Full screen and back to the same size and place (the toolkit's own return is off by the frame).
+      if (isFullScreen()) {
+        setWindowState(windowState() & ~Qt::WindowFullScreen);
+        setGeometry(FNormalGeometry);
+      } else {
+        FNormalGeometry = geometry();
+        setWindowState(windowState() | Qt::WindowFullScreen);
+      }
+      break;
     default:
       break;
   }

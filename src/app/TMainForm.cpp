@@ -114,8 +114,11 @@ TMainForm::TMainForm(TFormOptions Options) : FOptions(Options) {
     OpenGLPanel->StackAbove(Panel);
   ConnectSidePanels();
   setWindowIcon(BuiltInPicture("Program128"));
-  resize(StartClientWidth, StartClientHeight);
-  if (const QScreen* Screen = screen()) move(Screen->availableGeometry().center() - rect().center());
+  // Placed again with the real frame once the window manager has framed it (KeepOnScreenAtStart).
+  if (const QScreen* Screen = screen())
+    setGeometry(StartClientPlace(Screen->availableGeometry(), {}));
+  else
+    resize(StartClientWidth, StartClientHeight);
   setMinimumSize(MinimumOuterWidth, MinimumOuterHeight);
 
   // The joystick is read on this thread between frames, like the keys and the mouse.
@@ -223,6 +226,16 @@ void TMainForm::FreeGlObjects() {
 void TMainForm::showEvent(QShowEvent* Event) {
   QWidget::showEvent(Event);
   KeepMinimumOuterSize();
+  // A window manager may frame the window without moving its client area, which then gets no move
+  // event: the frame is looked for a little while.
+  if (!FStartFramed) {
+    FFramePoll.setInterval(50);
+    connect(&FFramePoll, &QTimer::timeout, this, [this] {
+      KeepOnScreenAtStart();
+      if (FStartFramed || ++FFramePolls >= 40) FFramePoll.stop();
+    });
+    FFramePoll.start();
+  }
   FormShow();
 }
 
@@ -254,6 +267,21 @@ void TMainForm::KeepMinimumOuterSize() {
   const QSize Minimum(std::max(0, MinimumOuterWidth - Frame.width()),
                       std::max(0, MinimumOuterHeight - Frame.height()));
   if (Minimum != minimumSize()) setMinimumSize(Minimum);
+  KeepOnScreenAtStart();
+}
+
+void TMainForm::KeepOnScreenAtStart() {
+  // Once, when the window is first framed: a window that does not fit with its frame (a small screen, a
+  // large display scale) is placed again, smaller and wholly on the screen.
+  if (FStartFramed || !isVisible() || frameGeometry() == geometry() || isFullScreen()) return;
+  FStartFramed = true;
+  const QScreen* Screen = screen();
+  if (!Screen || Screen->availableGeometry().contains(frameGeometry())) return;
+  const QRect Frame = frameGeometry();
+  const QRect Client = geometry();
+  setGeometry(StartClientPlace(Screen->availableGeometry(),
+                               QMargins(Client.left() - Frame.left(), Client.top() - Frame.top(),
+                                        Frame.right() - Client.right(), Frame.bottom() - Client.bottom())));
 }
 
 void TMainForm::resizeEvent(QResizeEvent* Event) {

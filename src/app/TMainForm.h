@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QEvent>
+#include <QRect>
 #include <QSize>
 #include <QTimer>
 #include <QWidget>
@@ -127,6 +128,7 @@ class TMainForm : public QWidget {
   void FreeGlObjects();
   void ContextAboutToGo();
   void KeepMinimumOuterSize();
+  void KeepOnScreenAtStart();
   void ConnectSidePanels();
   void BuildHeadList();
   void BuildBodyList();
@@ -139,6 +141,7 @@ class TMainForm : public QWidget {
   QMetaObject::Connection FContextGoing;  // RC's end frees what OpenGL holds for the scene
   QSurface* DC = nullptr;
   bool FInitialized = false;
+  bool FStartFramed = false;        // the window manager has framed the window once
   uint32_t HeadDL = 0, BodyDL = 0;  // the user's figure
   uint32_t HeadTex = 0, BodyTex = 0;
   // The bitmap text's glyphs, rasterized for the first context; later contexts build their lists from them.
@@ -147,7 +150,10 @@ class TMainForm : public QWidget {
   int32_t FDiv = 2;
   TFormOptions FOptions;
   PeriodicTimer FTimer;
-  QTimer FJoystickPoll;                    // reads the joystick every 10 ms on this thread
+  QTimer FJoystickPoll;  // reads the joystick every 10 ms on this thread
+  QTimer FFramePoll;     // looks for the window manager's frame after the show
+  int FFramePolls = 0;
+  QRect FNormalGeometry;                   // the window's place before full screen
   std::atomic<uint64_t> FFramesPosted{0};  // every frame event posted, to order their hand-over
   std::atomic<int> FFramesPending{0};      // frames due and not yet drawn
   std::atomic<uint64_t> FFramesSkipped{0};

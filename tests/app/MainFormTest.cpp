@@ -14,6 +14,7 @@
 #include "render/OpenGL.h"
 #include "tests/app/FormFixture.h"
 #include "tests/app/MessageBoxRecorder.h"
+#include "tests/app/WindowManager.h"
 
 namespace {
 
@@ -256,28 +257,9 @@ TEST(MainFormStartup, FailedContextShowsItsMessageAndEndsTheProcess) {
 
 namespace {
 
-// A window manager on the test display for the life of the object, so windows get a frame.
-class WindowManager {
- public:
-  WindowManager() {
-    FProcess.start("openbox", {"--sm-disable"});
-    FStarted = FProcess.waitForStarted(5000);
-  }
-  ~WindowManager() {
-    FProcess.terminate();
-    if (!FProcess.waitForFinished(5000)) FProcess.kill();
-  }
-  bool Started() const { return FStarted; }
-
- private:
-  QProcess FProcess;
-  bool FStarted = false;
-};
-
 TEST(MainFormFrame, MinimumSizeCountsTheWindowManagersFrame) {
   WindowManager Manager;
   ASSERT_TRUE(Manager.Started()) << "openbox is needed on the test display";
-  QTest::qWait(300);  // the manager takes the display over
   TMainForm Form(TFormOptions{.StartFrameTimer = false});
   Form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));

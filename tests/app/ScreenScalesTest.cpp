@@ -1,0 +1,97 @@
+// The window at the display scales of a laptop's panel or a 200 % desktop (the toolkit's scale factor),
+// on an X11 desktop with a window manager: it opens wholly on the screen, and F11 fills the screen and
+// returns. Each scale runs in a copy of this test program of its own, since the toolkit fixes the scale
+// when it starts.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QScreen>
+#include <QTest>
+
+#include "app/TMainForm.h"
+#include "tests/app/WindowManager.h"
+#include "ui/WindowMeasures.h"
+
+namespace {
+
+const char* const kScaleChild = "VIRELUNE_SCALE_CHILD";
+
+// The window's client area and frame, the screen's available area, in the toolkit's logical pixels.
+std::string Places(const QWidget& Form) {
+  const auto Text = [](QRect R) {
+    return std::to_string(R.width()) + "x" + std::to_string(R.height()) + "+" + std::to_string(R.x()) + "+" +
+           std::to_string(R.y());
+  };
+  return "client " + Text(Form.geometry()) + ", frame " + Text(Form.frameGeometry()) + ", available " +
+         Text(Form.screen()->availableGeometry());
+}
+
+TEST(StartPlace, TheStartSizeOrTheLargestOfItsShapeThatFits) {
+  struct PlaceCase {
+    const char* Screen;
+    QRect Available;
+    QMargins Frame;
+    QRect Client;
+  };
+  const PlaceCase kPlaces[] = {
+      {"1280 x 1024", {0, 0, 1280, 1024}, {1, 20, 1, 1}, {240, 221, 800, 600}},
+      {"1920 x 1080 at scale 2", {0, 0, 960, 540}, {1, 20, 1, 1}, {134, 20, 692, 519}},
+      {"a second screen with a panel on top", {1920, 30, 1280, 994}, {0, 0, 0, 0}, {2160, 227, 800, 600}},
+      {"smaller than the minimum", {0, 0, 300, 200}, {1, 20, 1, 1}, {1, 20, 398, 279}},
+  };
+  for (const PlaceCase& Case : kPlaces)
+    EXPECT_EQ(StartClientPlace(Case.Available, Case.Frame), Case.Client) << Case.Screen;
+}
+
+TEST(ScreenScales, ChildOpensWhollyOnTheScreenAndF11FillsIt) {
+  if (!qEnvironmentVariableIsSet(kScaleChild)) GTEST_SKIP() << "started by the test below";
+  WindowManager Manager;
+  ASSERT_TRUE(Manager.Started()) << "openbox is needed on the test display";
+  TMainForm Form(TFormOptions{.StartFrameTimer = false});
+  Form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Form.frameGeometry() != Form.geometry(); }, 5000)) << "framed";
+  QTest::qWait(300);  // placed again, where it had to be
+  const QRect Available = Form.screen()->availableGeometry();
+  Form.screen()->grabWindow(0).save(
+      QString(TEST_OUTPUT_DIR "/scale-%1.png").arg(qEnvironmentVariable("QT_SCALE_FACTOR")));
+  EXPECT_TRUE(Available.contains(Form.frameGeometry())) << Places(Form);
+  const QSize Frame = Form.frameGeometry().size() - Form.size();
+  if (Available.width() >= StartClientWidth + Frame.width() &&
+      Available.height() >= StartClientHeight + Frame.height()) {
+    EXPECT_EQ(Form.size(), QSize(StartClientWidth, StartClientHeight)) << Places(Form);
+  } else {
+    EXPECT_LE(std::abs(Form.width() * 3 - Form.height() * 4), 4) << "the start's shape: " << Places(Form);
+    EXPECT_GE(Form.frameGeometry().width(), MinimumOuterWidth) << Places(Form);
+    EXPECT_GE(Form.frameGeometry().height(), MinimumOuterHeight) << Places(Form);
+  }
+
+  const QRect Before = Form.geometry();
+  QTest::keyClick(&Form, Qt::Key_F11);
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return Form.isFullScreen() && Form.frameGeometry() == Form.screen()->geometry(); }, 5000))
+      << "F11 fills the screen: " << Places(Form);
+  QTest::keyClick(&Form, Qt::Key_F11);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !Form.isFullScreen() && Form.geometry() == Before; }, 5000))
+      << "and F11 returns: " << Places(Form) << " before: " << Before.x() << "," << Before.y();
+  Form.close();
+}
+
+TEST(ScreenScales, TheWindowOpensWhollyOnTheScreenAtEachScale) {
+  if (qEnvironmentVariableIsSet(kScaleChild)) GTEST_SKIP() << "the child checks one scale";
+  if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "an X11 desktop with openbox";
+  for (const char* Scale : {"1", "1.5", "2"}) {
+    QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
+    Env.insert("QT_SCALE_FACTOR", Scale);
+    Env.insert(kScaleChild, "1");
+    QProcess Child;
+    Child.setProcessEnvironment(Env);
+    Child.setProcessChannelMode(QProcess::ForwardedChannels);
+    Child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_filter=ScreenScales.ChildOpensWhollyOnTheScreenAndF11FillsIt"});
+    ASSERT_TRUE(Child.waitForFinished(120000)) << Scale;
+    EXPECT_EQ(Child.exitCode(), 0) << "at scale " << Scale;
+  }
+}
+
+}  // namespace
