@@ -99,6 +99,7 @@ void TMainForm::PaintPanel() {
   using Clock = std::chrono::steady_clock;
   ++FStats.Paints;
   const auto Start = Clock::now();
+  ApplyPixelRatio();
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   if (FOptions.DrawScene) {
     glMatrixMode(GL_MODELVIEW);

@@ -44,6 +44,7 @@ class TOpenGLOffscreenPanel : public QWidget, public TOpenGLPanel {
     FForm->PaintPanel();
   }
   bool IsExposed() override { return FContext != nullptr; }
+  double PixelRatio() override { return 1; }
   QImage GrabFramebuffer() override {
     MakeCurrent();
     return FBuffer ? FBuffer->toImage() : QImage();

@@ -34,6 +34,7 @@ class TOpenGLWidgetPanel : public QOpenGLWidget, public TOpenGLPanel {
     QCoreApplication::sendEvent(window(), &UpdateRequest);
   }
   bool IsExposed() override { return window()->windowHandle() && window()->windowHandle()->isExposed(); }
+  double PixelRatio() override { return devicePixelRatioF(); }
   QImage GrabFramebuffer() override { return grabFramebuffer(); }
   void StackAbove(QWidget*) override {}  // sibling widgets made later stand above it
 

@@ -43,6 +43,7 @@ class TOpenGLWindowPanel : public QOpenGLWindow, public TOpenGLPanel {
     QCoreApplication::sendEvent(this, &UpdateRequest);
   }
   bool IsExposed() override { return isExposed(); }
+  double PixelRatio() override { return devicePixelRatio(); }
   QImage GrabFramebuffer() override { return grabFramebuffer(); }
   // A native widget, and with it its siblings, the container among them: native windows stack as the
   // widgets do.

@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QToolTip>
 #include <QWindow>
+#include <cmath>
 #include <cstdio>
 
 #include "app/ProgramObjects.h"
@@ -21,6 +22,7 @@
 #include "render/OpenGL.h"
 #include "render/Random.h"
 #include "render/TextureLoader.h"
+#include "render/WindowOverlay.h"
 #include "render/uLight.h"
 #include "scene/cEffect.h"
 #include "scene/cLand.h"
@@ -115,10 +117,13 @@ TMainForm::TMainForm(TFormOptions Options) : FOptions(Options) {
   ConnectSidePanels();
   setWindowIcon(BuiltInPicture("Program128"));
   // Placed again with the real frame once the window manager has framed it (KeepOnScreenAtStart).
-  if (const QScreen* Screen = screen())
-    setGeometry(StartClientPlace(Screen->availableGeometry(), {}));
-  else
+  if (const QScreen* Screen = screen()) {
+    const QRect Place = StartClientPlace(Screen->availableGeometry(), {});
+    resize(Place.size());
+    move(Place.topLeft());
+  } else {
     resize(StartClientWidth, StartClientHeight);
+  }
   setMinimumSize(MinimumOuterWidth, MinimumOuterHeight);
 
   // The joystick is read on this thread between frames, like the keys and the mouse.
@@ -185,12 +190,9 @@ void TMainForm::MakeGlObjects() {
   glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
   glDepthFunc(GL_LEQUAL);
 
-  // Bitmap text from the panel's font.
-  if (FPanelGlyphs.empty()) {
-    const QFont PanelFont = TOpenGLPanel::TextFont();
-    FPanelGlyphs = RasterizeGlyphs(PanelFont.family().toStdString(), PanelFont.pixelSize(), 500, 32, 222);
-  }
-  BuildFontLists(FPanelGlyphs);
+  // Bitmap text from the panel's font, and lines and points, at the display's scale.
+  FPixelRatio = 0;
+  ApplyPixelRatio();
 
   LoadTextureFile("Head.jpg", HeadTex, true);
   LoadTextureFile("Body.jpg", BodyTex, true);
@@ -212,6 +214,26 @@ void TMainForm::MakeSceneGlObjects() {
   if (Work) Work->MakeGlObjects();
 }
 
+void TMainForm::ApplyPixelRatio() {
+  // Whenever the window's display scale changes (another screen, or a new scale), with the context
+  // current: the overlay is laid out in window pixels, drawn in the device's.
+  const double Ratio = OpenGLPanel->PixelRatio();
+  if (Ratio == FPixelRatio) return;
+  FPixelRatio = Ratio;
+  SetOverlayPixelRatio(Ratio);
+  glLineWidth(float(Ratio));
+  glPointSize(float(Ratio));
+  // The glyphs rasterised at the scaled size, crisp at any scale: never a stretched bitmap.
+  if (FGlyphRatio != Ratio) {
+    const QFont PanelFont = TOpenGLPanel::TextFont();
+    FPanelGlyphs = RasterizeGlyphs(PanelFont.family().toStdString(),
+                                   int(std::lround(PanelFont.pixelSize() * Ratio)), 500, 32, 222);
+    FGlyphRatio = Ratio;
+  }
+  FreeFontLists();
+  BuildFontLists(FPanelGlyphs);
+}
+
 void TMainForm::FreeGlObjects() {
   // In reverse order of making; each object may already be gone.
   if (Work) Work->FreeGlObjects();
@@ -226,12 +248,12 @@ void TMainForm::FreeGlObjects() {
 void TMainForm::showEvent(QShowEvent* Event) {
   QWidget::showEvent(Event);
   KeepMinimumOuterSize();
-  // A window manager may frame the window without moving its client area, which then gets no move
-  // event: the frame is looked for a little while.
+  // A window manager may frame the window without moving or resizing its client area, which then gets
+  // no event: the frame is looked for a little while.
   if (!FStartFramed) {
     FFramePoll.setInterval(50);
     connect(&FFramePoll, &QTimer::timeout, this, [this] {
-      KeepOnScreenAtStart();
+      KeepMinimumOuterSize();
       if (FStartFramed || ++FFramePolls >= 40) FFramePoll.stop();
     });
     FFramePoll.start();
@@ -273,7 +295,7 @@ void TMainForm::KeepMinimumOuterSize() {
 void TMainForm::KeepOnScreenAtStart() {
   // Once, when the window is first framed: a window that does not fit with its frame (a small screen, a
   // large display scale) is placed again, smaller and wholly on the screen.
-  if (FStartFramed || !isVisible() || frameGeometry() == geometry() || isFullScreen()) return;
+  if (FStartFramed || !isVisible() || frameGeometry().size() == size() || isFullScreen()) return;
   FStartFramed = true;
   const QScreen* Screen = screen();
   if (!Screen || Screen->availableGeometry().contains(frameGeometry())) return;

@@ -126,6 +126,7 @@ class TMainForm : public QWidget {
   void MakeGlObjects();
   void MakeSceneGlObjects();
   void FreeGlObjects();
+  void ApplyPixelRatio();
   void ContextAboutToGo();
   void KeepMinimumOuterSize();
   void KeepOnScreenAtStart();
@@ -144,9 +145,12 @@ class TMainForm : public QWidget {
   bool FStartFramed = false;        // the window manager has framed the window once
   uint32_t HeadDL = 0, BodyDL = 0;  // the user's figure
   uint32_t HeadTex = 0, BodyTex = 0;
-  // The bitmap text's glyphs, rasterized for the first context; later contexts build their lists from them.
+  // The bitmap text's glyphs, rasterised at FGlyphRatio for the first context that needed them; later
+  // contexts build their lists from them.
   std::vector<TGlyphBitmap> FPanelGlyphs;
-  int32_t FCnt = 0;  // timer thread only, once running
+  double FGlyphRatio = 0;
+  double FPixelRatio = 0;  // the display scale the context's font lists, lines and points are made for
+  int32_t FCnt = 0;        // timer thread only, once running
   int32_t FDiv = 2;
   TFormOptions FOptions;
   PeriodicTimer FTimer;

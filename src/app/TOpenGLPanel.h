@@ -43,6 +43,8 @@ class TOpenGLPanel {
   // Paints one frame and shows it, before returning.
   virtual void PaintNow() = 0;
   virtual bool IsExposed() = 0;
+  // The device's pixels to a window pixel where the frames are shown (1 for a video's buffer).
+  virtual double PixelRatio() = 0;
   virtual QImage GrabFramebuffer() = 0;
   // Keeps Overlay, a child of the form made after the panel, above the panel.
   virtual void StackAbove(QWidget* Overlay) = 0;

@@ -8,7 +8,10 @@
 #include <QScreen>
 #include <QTest>
 
+#include "app/ProgramObjects.h"
 #include "app/TMainForm.h"
+#include "app/TOpenGLPanel.h"
+#include "tests/app/FormFixture.h"
 #include "tests/app/WindowManager.h"
 #include "ui/WindowMeasures.h"
 
@@ -65,6 +68,22 @@ TEST(ScreenScales, ChildOpensWhollyOnTheScreenAndF11FillsIt) {
     EXPECT_GE(Form.frameGeometry().width(), MinimumOuterWidth) << Places(Form);
     EXPECT_GE(Form.frameGeometry().height(), MinimumOuterHeight) << Places(Form);
   }
+
+  // The hint line in the device's pixels, drawn with glyphs rasterised at the scaled size: its rows grow
+  // with the scale (9 to 10 at scale 1), so that it covers the same share of the window.
+  HelpPanelTag = 0;
+  Form.TimerCallback();
+  AnswerFrameEvents(Form);
+  const QImage Picture = Form.OpenGLPanel->GrabFramebuffer().convertToFormat(QImage::Format_RGB32);
+  Picture.save(QString(TEST_OUTPUT_DIR "/scale-%1-frame.png").arg(qEnvironmentVariable("QT_SCALE_FACTOR")));
+  const double Scale = Form.devicePixelRatioF();
+  int HintRows = 0;
+  for (int y = int(Picture.height() - 30 * Scale); y < Picture.height(); ++y)
+    HintRows += CountPixels(
+                    Picture, [](QColor C) { return C.red() > 200 && C.green() > 200 && C.blue() < 80; },
+                    QRect(0, y, int(250 * Scale), 1)) > 0;
+  EXPECT_GE(HintRows, int(8 * Scale)) << "at scale " << Scale;
+  EXPECT_LE(HintRows, int(12 * Scale)) << "at scale " << Scale;
 
   const QRect Before = Form.geometry();
   QTest::keyClick(&Form, Qt::Key_F11);
