@@ -12,6 +12,7 @@
 #include "app/TMainForm.h"
 #include "app/TOpenGLPanel.h"
 #include "tests/app/FormFixture.h"
+#include "tests/app/Weston.h"
 #include "tests/app/WindowManager.h"
 #include "ui/WindowMeasures.h"
 
@@ -27,6 +28,23 @@ std::string Places(const QWidget& Form) {
   };
   return "client " + Text(Form.geometry()) + ", frame " + Text(Form.frameGeometry()) + ", available " +
          Text(Form.screen()->availableGeometry());
+}
+
+// The hint line in the device's pixels, drawn with glyphs rasterised at the scaled size: its rows grow
+// with the scale (9 to 10 at scale 1), so that it covers the same share of the window.
+void ExpectTheOverlayAtItsScale(TMainForm& Form, const QString& Name) {
+  HelpPanelTag = 0;
+  Form.TimerCallback();
+  AnswerFrameEvents(Form);
+  const QImage Picture = Form.OpenGLPanel->GrabFramebuffer().convertToFormat(QImage::Format_RGB32);
+  Picture.save(QString(TEST_OUTPUT_DIR "/scale-%1-frame.png").arg(Name));
+  const double Scale = Form.devicePixelRatioF();
+  const auto IsHint = [](QColor C) { return C.red() > 200 && C.green() > 200 && C.blue() < 80; };
+  int HintRows = 0;
+  for (int y = int(Picture.height() - 30 * Scale); y < Picture.height(); ++y)
+    HintRows += CountPixels(Picture, IsHint, QRect(0, y, int(250 * Scale), 1)) > 0;
+  EXPECT_GE(HintRows, int(8 * Scale)) << Name.toStdString() << " at scale " << Scale;
+  EXPECT_LE(HintRows, int(12 * Scale)) << Name.toStdString() << " at scale " << Scale;
 }
 
 TEST(StartPlace, TheStartSizeOrTheLargestOfItsShapeThatFits) {
@@ -69,21 +87,7 @@ TEST(ScreenScales, ChildOpensWhollyOnTheScreenAndF11FillsIt) {
     EXPECT_GE(Form.frameGeometry().height(), MinimumOuterHeight) << Places(Form);
   }
 
-  // The hint line in the device's pixels, drawn with glyphs rasterised at the scaled size: its rows grow
-  // with the scale (9 to 10 at scale 1), so that it covers the same share of the window.
-  HelpPanelTag = 0;
-  Form.TimerCallback();
-  AnswerFrameEvents(Form);
-  const QImage Picture = Form.OpenGLPanel->GrabFramebuffer().convertToFormat(QImage::Format_RGB32);
-  Picture.save(QString(TEST_OUTPUT_DIR "/scale-%1-frame.png").arg(qEnvironmentVariable("QT_SCALE_FACTOR")));
-  const double Scale = Form.devicePixelRatioF();
-  int HintRows = 0;
-  for (int y = int(Picture.height() - 30 * Scale); y < Picture.height(); ++y)
-    HintRows += CountPixels(
-                    Picture, [](QColor C) { return C.red() > 200 && C.green() > 200 && C.blue() < 80; },
-                    QRect(0, y, int(250 * Scale), 1)) > 0;
-  EXPECT_GE(HintRows, int(8 * Scale)) << "at scale " << Scale;
-  EXPECT_LE(HintRows, int(12 * Scale)) << "at scale " << Scale;
+  ExpectTheOverlayAtItsScale(Form, "x11-" + qEnvironmentVariable("QT_SCALE_FACTOR"));
 
   const QRect Before = Form.geometry();
   QTest::keyClick(&Form, Qt::Key_F11);
@@ -110,6 +114,46 @@ TEST(ScreenScales, TheWindowOpensWhollyOnTheScreenAtEachScale) {
                 {"--gtest_filter=ScreenScales.ChildOpensWhollyOnTheScreenAndF11FillsIt"});
     ASSERT_TRUE(Child.waitForFinished(120000)) << Scale;
     EXPECT_EQ(Child.exitCode(), 0) << "at scale " << Scale;
+  }
+}
+
+const char* const kWestonScaleChild = "VIRELUNE_WESTON_SCALE_CHILD";
+
+// Runs under Weston (see the next test), the scale it expects in the variable.
+TEST(ScreenScales, ChildUnderWestonDrawsTheOverlayAtItsScale) {
+  if (!qEnvironmentVariableIsSet(kWestonScaleChild)) GTEST_SKIP() << "started by the test below";
+  ASSERT_EQ(QGuiApplication::platformName(), "wayland");
+  TMainForm Form(TFormOptions{.StartFrameTimer = false});
+  Form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
+  EXPECT_DOUBLE_EQ(Form.devicePixelRatioF(), qEnvironmentVariable(kWestonScaleChild).toDouble());
+  ExpectTheOverlayAtItsScale(Form, "wayland-" + qEnvironmentVariable(kWestonScaleChild));
+  Form.close();
+}
+
+// A high-density output of the compositor, and a fractional scale of the toolkit's on a plain one.
+TEST(ScreenScales, UnderWestonTheOverlayFollowsTheScale) {
+  if (qEnvironmentVariableIsSet(kWestonScaleChild) || qEnvironmentVariableIsSet(kScaleChild))
+    GTEST_SKIP() << "the child checks one scale";
+  struct WestonCase {
+    int OutputScale;
+    const char* ToolkitScale;  // QT_SCALE_FACTOR, or none
+    const char* Expected;
+  };
+  const WestonCase kCases[] = {{1, nullptr, "1"}, {2, nullptr, "2"}, {1, "1.5", "1.5"}};
+  for (const WestonCase& Case : kCases) {
+    TWeston Weston(Case.OutputScale);
+    ASSERT_TRUE(Weston.WaitReady()) << "weston did not start";
+    QProcessEnvironment Env = Weston.Environment();
+    Env.insert(kWestonScaleChild, Case.Expected);
+    if (Case.ToolkitScale) Env.insert("QT_SCALE_FACTOR", Case.ToolkitScale);
+    QProcess Child;
+    Child.setProcessEnvironment(Env);
+    Child.setProcessChannelMode(QProcess::ForwardedChannels);
+    Child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_filter=ScreenScales.ChildUnderWestonDrawsTheOverlayAtItsScale"});
+    ASSERT_TRUE(Child.waitForFinished(120000)) << Case.Expected;
+    EXPECT_EQ(Child.exitCode(), 0) << "at scale " << Case.Expected;
   }
 }
 

@@ -30,7 +30,8 @@ inline QImage WestonScreenshot(const QProcessEnvironment& Environment, const QSt
 // A headless Weston on a socket of its own, with its screenshooter allowed.
 class TWeston {
  public:
-  TWeston() {
+  // OutputScale: the compositor's output scale, as a high-density screen has it.
+  explicit TWeston(int OutputScale = 1) {
     QFile Config(FRuntime.filePath("weston.ini"));
     Config.open(QIODevice::WriteOnly);
     Config.write(
@@ -39,7 +40,8 @@ class TWeston {
     FProcess.setProcessChannelMode(QProcess::MergedChannels);
     FProcess.setProcessEnvironment(Environment());
     FProcess.start("weston", {"--backend=headless-backend.so", "--use-pixman", "--socket=virelune-test",
-                              "--width=1024", "--height=768", "--debug", "--config=" + Config.fileName()});
+                              "--width=1024", "--height=768", "--scale=" + QString::number(OutputScale),
+                              "--debug", "--config=" + Config.fileName()});
   }
   ~TWeston() {
     FProcess.terminate();
