@@ -62,11 +62,14 @@ void cCamera::JoyInitialize() {
 void cCamera::JoyWatchDevices() {
   if (Joy.Initialized && !Joy.Error) return;
   if (JoyGetNumDevs() == 0) return;  // also lets go of a captured device that was pulled out
+  const auto Now = std::chrono::steady_clock::now();
+  if (Now < Joy.NextCapture) return;
   // Captured afresh, as at start; no reading of the last device lingers (a rudder the new one lacks).
   Joy.Initialized = false;
   Joy.Error = false;
   Ctrl.JoyR = 0;
   JoyInitialize();
+  if (Joy.Error) Joy.NextCapture = Now + std::chrono::seconds(1);
 }
 
 void cCamera::JoyDoMove() {

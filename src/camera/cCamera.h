@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -34,7 +35,8 @@ struct TCtrl {
 struct TJoy {
   bool Initialized = false;
   bool Enabled = false;
-  bool Error = false;  // once a query failed it stays on
+  bool Error = false;                                   // once a query failed it stays on
+  std::chrono::steady_clock::time_point NextCapture{};  // no capture is tried before
   TJoyCaps Caps;
   TJoyInfoEx InfoEx;
 };
@@ -75,7 +77,8 @@ class cCamera {
   // Joystick steering: JoyInitialize opens joystick 1 once; JoyDoMove reads it and applies it, every
   // 10 ms while the window runs. Without a joystick, or once a read failed, Joy.Error is set and
   // nothing moves. JoyWatchDevices, called before each JoyDoMove, captures a joystick plugged in while
-  // none is captured or the captured one has failed; while one works, other devices change nothing.
+  // none is captured or the captured one has failed; while one works, other devices change nothing. A
+  // device that is listed but cannot be opened is tried again once a second, not at every call.
   void JoyInitialize();
   void JoyWatchDevices();
   void JoyDoMove();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "platform/JoystickRecords.h"
 
@@ -23,3 +24,6 @@ bool JoySetCapture();
 // The present position of joystick 1; false once it has gone (unplugged) or was never opened.
 bool JoyGetPosEx(TJoyInfoEx& Info);
 void JoyReleaseCapture();
+
+// Tests: when set and answering true, opening a device fails, as for a device listed but not readable.
+extern std::function<bool()> JoystickOpenRefusedForTests;

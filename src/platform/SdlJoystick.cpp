@@ -22,6 +22,14 @@ TAxisRoles RolesOf(SDL_Joystick* Stick) {
   return AxisRolesInOrder(SDL_JoystickNumAxes(Stick));
 }
 
+// Opens device 0 as a plain joystick, or through its mapping; null when it cannot be opened.
+SDL_Joystick* OpenJoystick() {
+  return JoystickOpenRefusedForTests && JoystickOpenRefusedForTests() ? nullptr : SDL_JoystickOpen(0);
+}
+SDL_GameController* OpenController() {
+  return JoystickOpenRefusedForTests && JoystickOpenRefusedForTests() ? nullptr : SDL_GameControllerOpen(0);
+}
+
 void CloseDevice() {
   if (Controller)
     SDL_GameControllerClose(Controller);
@@ -103,6 +111,8 @@ void ReadJoystick(TJoyInfoEx& Info) {
 }
 }  // namespace
 
+std::function<bool()> JoystickOpenRefusedForTests;
+
 uint32_t JoyGetNumDevs() {
   if (!StartSubsystem()) return 0;
   SDL_JoystickUpdate();  // takes in devices plugged since the last look
@@ -118,7 +128,7 @@ bool JoyGetDevCaps(TJoyCaps& Caps) {
     Caps.wCaps = JOYCAPS_HASZ | JOYCAPS_HASR | JOYCAPS_POV4DIR;
     return true;
   }
-  SDL_Joystick* Probe = Device ? Device : SDL_JoystickOpen(0);
+  SDL_Joystick* Probe = Device ? Device : OpenJoystick();
   if (!Probe) return false;
   const TAxisRoles Parts = RolesOf(Probe);
   if (Parts.Z >= 0) Caps.wCaps |= JOYCAPS_HASZ;
@@ -132,10 +142,10 @@ bool JoySetCapture() {
   if (Device) return true;
   if (!StartSubsystem() || SDL_NumJoysticks() < 1) return false;
   if (SDL_IsGameController(0)) {
-    Controller = SDL_GameControllerOpen(0);
+    Controller = OpenController();
     Device = Controller ? SDL_GameControllerGetJoystick(Controller) : nullptr;
   } else {
-    Device = SDL_JoystickOpen(0);
+    Device = OpenJoystick();
     if (Device) Roles = RolesOf(Device);
   }
   return Device != nullptr;

@@ -2,7 +2,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "camera/StartPoses.h"
 #include "camera/cCamera.h"
@@ -292,6 +294,32 @@ TEST(JoystickShutdown, TheJoystickPartEndsWithTheCameraEvenWithNoJoystick) {
   EXPECT_NE(SDL_WasInit(SDL_INIT_GAMECONTROLLER), 0u);
   Camera.reset();
   EXPECT_EQ(SDL_WasInit(SDL_INIT_GAMECONTROLLER), 0u);
+}
+
+// A device that is listed but cannot be opened is tried again once a second, not at every 10 ms poll.
+TEST_F(VirtualJoystick, ADeviceThatCannotBeOpenedIsTriedOnceASecond) {
+  Attach(SDL_JOYSTICK_TYPE_FLIGHT_STICK, 4, 4, 1);
+  int Opens = 0;
+  JoystickOpenRefusedForTests = [&Opens] {
+    ++Opens;
+    return true;
+  };
+  Camera = std::make_unique<cCamera>();
+  Camera->Init(kLevelUser, FixedStart);
+  Camera->Joy.Enabled = true;
+  const int AtStart = Opens;
+  const auto End = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+  int Polls = 0;
+  for (; std::chrono::steady_clock::now() < End; ++Polls) {
+    Camera->JoyWatchDevices();
+    Camera->JoyDoMove();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  JoystickOpenRefusedForTests = nullptr;
+  EXPECT_GT(Polls, 50);
+  EXPECT_FALSE(Camera->Joy.Initialized && !Camera->Joy.Error);
+  EXPECT_LE(Opens - AtStart, 2) << "tries in 1.5 s after the first";
+  EXPECT_GE(Opens - AtStart, 1);
 }
 
 }  // namespace
