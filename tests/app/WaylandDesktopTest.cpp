@@ -18,10 +18,13 @@
 #include <csignal>
 #include <optional>
 
+#include "app/FlightRecorder.h"
 #include "app/TOpenGLPanel.h"
 #include "tests/app/FormFixture.h"
 #include "tests/app/ScreenPictures.h"
 #include "tests/app/Weston.h"
+#include "tests/platform/TemporaryFolder.h"
+#include "tests/platform/VideoReader.h"
 #include "ui/SidePanels.h"
 #include "ui/TAboutForm.h"
 
@@ -128,6 +131,28 @@ TEST(WaylandDesktopProgram, IsOpaqueAndEndsWithStatusZero) {
   ASSERT_TRUE(Program.waitForFinished(20000));
   EXPECT_EQ(Program.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(Program.exitCode(), 0);
+}
+
+// A recording made on a Wayland desktop: offscreen, as under X11, and the same video.
+TEST(WaylandDesktopProgram, RecordsAFlight) {
+  if (qEnvironmentVariableIsSet(kChildVariable)) GTEST_SKIP() << "the child draws only";
+  TWeston Weston;
+  ASSERT_TRUE(Weston.WaitReady()) << "weston did not start";
+  TemporaryFolder Folder;
+  WriteBytes(Folder.File("Route.txt"),
+             "1;0.0;-1700.0;500.0;0.0;-1400.0;480.0;0.0;-3.0\n2;200.0;-1500.0;420.0;300.0;-1200.0;400.0;20.0;"
+             "-3.0\n");
+  QProcess Program;
+  Program.setProcessEnvironment(Weston.Environment());
+  Program.setProcessChannelMode(QProcess::ForwardedChannels);
+  Program.start(VIRELUNE_PROGRAM, {"--record", QString::fromStdString(Folder.File("clip.mp4")), "--size",
+                                   "160x120", "--route", QString::fromStdString(Folder.File("Route.txt"))});
+  ASSERT_TRUE(Program.waitForFinished(120000));
+  EXPECT_EQ(Program.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(Program.exitCode(), 0);
+  const TVideoInfo Video = ReadVideo(Folder.File("clip.mp4"));
+  EXPECT_GT(Video.Frames, VideoFramesPerSecond);
+  EXPECT_EQ(Video.Width, 160);
 }
 
 // Runs in a second copy of this test program on the Wayland platform (see the next test).
