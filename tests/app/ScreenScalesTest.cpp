@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <QTest>
+#include <algorithm>
 
 #include "app/ProgramObjects.h"
 #include "app/TMainForm.h"
@@ -45,6 +46,25 @@ void ExpectTheOverlayAtItsScale(TMainForm& Form, const QString& Name) {
     HintRows += CountPixels(Picture, IsHint, QRect(0, y, int(250 * Scale), 1)) > 0;
   EXPECT_GE(HintRows, int(8 * Scale)) << Name.toStdString() << " at scale " << Scale;
   EXPECT_LE(HintRows, int(12 * Scale)) << Name.toStdString() << " at scale " << Scale;
+  if (Scale != 2) return;
+  // Not a 1x bitmap stretched: that would make every glyph of 2x2 blocks of one colour, at one of the
+  // four alignments of the blocks.
+  const QRect Hint(0, int(Picture.height() - 30 * Scale), int(250 * Scale), int(30 * Scale));
+  double MostUniform = 0;
+  for (int Dy = 0; Dy < 2; ++Dy)
+    for (int Dx = 0; Dx < 2; ++Dx) {
+      int Blocks = 0, Uniform = 0;
+      for (int y = Hint.top() + Dy; y + 1 <= Hint.bottom(); y += 2)
+        for (int x = Hint.left() + Dx; x + 1 <= Hint.right(); x += 2) {
+          const bool A = IsHint(Picture.pixelColor(x, y)), B = IsHint(Picture.pixelColor(x + 1, y)),
+                     C = IsHint(Picture.pixelColor(x, y + 1)), D = IsHint(Picture.pixelColor(x + 1, y + 1));
+          if (!(A || B || C || D)) continue;
+          ++Blocks;
+          Uniform += A && B && C && D;
+        }
+      if (Blocks > 0) MostUniform = std::max(MostUniform, double(Uniform) / Blocks);
+    }
+  EXPECT_LT(MostUniform, 0.9) << Name.toStdString() << ": the glyphs are blocky";
 }
 
 TEST(StartPlace, TheStartSizeOrTheLargestOfItsShapeThatFits) {
