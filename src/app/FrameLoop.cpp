@@ -25,9 +25,9 @@ void TMainForm::TimerCallback() {
   if (FCnt <= 0) {
     // A frame is due. Frames are never merged, but only a few may be owed: were drawing slower than the
     // clock, the picture's lag behind the simulation would grow without end. A frame not owed is counted.
-    // One frame event is in the queue at a time: the window thread posts the next one when it has drawn
-    // a frame and more are owed (in event), so that the keys, the mouse and the other
-    // windows' paints that arrived meanwhile are served between two frames.
+    // One frame event is in the queue at a time: the window thread's handler posts the next one when it
+    // has drawn a frame and more are owed, so that the keys, the mouse and the other windows' paints
+    // that arrived meanwhile are served between two frames.
     if (FFramesPending.load() < MaxPendingFrames) {
       if (FFramesPending.fetch_add(1) == 0) PostFrameEvent();
     } else {
