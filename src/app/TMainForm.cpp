@@ -126,6 +126,13 @@ TMainForm::TMainForm(TFormOptions Options) : FOptions(Options) {
   }
   setMinimumSize(MinimumOuterWidth, MinimumOuterHeight);
 
+  // The window manager's frame, looked for after the show (showEvent) for up to 2 s.
+  FFramePoll.setInterval(50);
+  connect(&FFramePoll, &QTimer::timeout, this, [this] {
+    KeepMinimumOuterSize();
+    if (FStartFramed || ++FFramePolls >= 40) FFramePoll.stop();
+  });
+
   // The joystick is read on this thread between frames, like the keys and the mouse.
   FJoystickPoll.setInterval(10);
   FJoystickPoll.setTimerType(Qt::PreciseTimer);
@@ -250,14 +257,7 @@ void TMainForm::showEvent(QShowEvent* Event) {
   KeepMinimumOuterSize();
   // A window manager may frame the window without moving or resizing its client area, which then gets
   // no event: the frame is looked for a little while.
-  if (!FStartFramed) {
-    FFramePoll.setInterval(50);
-    connect(&FFramePoll, &QTimer::timeout, this, [this] {
-      KeepMinimumOuterSize();
-      if (FStartFramed || ++FFramePolls >= 40) FFramePoll.stop();
-    });
-    FFramePoll.start();
-  }
+  if (!FStartFramed) FFramePoll.start();
   FormShow();
 }
 

@@ -1,5 +1,6 @@
 #include "platform/FileNames.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -28,4 +29,11 @@ std::string WithSuffix(const std::string& FileName, const std::string& Suffix) {
   const size_t Slash = FileName.rfind('/');
   if (Dot == std::string::npos || (Slash != std::string::npos && Dot < Slash)) return FileName + Suffix;
   return FileName.substr(0, Dot) + Suffix + FileName.substr(Dot);
+}
+
+void SyncFolder(const std::string& Folder) {
+  if (const int Fd = ::open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); Fd >= 0) {
+    ::fsync(Fd);
+    ::close(Fd);
+  }
 }

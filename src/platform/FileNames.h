@@ -15,3 +15,6 @@ std::string TemporaryName(const std::string& Folder, const std::string& FileName
 
 // FileName with Suffix before its extension: "clip.mp4" and "-partial" give "clip-partial.mp4".
 std::string WithSuffix(const std::string& FileName, const std::string& Suffix);
+
+// Puts the folder's entries on the disk, so that a name just given lasts; failures change nothing.
+void SyncFolder(const std::string& Folder);

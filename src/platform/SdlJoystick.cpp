@@ -23,11 +23,14 @@ TAxisRoles RolesOf(SDL_Joystick* Stick) {
 }
 
 // Opens device 0 as a plain joystick, or through its mapping; null when it cannot be opened.
+bool OpenRefused() {
+  return JoystickOpenRefusedForTests && JoystickOpenRefusedForTests();
+}
 SDL_Joystick* OpenJoystick() {
-  return JoystickOpenRefusedForTests && JoystickOpenRefusedForTests() ? nullptr : SDL_JoystickOpen(0);
+  return OpenRefused() ? nullptr : SDL_JoystickOpen(0);
 }
 SDL_GameController* OpenController() {
-  return JoystickOpenRefusedForTests && JoystickOpenRefusedForTests() ? nullptr : SDL_GameControllerOpen(0);
+  return OpenRefused() ? nullptr : SDL_GameControllerOpen(0);
 }
 
 void CloseDevice() {

@@ -228,10 +228,7 @@ void ReplaceFile(const std::string& FileName, std::string_view Bytes) {
   if (Closed != 0) Fail(errno);
   if (::rename(TempName.c_str(), Target.c_str()) != 0) Fail(errno);
   // The new name lasts only once the folder is on the disk too; the file is complete either way.
-  if (const int FolderFd = ::open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); FolderFd >= 0) {
-    ::fsync(FolderFd);
-    ::close(FolderFd);
-  }
+  SyncFolder(Folder);
 }
 
 void WriteTextLines(const std::string& FileName, const TTextLines& Text) {

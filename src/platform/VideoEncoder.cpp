@@ -26,6 +26,20 @@ namespace {
 // A fixed number of encoder threads: the same input then gives the same file on any machine.
 constexpr int EncoderThreads = 2;
 
+// Renames From to To, replacing a file of that name only when Replace; otherwise a taken name fails with
+// EEXIST, whoever took it and whenever. A file system that cannot rename without replacing (some FUSE
+// ones) is asked first whether the name is free.
+bool RenameKeeping(const std::string& From, const std::string& To, bool Replace) {
+  if (Replace) return std::rename(From.c_str(), To.c_str()) == 0;
+  if (::renameat2(AT_FDCWD, From.c_str(), AT_FDCWD, To.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  if (::access(To.c_str(), F_OK) == 0 || errno != ENOENT) {
+    errno = EEXIST;
+    return false;
+  }
+  return std::rename(From.c_str(), To.c_str()) == 0;
+}
+
 std::string AvText(int Error) {
   char Text[AV_ERROR_MAX_STRING_SIZE] = {};
   av_strerror(Error, Text, sizeof Text);
@@ -201,10 +215,7 @@ std::string TVideoEncoder::Finish(const std::string& FinalName, EFinalName Namin
       ::close(Fd);
     }
     const std::string Name = Place(FinalName, Naming);
-    if (const int Folder = ::open(FolderOf(Name).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); Folder >= 0) {
-      ::fsync(Folder);
-      ::close(Folder);
-    }
+    SyncFolder(FolderOf(Name));
     F->Finished = true;
     return Name;
   } catch (...) {
@@ -215,18 +226,9 @@ std::string TVideoEncoder::Finish(const std::string& FinalName, EFinalName Namin
 }
 
 std::string TVideoEncoder::Place(const std::string& FinalName, EFinalName Naming) const {
-  if (Naming == EFinalName::Replace) {
-    if (std::rename(F->TempName.c_str(), FinalName.c_str()) != 0)
-      F->Fail(std::string("renaming it (") + std::strerror(errno) + ")");
-    return FinalName;
-  }
-  // A link fails where the name is taken, whoever took it and whenever: no file is ever replaced.
   for (int Number = 1; Number < 1000; ++Number) {
     const std::string Name = Number == 1 ? FinalName : WithSuffix(FinalName, "-" + std::to_string(Number));
-    if (::link(F->TempName.c_str(), Name.c_str()) == 0) {
-      ::unlink(F->TempName.c_str());
-      return Name;
-    }
+    if (RenameKeeping(F->TempName, Name, Naming == EFinalName::Replace)) return Name;
     if (errno != EEXIST) F->Fail(std::string("naming it (") + std::strerror(errno) + ")");
     if (Naming == EFinalName::KeepExisting) F->Fail("a file of that name already exists");
   }
