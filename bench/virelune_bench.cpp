@@ -410,6 +410,7 @@ int main(int argc, char** argv) {
   ReportFrames("frame: land and overlay, fixed camera", {.FixedCam = true}, 500);
   ReportFrames("frame: with 200 particles in view", {.Particles = 200}, 300);
   ReportFrames("frame: user camera view, 1920 x 1080", {.Size = {1920, 1080}}, 200);
+  ReportFrames("frame: 200 particles, 1920 x 1080", {.Particles = 200, .Size = {1920, 1080}}, 200);
   ReportKeyToPicture({800, 600}, 20);
   ReportKeyToPicture({1920, 1080}, 20);
   for (const QSize Size : {QSize(320, 240), QSize(1280, 720)})

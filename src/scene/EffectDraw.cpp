@@ -2,7 +2,6 @@
 #include <algorithm>
 
 #include "render/OpenGL.h"
-#include "render/Quadric.h"
 #include "render/Random.h"
 #include "render/SceneLock.h"
 #include "render/TextureLoader.h"
@@ -35,11 +34,6 @@ void cEffect::MakeGlObjects() {
   LoadTextureFile("Particle3.jpg", StarTex, true);
   LoadTextureFile("Particle2.jpg", StarTex2, true);
   LoadTextureFile("Lightning.jpg", LightningTex, true);
-  FireSpheDL = glGenLists(1);
-  glNewList(FireSpheDL, GL_COMPILE);
-  WithQuadric([](GLUquadric* Sphere) { gluSphere(Sphere, 5, 20, 20); });
-  glEndList();
-
   FireDL = glGenLists(1);
   glNewList(FireDL, GL_COMPILE);
   glBegin(GL_QUADS);
@@ -52,7 +46,7 @@ void cEffect::MakeGlObjects() {
 }
 
 void cEffect::FreeGlObjects() {
-  FreeGlLists({&FireSpheDL, &FireDL});
+  FreeGlLists({&FireDL});
   FreeGlTextures({&ExploTex, &StarTex, &StarTex2, &LightningTex});
 }
 
@@ -91,13 +85,6 @@ void cEffect::Draw() const {
         glScaled(80 * G, 80 * G, 80 * G);
         glCallList(FireDL);
         glPopMatrix();
-        if (G > 0.5) {  // a faint halo growing in the first half of the life
-          glDisable(GL_TEXTURE_2D);
-          glColor4d(P.Col.R, P.Col.G, P.Col.B, (1 - G) * 0.1);
-          glScaled((1 - G) * 40, (1 - G) * 40, (1 - G) * 40);
-          glCallList(FireSpheDL);
-          glEnable(GL_TEXTURE_2D);
-        }
         break;
       case TParticleKind::Splash:
         DrawFlatFlash(P, f, StarTex2, 120);
@@ -135,6 +122,16 @@ void cEffect::Draw() const {
     glPopMatrix();
   }
   glDisable(GL_TEXTURE_2D);
+
+  // The fireballs' halos, growing in the first half of the life, after all the squares: each adds its
+  // light, so the order leaves the picture as it is, and texturing goes off once instead of per halo.
+  std::vector<THalo> Fireballs;
+  for (const TEff& P : Particles) {
+    const double G = std::min(double(P.CurLife) / double(P.MaxLife), 0.9);
+    if (P.Kind == TParticleKind::Fireball && G > 0.5)
+      Fireballs.push_back({P.Pos, (1 - G) * 40, P.Col, (1 - G) * 0.1});
+  }
+  Halos.Draw(Fireballs);
   glEnable(GL_CULL_FACE);
   glDisable(GL_BLEND);
   glEnable(GL_DEPTH_TEST);

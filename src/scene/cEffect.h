@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "render/SceneTypes.h"
+#include "scene/FireHalos.h"
 
 // What a particle is, and how it is drawn and lit. A dead one waits for CleanDied.
 enum class TParticleKind : int8_t {
@@ -41,7 +42,7 @@ class cEffect {
   cEffect(const cEffect&) = delete;
   cEffect& operator=(const cEffect&) = delete;
 
-  // The four textures and the two display lists: made with a new context current, freed before it goes.
+  // The four textures and the square's display list: made with a new context current, freed before it goes.
   void MakeGlObjects();
   void FreeGlObjects();
 
@@ -79,5 +80,6 @@ class cEffect {
   void DrawFlatFlash(const TEff& P, double LifeFraction, uint32_t Texture, double Size) const;
 
   uint32_t ExploTex = 0, StarTex = 0, StarTex2 = 0, LightningTex = 0;
-  uint32_t FireSpheDL = 0, FireDL = 0;
+  uint32_t FireDL = 0;
+  TFireHalos Halos;
 };
