@@ -51,25 +51,3 @@ void TSphereMesh::Draw(const TVertex& Centre, double Scale) const {
   glPopClientAttrib();
   glPopMatrix();
 }
-
-void TSphereMesh::Place(const TVertex& Centre, double Scale, const GLubyte Rgba[4], TPlaced& Into) const {
-  const GLuint First = GLuint(Into.Points.size() / 3);
-  for (size_t i = 0; i < Points.size(); i += 3) {
-    Into.Points.insert(Into.Points.end(),
-                       {GLfloat(Centre.X + Scale * Points[i]), GLfloat(Centre.Y + Scale * Points[i + 1]),
-                        GLfloat(Centre.Z + Scale * Points[i + 2])});
-    Into.Colours.insert(Into.Colours.end(), Rgba, Rgba + 4);
-  }
-  for (const GLushort Index : Faces) Into.Faces.push_back(First + Index);
-}
-
-void TSphereMesh::Draw(const TPlaced& Spheres) {
-  if (Spheres.Faces.empty()) return;
-  glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
-  glEnableClientState(GL_VERTEX_ARRAY);
-  glEnableClientState(GL_COLOR_ARRAY);
-  glVertexPointer(3, GL_FLOAT, 0, Spheres.Points.data());
-  glColorPointer(4, GL_UNSIGNED_BYTE, 0, Spheres.Colours.data());
-  glDrawElements(GL_TRIANGLES, GLsizei(Spheres.Faces.size()), GL_UNSIGNED_INT, Spheres.Faces.data());
-  glPopClientAttrib();
-}

@@ -18,17 +18,6 @@ class TSphereMesh {
   // gluSphere would after a translation and a scaling.
   void Draw(const TVertex& Centre, double Scale) const;
 
-  // Spheres placed in the world by the processor, each vertex with its own colour, drawn in one call.
-  struct TPlaced {
-    std::vector<GLfloat> Points;
-    std::vector<GLubyte> Colours;  // red, green, blue, alpha of each point
-    std::vector<GLuint> Faces;
-  };
-  // Adds this sphere, scaled by Scale about Centre, in colour Rgba. Its points are rounded once more than
-  // the ones Draw hands OpenGL: it may cover a pixel more or less at its outline.
-  void Place(const TVertex& Centre, double Scale, const GLubyte Rgba[4], TPlaced& Into) const;
-  static void Draw(const TPlaced& Spheres);
-
   int VertexCount() const { return int(Points.size() / 3); }
   int TriangleCount() const { return int(Faces.size() / 3); }
 

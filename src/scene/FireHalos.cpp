@@ -5,7 +5,7 @@
 #include <iterator>
 
 namespace {
-constexpr int Detail[] = {8, 10, 12, 14, 16, 20};  // slices, and as many stacks
+constexpr int Slices = 20, Stacks = 20;
 constexpr double Radius = 5;
 constexpr double Pi = 3.14159265358979323846;
 
@@ -20,14 +20,70 @@ int FaceLevels(float Channel, float Alpha) {
   return int(std::lround(double(Level(Channel) * Level(Alpha)) / 255));
 }
 
+// Polygons placed in the world by the processor, each point with its own colour, drawn in one call.
+struct TOutlines {
+  std::vector<GLfloat> Points;   // x, y, z of each point
+  std::vector<GLubyte> Colours;  // red, green, blue, alpha of each point
+  std::vector<GLuint> Faces;     // three point indices a triangle
+
+  void Draw() const {
+    if (Faces.empty()) return;
+    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, Points.data());
+    glColorPointer(4, GL_UNSIGNED_BYTE, 0, Colours.data());
+    glDrawElements(GL_TRIANGLES, GLsizei(Faces.size()), GL_UNSIGNED_INT, Faces.data());
+    glPopClientAttrib();
+  }
+};
+
 // How far inside a circle of R pixels the middle of an edge of an inscribed polygon of N sides lies.
 double OutlineInset(double R, int N) {
   return R * (1 - std::cos(Pi / N));
 }
 
+// A faint halo as its outline: the circle where the lines from the eye touch the sphere, a polygon facing
+// the eye with as many sides as keep it within half a pixel of the full sphere's outline on the screen.
+void PlaceOutline(const TVertex& Eye, const TVertex& Centre, double Reach, double PixelsPerUnit,
+                  const GLubyte Rgba[4], TOutlines& Into) {
+  const TVertex Out{Eye.X - Centre.X, Eye.Y - Centre.Y, Eye.Z - Centre.Z};
+  const double Distance = std::sqrt(Out.X * Out.X + Out.Y * Out.Y + Out.Z * Out.Z);
+  const TVertex U{Out.X / Distance, Out.Y / Distance, Out.Z / Distance};
+  // Two directions across U: the first from the axis U is least along.
+  const TVertex Axis = std::abs(U.X) < std::abs(U.Y)
+                           ? (std::abs(U.X) < std::abs(U.Z) ? TVertex{1, 0, 0} : TVertex{0, 0, 1})
+                           : (std::abs(U.Y) < std::abs(U.Z) ? TVertex{0, 1, 0} : TVertex{0, 0, 1});
+  TVertex A{U.Y * Axis.Z - U.Z * Axis.Y, U.Z * Axis.X - U.X * Axis.Z, U.X * Axis.Y - U.Y * Axis.X};
+  const double ALength = std::sqrt(A.X * A.X + A.Y * A.Y + A.Z * A.Z);
+  A = {A.X / ALength, A.Y / ALength, A.Z / ALength};
+  const TVertex B{U.Y * A.Z - U.Z * A.Y, U.Z * A.X - U.X * A.Z, U.X * A.Y - U.Y * A.X};
+
+  const double Shift = Reach * Reach / Distance;  // from the centre towards the eye
+  const double Radius = Reach * std::sqrt(1 - (Reach / Distance) * (Reach / Distance));
+  const double Pixels = Radius * PixelsPerUnit / (Distance - Shift);
+  const double Allowed = OutlineInset(Pixels, Slices) + 0.5;
+  int Sides = 6;
+  while (Sides < Slices && OutlineInset(Pixels, Sides) > Allowed) ++Sides;
+
+  const TVertex Middle{Centre.X + Shift * U.X, Centre.Y + Shift * U.Y, Centre.Z + Shift * U.Z};
+  const GLuint First = GLuint(Into.Points.size() / 3);
+  for (int i = 0; i <= Sides; ++i) {
+    const double Angle = 2 * Pi * i / Sides, C = Radius * std::cos(Angle), S = Radius * std::sin(Angle);
+    const TVertex P = i == Sides ? Middle
+                                 : TVertex{Middle.X + C * A.X + S * B.X, Middle.Y + C * A.Y + S * B.Y,
+                                           Middle.Z + C * A.Z + S * B.Z};
+    Into.Points.insert(Into.Points.end(), {GLfloat(P.X), GLfloat(P.Y), GLfloat(P.Z)});
+    Into.Colours.insert(Into.Colours.end(), Rgba, Rgba + 4);
+  }
+  for (int i = 0; i < Sides; ++i)
+    Into.Faces.insert(Into.Faces.end(), {First + Sides, First + i, First + (i + 1) % Sides});
+}
+
 // What a frame's halos need of the view.
 struct THaloView {
   double ModelView[16];
+  TVertex Eye;
   double PixelsPerUnit;  // screen pixels a unit covers at distance 1 in front of the eye
   double Near, Far;      // the clipping planes' distances
 };
@@ -39,6 +95,9 @@ THaloView ReadHaloView() {
   glGetDoublev(GL_MODELVIEW_MATRIX, View.ModelView);
   glGetDoublev(GL_PROJECTION_MATRIX, Projection);
   glGetIntegerv(GL_VIEWPORT, Viewport);
+  const double* M = View.ModelView;  // the eye at -Rᵀt, the view a rotation R and a translation t
+  View.Eye = {-(M[0] * M[12] + M[1] * M[13] + M[2] * M[14]), -(M[4] * M[12] + M[5] * M[13] + M[6] * M[14]),
+              -(M[8] * M[12] + M[9] * M[13] + M[10] * M[14])};
   View.PixelsPerUnit = Projection[5] * Viewport[3] / 2;
   // A perspective projection's third row: (f + n) / (n - f) and 2fn / (n - f).
   View.Near = Projection[14] / (Projection[10] - 1);
@@ -47,23 +106,20 @@ THaloView ReadHaloView() {
 }
 }  // namespace
 
-TFireHalos::TFireHalos() {
-  for (const int N : Detail) Spheres.emplace_back(Radius, N, N);
-}
+TFireHalos::TFireHalos() : Sphere(Radius, Slices, Stacks) {}
 
 void TFireHalos::Draw(const std::vector<THalo>& Halos) const {
   const THaloView View = ReadHaloView();
-  TSphereMesh::TPlaced Faint;
+  TOutlines Faint;
   glPushAttrib(GL_ENABLE_BIT | GL_POLYGON_BIT | GL_CURRENT_BIT);
   for (const THalo& H : Halos) {
     const double* M = View.ModelView;
     const double Depth = -(M[2] * H.Centre.X + M[6] * H.Centre.Y + M[10] * H.Centre.Z + M[14]);
     const double Reach = Radius * H.Scale;
-    const TSphereMesh& Full = Spheres.back();
     if (Depth - Reach <= View.Near || Depth + Reach >= View.Far) {  // both faces, as GLU's sphere
       glDisable(GL_CULL_FACE);
       glColor4d(H.Col.R, H.Col.G, H.Col.B, H.Alpha);
-      Full.Draw(H.Centre, H.Scale);
+      Sphere.Draw(H.Centre, H.Scale);
       continue;
     }
 
@@ -76,17 +132,12 @@ void TFireHalos::Draw(const std::vector<THalo>& Halos) const {
       glEnable(GL_CULL_FACE);
       glCullFace(GL_FRONT);
       glColor4ubv(Light);
-      Full.Draw(H.Centre, H.Scale);
+      Sphere.Draw(H.Centre, H.Scale);
       continue;
     }
-    const double Pixels = Reach * View.PixelsPerUnit / Depth;
-    const double Inset = OutlineInset(Pixels, Detail[std::size(Detail) - 1]);
-    size_t Fewest = 0;
-    while (Fewest + 1 < Spheres.size() && OutlineInset(Pixels, Detail[Fewest]) - Inset > 0.5) ++Fewest;
-    Spheres[Fewest].Place(H.Centre, H.Scale, Light, Faint);
+    PlaceOutline(View.Eye, H.Centre, Reach, View.PixelsPerUnit, Light, Faint);
   }
-  glEnable(GL_CULL_FACE);
-  glCullFace(GL_FRONT);
-  TSphereMesh::Draw(Faint);
+  glDisable(GL_CULL_FACE);
+  Faint.Draw();
   glPopAttrib();
 }

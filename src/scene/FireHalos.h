@@ -24,11 +24,11 @@ class TFireHalos {
   // both faces does, to the level of colour, but for the faintest, whose outline may lose a sliver:
   // - Where a sphere lies wholly between the clipping planes with the eye outside it, every pixel it
   //   covers lies on one front and one back face: only the back faces are drawn, with both faces' light.
-  // - A halo too faint to stand out by more than 8 levels gets fewer slices and stacks as it gets smaller
-  //   on the screen, its outline kept within half a pixel of the full sphere's; such halos are placed in
-  //   the world here and drawn together, in one call.
+  // - A halo too faint to stand out by more than 8 levels there is drawn as its outline, a polygon facing
+  //   the eye within half a pixel of the sphere's outline on the screen; these are placed in the world
+  //   here and drawn together, in one call.
   void Draw(const std::vector<THalo>& Halos) const;
 
  private:
-  std::vector<TSphereMesh> Spheres;  // fewest slices first; the last is GLU's 20 × 20
+  TSphereMesh Sphere;  // GLU's 20 × 20
 };
