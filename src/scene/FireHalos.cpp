@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 
 namespace {
 constexpr int Slices = 20, Stacks = 20;
@@ -43,36 +42,44 @@ double OutlineInset(double R, int N) {
   return R * (1 - std::cos(Pi / N));
 }
 
+TVertex operator+(const TVertex& A, const TVertex& B) {
+  return {A.X + B.X, A.Y + B.Y, A.Z + B.Z};
+}
+TVertex operator*(double K, const TVertex& A) {
+  return {K * A.X, K * A.Y, K * A.Z};
+}
+TVertex Cross(const TVertex& A, const TVertex& B) {
+  return {A.Y * B.Z - A.Z * B.Y, A.Z * B.X - A.X * B.Z, A.X * B.Y - A.Y * B.X};
+}
+TVertex Unit(const TVertex& A) {
+  return (1 / std::sqrt(A.X * A.X + A.Y * A.Y + A.Z * A.Z)) * A;
+}
+
 // A faint halo as its outline: the circle where the lines from the eye touch the sphere, a polygon facing
 // the eye with as many sides as keep it within half a pixel of the full sphere's outline on the screen.
 void PlaceOutline(const TVertex& Eye, const TVertex& Centre, double Reach, double PixelsPerUnit,
                   const GLubyte Rgba[4], TOutlines& Into) {
-  const TVertex Out{Eye.X - Centre.X, Eye.Y - Centre.Y, Eye.Z - Centre.Z};
+  const TVertex Out = Eye + -1 * Centre;
   const double Distance = std::sqrt(Out.X * Out.X + Out.Y * Out.Y + Out.Z * Out.Z);
-  const TVertex U{Out.X / Distance, Out.Y / Distance, Out.Z / Distance};
-  // Two directions across U: the first from the axis U is least along.
-  const TVertex Axis = std::abs(U.X) < std::abs(U.Y)
-                           ? (std::abs(U.X) < std::abs(U.Z) ? TVertex{1, 0, 0} : TVertex{0, 0, 1})
-                           : (std::abs(U.Y) < std::abs(U.Z) ? TVertex{0, 1, 0} : TVertex{0, 0, 1});
-  TVertex A{U.Y * Axis.Z - U.Z * Axis.Y, U.Z * Axis.X - U.X * Axis.Z, U.X * Axis.Y - U.Y * Axis.X};
-  const double ALength = std::sqrt(A.X * A.X + A.Y * A.Y + A.Z * A.Z);
-  A = {A.X / ALength, A.Y / ALength, A.Z / ALength};
-  const TVertex B{U.Y * A.Z - U.Z * A.Y, U.Z * A.X - U.X * A.Z, U.X * A.Y - U.Y * A.X};
+  const TVertex U = Unit(Out);
+  // Two directions across U, the first from the axis U is least along.
+  const double X = std::abs(U.X), Y = std::abs(U.Y), Z = std::abs(U.Z);
+  const TVertex Least = X <= Y && X <= Z ? TVertex{1, 0, 0} : Y <= Z ? TVertex{0, 1, 0} : TVertex{0, 0, 1};
+  const TVertex A = Unit(Cross(U, Least)), B = Cross(U, A);
 
   const double Shift = Reach * Reach / Distance;  // from the centre towards the eye
-  const double Radius = Reach * std::sqrt(1 - (Reach / Distance) * (Reach / Distance));
-  const double Pixels = Radius * PixelsPerUnit / (Distance - Shift);
+  const double Ring = Reach * std::sqrt(1 - (Reach / Distance) * (Reach / Distance));
+  const double Pixels = Ring * PixelsPerUnit / (Distance - Shift);
   const double Allowed = OutlineInset(Pixels, Slices) + 0.5;
   int Sides = 6;
   while (Sides < Slices && OutlineInset(Pixels, Sides) > Allowed) ++Sides;
 
-  const TVertex Middle{Centre.X + Shift * U.X, Centre.Y + Shift * U.Y, Centre.Z + Shift * U.Z};
+  const TVertex Middle = Centre + Shift * U;
   const GLuint First = GLuint(Into.Points.size() / 3);
   for (int i = 0; i <= Sides; ++i) {
-    const double Angle = 2 * Pi * i / Sides, C = Radius * std::cos(Angle), S = Radius * std::sin(Angle);
-    const TVertex P = i == Sides ? Middle
-                                 : TVertex{Middle.X + C * A.X + S * B.X, Middle.Y + C * A.Y + S * B.Y,
-                                           Middle.Z + C * A.Z + S * B.Z};
+    const double Angle = 2 * Pi * i / Sides;
+    const TVertex P =
+        i == Sides ? Middle : Middle + (Ring * std::cos(Angle)) * A + (Ring * std::sin(Angle)) * B;
     Into.Points.insert(Into.Points.end(), {GLfloat(P.X), GLfloat(P.Y), GLfloat(P.Z)});
     Into.Colours.insert(Into.Colours.end(), Rgba, Rgba + 4);
   }
