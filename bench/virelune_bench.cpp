@@ -146,9 +146,7 @@ TFrameFigures FrameTimes(const TFrameCase& Case, int Frames, bool Stages = false
   if (Case.Particles > 0) FillWithParticles(Case.Particles);
   TFrameFigures Figures;
   for (int i = 0; i < Frames + 10; ++i) {
-    Form.TimerCallback();
-    Form.TimerCallback();
-    QCoreApplication::sendPostedEvents(&Form, WM_FRAME);
+    Form.StepFrame();
     if (i < 10) continue;  // the first frames warm caches and shaders
     Figures.Total.push_back(FrameTime);
     Figures.Issue.push_back(Form.FrameStats().IssueMs);

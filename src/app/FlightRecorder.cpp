@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <QCoreApplication>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -19,7 +18,6 @@
 #include "platform/FileNames.h"
 #include "platform/TextLinesFile.h"
 #include "platform/VideoEncoder.h"
-#include "render/OpenGL.h"
 
 namespace {
 // Set from a signal handler, which may run on any thread.
@@ -125,16 +123,13 @@ TRecordResult RecordFlight(const TRecordOptions& Options, std::FILE* Report) {
     TProgress Progress(Report);
     std::vector<uint8_t> Pixels(size_t(Options.Width) * size_t(Options.Height) * 4);
     while (StopSignal == 0 && Result.FramesWritten < MaxFrames) {
-      Form.TimerCallback();
-      Form.TimerCallback();
-      QCoreApplication::sendPostedEvents(&Form, WM_FRAME);
-      Form.OpenGLPanel->MakeCurrent();
-      glReadPixels(0, 0, Options.Width, Options.Height, GL_RGBA, GL_UNSIGNED_BYTE, Pixels.data());
+      Form.StepFrame();
+      Form.OpenGLPanel->ReadFrame(Options.Width, Options.Height, Pixels.data());
       Video.AddFrame(Pixels.data());
       const int64_t Frames = ++Result.FramesWritten;
       // Past the last checkpoint, the next step starts the route over.
-      Passed = std::max(Passed, std::min(Camera->RoutePtr, Checkpoints));
-      if (Result.FlightFrames == 0 && Camera->RoutePtr >= Checkpoints) Result.FlightFrames = Frames;
+      Passed = std::max(Passed, Camera->RouteProgress());
+      if (Result.FlightFrames == 0 && Passed == Checkpoints) Result.FlightFrames = Frames;
       Progress.Show(Frames, Passed, Checkpoints);
       if (Result.FlightFrames > 0 && Frames >= Result.FlightFrames + VideoFramesPerSecond) break;
     }

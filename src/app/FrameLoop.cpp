@@ -39,6 +39,12 @@ void TMainForm::TimerCallback() {
   if (Effect) Effect->Update();
 }
 
+void TMainForm::StepFrame() {
+  for (int i = 0; i < FDiv; ++i) TimerCallback();
+  for (int i = 0; i < MaxPendingFrames && FFramesPending.load() > 0; ++i)
+    QCoreApplication::sendPostedEvents(this, WM_FRAME);
+}
+
 void TMainForm::AcquirePostedFrames() const {
   // Pairs with the release in TimerCallback. The toolkit's queue already orders the hand-over of a
   // posted event; this makes the order visible to ThreadSanitizer, which cannot see the toolkit's locks.

@@ -71,6 +71,9 @@ class TMainForm : public QWidget {
 
   // Timer thread: counts ticks down and posts a frame event every FDiv ticks.
   void TimerCallback();
+  // Window thread, where no timer thread runs (a recording, the tests, the benchmark): one frame's ticks
+  // as the timer thread runs them, then the frame they make due drawn.
+  void StepFrame();
 
   // Called by the drawing panel with its context current.
   void FormCreateGl();

@@ -2,6 +2,8 @@
 
 #include <QGuiApplication>
 
+#include "render/OpenGL.h"
+
 TOpenGLPanel* TOpenGLPanel::Make(TMainForm* Form, QSize Offscreen) {
   if (!Offscreen.isEmpty()) return MakeOpenGLOffscreenPanel(Form, Offscreen);
   return QGuiApplication::platformName() == "xcb" ? MakeOpenGLWindowPanel(Form) : MakeOpenGLWidgetPanel(Form);
@@ -26,4 +28,9 @@ QFont TOpenGLPanel::TextFont() {
   QFont Font("Arial");
   Font.setPixelSize(10);
   return Font;
+}
+
+void TOpenGLPanel::ReadFrame(int Width, int Height, uint8_t* Rgba) {
+  MakeCurrent();
+  glReadPixels(0, 0, Width, Height, GL_RGBA, GL_UNSIGNED_BYTE, Rgba);
 }

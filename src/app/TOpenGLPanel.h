@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QSize>
 #include <QSurfaceFormat>
+#include <cstdint>
 
 class QObject;
 class QOpenGLContext;
@@ -46,6 +47,8 @@ class TOpenGLPanel {
   // The device's pixels to a window pixel where the frames are shown (1 for a video's buffer).
   virtual double PixelRatio() = 0;
   virtual QImage GrabFramebuffer() = 0;
+  // The last frame drawn, Width × Height pixels of red, green, blue and alpha from the bottom row up.
+  void ReadFrame(int Width, int Height, uint8_t* Rgba);
   // Keeps Overlay, a child of the form made after the panel, above the panel.
   virtual void StackAbove(QWidget* Overlay) = 0;
 };

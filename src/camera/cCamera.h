@@ -2,6 +2,7 @@
 // Window thread, except SharedPose and the atomic flags, which the timer thread may use.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -97,6 +98,8 @@ class cCamera {
   uint32_t ArrowDL = 0;
   std::vector<std::unique_ptr<TRteInfo>> Route;
   int RoutePtr = 0;
+  // The checkpoints a flight has passed: RoutePtr, which steps on to the start after the last.
+  int RouteProgress() const { return std::min(RoutePtr, int(Route.size())); }
   TVertex RteSrcMod, RteDst, RteDstMod;
   TCamDef UserIni, FixedIni;
   TVertex Src, Dst, Mdl, Dir;

@@ -57,15 +57,11 @@ class TWindowFlight {
     LoadRouteFile(*Camera, RouteFile);
     Camera->PlayRoute();
   }
-  void Frame() {
-    FForm.TimerCallback();
-    FForm.TimerCallback();
-    QCoreApplication::sendPostedEvents(&FForm, WM_FRAME);
-  }
+  void Frame() { FForm.StepFrame(); }
   // Frames until playback passes the last checkpoint.
   int64_t FlightFrames() {
     int64_t Frames = 0;
-    while (Camera->RoutePtr < int(Camera->Route.size()) && Frames < 100000) {
+    while (Camera->RouteProgress() < int(Camera->Route.size()) && Frames < 100000) {
       Frame();
       ++Frames;
     }

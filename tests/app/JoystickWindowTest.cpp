@@ -90,9 +90,7 @@ TEST(JoystickWindow, DevicesPluggedInWhileRunningAreCaptured) {
   // The lever it left pushed steers nothing: the camera comes to rest by its own damping.
   ASSERT_GT(Camera->VelFw, 0);
   for (int Frame = 0; Frame < 100 && Camera->VelFw != 0; ++Frame) {
-    Form.TimerCallback();
-    Form.TimerCallback();
-    AnswerFrameEvents(Form);
+    Form.StepFrame();
   }
   EXPECT_EQ(Camera->VelFw, 0) << "still flying after the stick was pulled out";
 
