@@ -224,7 +224,7 @@ void TMainForm::MakeSceneGlObjects() {
 void TMainForm::ApplyPixelRatio() {
   // Whenever the window's display scale changes (another screen, or a new scale), with the context
   // current: the overlay is laid out in window pixels, drawn in the device's.
-  const double Ratio = OpenGLPanel->PixelRatio();
+  const double Ratio = PixelRatioForTests > 0 ? PixelRatioForTests : OpenGLPanel->PixelRatio();
   if (Ratio == FPixelRatio) return;
   FPixelRatio = Ratio;
   SetOverlayPixelRatio(Ratio);

@@ -30,6 +30,8 @@ QFont TOpenGLPanel::TextFont() {
   return Font;
 }
 
+double PixelRatioForTests = 0;
+
 void TOpenGLPanel::ReadFrame(int Width, int Height, uint8_t* Rgba) {
   MakeCurrent();
   glReadPixels(0, 0, Width, Height, GL_RGBA, GL_UNSIGNED_BYTE, Rgba);

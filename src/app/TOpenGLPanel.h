@@ -58,3 +58,6 @@ TOpenGLPanel* MakeOpenGLWidgetPanel(TMainForm* Form);
 TOpenGLPanel* MakeOpenGLOffscreenPanel(TMainForm* Form, QSize Size);
 // Tests: the offscreen panel's context is made but cannot be made current, as on a broken driver.
 extern bool RefuseOffscreenContextForTests;
+// Tests: a display scale in place of the screen's, as when the window moves to a screen of another scale
+// (0: the screen's).
+extern double PixelRatioForTests;

@@ -12,6 +12,8 @@
 #include "app/ProgramObjects.h"
 #include "app/TMainForm.h"
 #include "app/TOpenGLPanel.h"
+#include "render/BitmapFont.h"
+#include "render/OpenGL.h"
 #include "tests/app/FormFixture.h"
 #include "tests/app/Weston.h"
 #include "tests/app/WindowManager.h"
@@ -82,6 +84,56 @@ TEST(StartPlace, TheStartSizeOrTheLargestOfItsShapeThatFits) {
   };
   for (const PlaceCase& Case : kPlaces)
     EXPECT_EQ(StartClientPlace(Case.Available, Case.Frame), Case.Client) << Case.Screen;
+}
+
+using ScaleChange = FormFixture;
+
+// The display scale changing while the window runs, as on a move to a screen of another scale: the next
+// frame remakes the font and the layout at the new scale, and the old font's lists are freed, so that
+// coming back hands out the same lists again and draws the same picture.
+TEST_F(ScaleChange, TheNextFrameRemakesTheFontAndFreesTheOldOne) {
+  RemoveTargets();
+  // The hint line's pixels in the bottom 60 rows, and the rows it covers.
+  struct THint {
+    std::vector<bool> Pixels;
+    int Rows = 0;
+  };
+  const auto Frame = [this] {
+    Tick(2);
+    const QImage Picture = Form->OpenGLPanel->GrabFramebuffer().convertToFormat(QImage::Format_RGB32);
+    THint Hint;
+    for (int y = Picture.height() - 60; y < Picture.height(); ++y) {
+      bool InRow = false;
+      for (int x = 0; x < 500; ++x) {
+        const QColor C = Picture.pixelColor(x, y);
+        Hint.Pixels.push_back(C.red() > 200 && C.green() > 200 && C.blue() < 80);
+        InRow = InRow || Hint.Pixels.back();
+      }
+      Hint.Rows += InRow;
+    }
+    return Hint;
+  };
+  const THint AtOne = Frame();
+  const uint32_t FirstLists = FontBase;
+  EXPECT_GE(AtOne.Rows, 8);
+
+  // OpenGL hands out list names above the highest in use: a freed name stays unused for a while.
+  const auto Lists = [this](uint32_t First) {
+    Form->OpenGLPanel->MakeCurrent();
+    return glIsList(First) == GL_TRUE;
+  };
+
+  PixelRatioForTests = 2;
+  const THint AtTwo = Frame();
+  const uint32_t SecondLists = FontBase;
+  PixelRatioForTests = 0;
+  EXPECT_GE(AtTwo.Rows, 2 * AtOne.Rows - 2) << "the hint line at twice the size";
+  EXPECT_TRUE(Lists(SecondLists));
+  EXPECT_FALSE(Lists(FirstLists)) << "the lists of scale 1 were kept";
+
+  const THint Back = Frame();
+  EXPECT_FALSE(Lists(SecondLists)) << "the lists of scale 2 were kept";
+  EXPECT_TRUE(Back.Pixels == AtOne.Pixels) << "the hint line as it was";
 }
 
 TEST(ScreenScales, ChildOpensWhollyOnTheScreenAndF11FillsIt) {
