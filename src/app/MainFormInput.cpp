@@ -124,7 +124,10 @@ void TMainForm::FormKeyDown(uint16_t Key, TShiftState Shift) {
       if (Land) Land->Pause = !Land->Pause;
       break;
     case 'R':
-      if (Camera) Camera->ResetPos();
+      if (Shift & ssCtrl)
+        RecordBtClick();
+      else if (Camera)
+        Camera->ResetPos();
       break;
     case 'S':
       if (Work) Work->ResetPoints();

@@ -6,6 +6,8 @@
 #include <QTreeWidget>
 
 #include "app/ProgramObjects.h"
+#include "app/RecordingDialog.h"
+#include "app/RouteFiles.h"
 #include "app/TMainForm.h"
 #include "camera/cCamera.h"
 #include "platform/qt/WebPage.h"
@@ -20,6 +22,7 @@ void TMainForm::ConnectSidePanels() {
   connect(Panels.HelpBt, &QAction::triggered, this, &TMainForm::HelpBtClick);
   connect(Panels.AboutBt, &QAction::triggered, this, &TMainForm::AboutBtClick);
   connect(Panels.MoreproductsBt, &QAction::triggered, this, &TMainForm::MoreproductsBtClick);
+  connect(Panels.RecordBt, &QAction::triggered, this, &TMainForm::RecordBtClick);
   connect(Panels.AdvCloseBt, &QToolButton::clicked, this, &TMainForm::AdvCloseBtClick);
   connect(Panels.CloseHelpBt, &QToolButton::clicked, this, &TMainForm::CloseHelpBtClick);
   connect(Panels.HomeLabel, &TClickLabel::Clicked, this, &TMainForm::HomeLabelClick);
@@ -53,6 +56,14 @@ void TMainForm::AboutBtClick() {
 
 void TMainForm::MoreproductsBtClick() {
   Panels.AdvPanel->setVisible(true);
+}
+
+void TMainForm::RecordBtClick() {
+  if (!RecordingDialog)
+    RecordingDialog = new TRecordingDialog(this, OpenGLPanel->Widget()->size(), DefaultRouteFileName());
+  RecordingDialog->show();
+  RecordingDialog->raise();
+  RecordingDialog->activateWindow();
 }
 
 void TMainForm::AdvCloseBtClick() {

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
+#include <QMessageBox>
 #include <QOpenGLContext>
 #include <QScreen>
 #include <QToolTip>
@@ -11,6 +12,7 @@
 #include <cstdio>
 
 #include "app/ProgramObjects.h"
+#include "app/RecordingDialog.h"
 #include "app/TOpenGLPanel.h"
 #include "app/uHrpc.h"
 #include "camera/StartPoses.h"
@@ -332,6 +334,15 @@ void TMainForm::OpenGLPanelResize(int Width, int Height) {
 // ---- Shutdown ---------------------------------------------------------------------------------------
 
 void TMainForm::closeEvent(QCloseEvent* Event) {
+  if (RecordingDialog && RecordingDialog->Recording()) {
+    if (QMessageBox::question(this, "Record flight to video",
+                              "A flight is being recorded. Stop the recording and keep what it has "
+                              "recorded?") != QMessageBox::Yes) {
+      Event->ignore();
+      return;
+    }
+    RecordingDialog->StopRecording();
+  }
   FormClose();
   QWidget::closeEvent(Event);
 }

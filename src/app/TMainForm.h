@@ -22,6 +22,7 @@ class QWheelEvent;
 class QOpenGLContext;
 class QSurface;
 class TOpenGLPanel;
+class TRecordingDialog;
 
 // The frame event the timer thread posts to the main window. Posted events are never merged.
 inline constexpr QEvent::Type WM_FRAME = QEvent::Type(0x0401);
@@ -93,6 +94,7 @@ class TMainForm : public QWidget {
   uint64_t FramesPosted() const { return FFramesPosted.load(); }
   TOpenGLPanel* OpenGLPanel = nullptr;
   TSidePanels Panels;  // over the drawing panel
+  TRecordingDialog* RecordingDialog = nullptr;  // made at its first use, kept until the main window goes
   THRTimer HRTimer;
 
   // The panels' and the menu's commands.
@@ -101,6 +103,7 @@ class TMainForm : public QWidget {
   void HelpBtClick();
   void AboutBtClick();
   void MoreproductsBtClick();
+  void RecordBtClick();
   void AdvCloseBtClick();
   void CloseHelpBtClick();
   void HomeLabelClick();

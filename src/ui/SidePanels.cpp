@@ -208,6 +208,9 @@ TSidePanels BuildSidePanels(QWidget* Form) {
   P.HelpBt = P.OptionPopup->addAction(BuiltInPicture("MenuHelp"), "Help (F1)");
   P.AboutBt = P.OptionPopup->addAction(BuiltInPicture("MenuAbout"), "About...");
   P.MoreproductsBt = P.OptionPopup->addAction(BuiltInPicture("MenuMore"), "More products");
+  P.RecordBt = P.OptionPopup->addAction("Record flight to video...");
+  P.RecordBt->setShortcut(QKeySequence("Ctrl+R"));
+  P.RecordBt->setShortcutContext(Qt::WidgetShortcut);  // shown in the menu; the form's keys handle it
   return P;
 }
 

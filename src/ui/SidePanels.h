@@ -40,6 +40,7 @@ struct TSidePanels {
   QAction* HelpBt = nullptr;
   QAction* AboutBt = nullptr;
   QAction* MoreproductsBt = nullptr;
+  QAction* RecordBt = nullptr;
 };
 
 // Makes the three panels as children of Form, stacked in this order over what it already holds, at their

@@ -25,6 +25,13 @@ std::optional<TMimeHandler> ExtensionHandler(const std::string& Ext) {
 std::optional<TProgramStart> StartOf(const std::optional<TMimeHandler>& Handler, const std::string& Url) {
   return Handler ? BuildCommandLine(*Handler, Url) : std::nullopt;
 }
+
+bool Run(const std::optional<TProgramStart>& Start) {
+  if (!Start) return false;
+  QStringList Arguments;
+  for (const std::string& Argument : Start->Arguments) Arguments << QString::fromStdString(Argument);
+  return QProcess::startDetached(QString::fromStdString(Start->Program), Arguments);
+}
 }  // namespace
 
 TExtensionInfo GetExtensionInfo(const std::string& Ext) {
@@ -44,8 +51,10 @@ bool OpenWebPage(const std::string& Url) {
   // editor.
   if (const QString Scheme = QUrl(QString::fromStdString(Url)).scheme(); !Start && !Scheme.isEmpty())
     Start = StartOf(HandlerOf("x-scheme-handler/" + Scheme.toStdString()), Url);
-  if (!Start) return false;
-  QStringList Arguments;
-  for (const std::string& Argument : Start->Arguments) Arguments << QString::fromStdString(Argument);
-  return QProcess::startDetached(QString::fromStdString(Start->Program), Arguments);
+  return Run(Start);
+}
+
+bool OpenFolder(const std::string& Path) {
+  return Run(StartOf(HandlerOf("inode/directory"),
+                     QUrl::fromLocalFile(QString::fromStdString(Path)).toString().toStdString()));
 }

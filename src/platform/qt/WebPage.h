@@ -19,3 +19,7 @@ TExtensionInfo GetExtensionInfo(const std::string& Ext);
 // True when the browser was started. It outlives the program and leaves no zombie behind. With no
 // association, an empty command, a program that is not found or a failed start nothing happens.
 bool OpenWebPage(const std::string& Url);
+
+// True when the program the desktop associates with folders (inode/directory) was started on Path, as
+// a web page's browser is.
+bool OpenFolder(const std::string& Path);
