@@ -1,10 +1,13 @@
 // Recording a flight from the window's menu: the dialog runs the built program as a child.
+#include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -131,6 +134,34 @@ TEST_F(RecordingDialog, TheChildsFailureShowsItsMessage) {
       << RecordedMessageBoxes[0].first;
   EXPECT_FALSE(Dialog->FolderButton->isVisible());
   EXPECT_FALSE(std::filesystem::exists(Folder.File("clip.mp4")));
+}
+
+}  // namespace
+
+namespace {
+
+// Closing the main window while a flight records asks first: No keeps both running, Yes stops the child,
+// which keeps its partial video, and the window closes.
+TEST_F(RecordingDialog, ClosingTheWindowWhileRecordingAsksFirst) {
+  std::ofstream(Folder.File("tour.txt"), std::ios::binary)
+      << "1;0.0;-1700.0;500.0;0.0;-1400.0;480.0;0.0;-3.0\n2;1e9;-1500.0;420.0;300.0;-1200.0;400.0;20.0;-3."
+         "0\n";
+  Dialog->StartButton->click();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return Dialog->Status->text().startsWith("Checkpoint"); }, 60000));
+  for (const auto Answer : {QMessageBox::No, QMessageBox::Yes}) {
+    QString Question;
+    QTimer::singleShot(200, [&] {
+      auto* Box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!Box) return;
+      Question = Box->text();
+      Box->button(Answer)->click();
+    });
+    Form->close();
+    EXPECT_TRUE(Question.contains("being recorded")) << Question.toStdString();
+    EXPECT_EQ(Form->isVisible(), Answer == QMessageBox::No);
+    EXPECT_EQ(Dialog->Recording(), Answer == QMessageBox::No);
+  }
+  EXPECT_TRUE(std::filesystem::exists(Folder.File("clip-partial.mp4")));
 }
 
 }  // namespace
