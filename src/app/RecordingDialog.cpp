@@ -43,7 +43,7 @@ QLineEdit* FileRow(QWidget* Parent, QFormLayout* Form, const QString& Label, con
 }  // namespace
 
 TRecordingDialog::TRecordingDialog(QWidget* Parent, QSize WindowSize, const std::string& RouteFile)
-    : QDialog(Parent) {
+    : QDialog(Parent), FDefaultRoute(QString::fromStdString(RouteFile)) {
   setWindowTitle("Record flight to video");
   auto* Layout = new QVBoxLayout(this);
   auto* Form = new QFormLayout;
@@ -100,7 +100,9 @@ QString TRecordingDialog::DefaultFileName() {
 
 void TRecordingDialog::Start() {
   const QString File = FileEdit->text();
-  QStringList Arguments{"--record", File, "--route", RouteEdit->text()};
+  QStringList Arguments{"--record", File};
+  // The route F4 loads, unless another is chosen: the child finds it as F4 does, built-in when missing.
+  if (RouteEdit->text() != FDefaultRoute) Arguments << "--route" << RouteEdit->text();
   const QSize Size = SizeBox->currentData().toSize();
   Arguments << "--size" << QString("%1x%2").arg(Size.width()).arg(Size.height());
   if (QFileInfo::exists(File)) {

@@ -47,6 +47,7 @@ class TRecordingDialog : public QDialog {
   void ReadProgress();
   void Finished(int ExitCode, QProcess::ExitStatus Status);
 
+  const QString FDefaultRoute;
   QProcess FChild;
   QElapsedTimer FClock;
   QString FLastLine;  // the child's last line: its outcome or its error
