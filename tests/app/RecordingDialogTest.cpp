@@ -51,6 +51,7 @@ class RecordingDialog : public FormFixture {
     if (Dialog) Dialog->StopRecording();
     if (!FAsan.empty()) ::setenv("ASAN_OPTIONS", FAsan.c_str(), 1);
     RecordingProgramForTests.clear();
+    RecordedMessageBoxes.clear();  // the next test counts its own
     FormFixture::TearDown();
   }
   bool WaitUntilDone() {

@@ -141,7 +141,8 @@ TEST_F(SidePanelsTest, OptionsMenuOpensAtTheButtonsCentreAndSetsTheJoystickFromI
   EXPECT_EQ(P.OptionPopup->pos(), Form->mapToGlobal(QPoint(767 + 3 + 11, 5 + 3 + 11)));
   QStringList Items;
   for (const QAction* Item : P.OptionPopup->actions()) Items << (Item->isSeparator() ? "-" : Item->text());
-  EXPECT_EQ(Items, QStringList({"Use Joystick", "-", "Help (F1)", "About...", "More products"}));
+  EXPECT_EQ(Items, QStringList({"Use Joystick", "-", "Help (F1)", "About...", "More products",
+                                "Record flight to video..."}));
   P.OptionPopup->setActiveAction(P.HelpBt);
   QTest::qWait(50);
   Form->screen()->grabWindow(0).save(TEST_OUTPUT_DIR "/options-menu.png");
