@@ -54,6 +54,15 @@ class RecordingDialog : public FormFixture {
     RecordedMessageBoxes.clear();  // the next test counts its own
     FormFixture::TearDown();
   }
+  // A route whose last checkpoint is never reached (the flight would go on to the longest length),
+  // recorded until its first progress line.
+  bool StartAFlightThatNeverEnds() {
+    std::ofstream(Folder.File("tour.txt"), std::ios::binary)
+        << "1;0.0;-1700.0;500.0;0.0;-1400.0;480.0;0.0;-3.0\n"
+           "2;1e9;-1500.0;420.0;300.0;-1200.0;400.0;20.0;-3.0\n";
+    Dialog->StartButton->click();
+    return QTest::qWaitFor([this] { return Dialog->Status->text().startsWith("Checkpoint"); }, 60000);
+  }
   bool WaitUntilDone() {
     return QTest::qWaitFor([this] { return !Dialog->Recording() && Dialog->StartButton->isEnabled(); },
                            120000);
@@ -108,12 +117,7 @@ TEST_F(RecordingDialog, StartShowsTheProgressAndTheFolderButtonOpensTheFolder) {
 }
 
 TEST_F(RecordingDialog, CancelStopsTheChildAndKeepsThePartialVideo) {
-  // A checkpoint never reached: the flight would go on to the longest length.
-  std::ofstream(Folder.File("tour.txt"), std::ios::binary)
-      << "1;0.0;-1700.0;500.0;0.0;-1400.0;480.0;0.0;-3.0\n2;1e9;-1500.0;420.0;300.0;-1200.0;400.0;20.0;-3."
-         "0\n";
-  Dialog->StartButton->click();
-  ASSERT_TRUE(QTest::qWaitFor([this] { return Dialog->Status->text().startsWith("Checkpoint"); }, 60000));
+  ASSERT_TRUE(StartAFlightThatNeverEnds());
   Dialog->CancelButton->click();
   ASSERT_TRUE(WaitUntilDone());
   EXPECT_TRUE(Dialog->isVisible()) << "Cancel stops the recording, not the dialog";
@@ -137,18 +141,10 @@ TEST_F(RecordingDialog, TheChildsFailureShowsItsMessage) {
   EXPECT_FALSE(std::filesystem::exists(Folder.File("clip.mp4")));
 }
 
-}  // namespace
-
-namespace {
-
 // Closing the main window while a flight records asks first: No keeps both running, Yes stops the child,
 // which keeps its partial video, and the window closes.
 TEST_F(RecordingDialog, ClosingTheWindowWhileRecordingAsksFirst) {
-  std::ofstream(Folder.File("tour.txt"), std::ios::binary)
-      << "1;0.0;-1700.0;500.0;0.0;-1400.0;480.0;0.0;-3.0\n2;1e9;-1500.0;420.0;300.0;-1200.0;400.0;20.0;-3."
-         "0\n";
-  Dialog->StartButton->click();
-  ASSERT_TRUE(QTest::qWaitFor([this] { return Dialog->Status->text().startsWith("Checkpoint"); }, 60000));
+  ASSERT_TRUE(StartAFlightThatNeverEnds());
   for (const auto Answer : {QMessageBox::No, QMessageBox::Yes}) {
     QString Question;
     QTimer::singleShot(200, [&] {
