@@ -52,8 +52,9 @@ TRecordingDialog::TRecordingDialog(QWidget* Parent, QSize WindowSize, const std:
     return QFileDialog::getSaveFileName(this, "Video file", Now, "MP4 videos (*.mp4);;All files (*)");
   });
   SizeBox = new QComboBox(this);
-  SizeBox->addItem(QString("%1 × %2 (the window)").arg(WindowSize.width()).arg(WindowSize.height()),
-                   WindowSize);
+  // A video's sides are even (its colour planes are half size): an odd side of the window loses a pixel.
+  const QSize Own(WindowSize.width() & ~1, WindowSize.height() & ~1);
+  SizeBox->addItem(QString("%1 × %2 (the window)").arg(Own.width()).arg(Own.height()), Own);
   for (const QSize Size : {QSize(1280, 720), QSize(1920, 1080), QSize(3840, 2160)})
     SizeBox->addItem(QString("%1 × %2").arg(Size.width()).arg(Size.height()), Size);
   Form->addRow("Size:", SizeBox);

@@ -78,10 +78,14 @@ class RecordingDialog : public FormFixture {
 TEST_F(RecordingDialog, OffersTheWindowsSizeTheRouteFileAndAFreeNameInTheVideosFolder) {
   Form->RecordingDialog->close();
   Form->RecordingDialog = nullptr;  // a new one, as the form makes it
+  Form->resize(801, 601);           // odd sides, as a window at a display scale of 2 may have
+  QTest::qWait(50);
   QTest::keyClick(Form.get(), Qt::Key_R, Qt::ControlModifier);
   TRecordingDialog* Fresh = Form->RecordingDialog;
   ASSERT_NE(Fresh, nullptr) << "Ctrl+R opens it";
-  EXPECT_EQ(Fresh->SizeBox->itemData(0).toSize(), Form->OpenGLPanel->Widget()->size());
+  const QSize Panel = Form->OpenGLPanel->Widget()->size();
+  ASSERT_EQ(Panel, QSize(801, 601));
+  EXPECT_EQ(Fresh->SizeBox->itemData(0).toSize(), QSize(800, 600)) << "a video's sides are even";
   EXPECT_EQ(Fresh->SizeBox->count(), 4);
   EXPECT_EQ(Fresh->RouteEdit->text().toStdString(), DefaultRouteFileName());
   const QFileInfo File(Fresh->FileEdit->text());
