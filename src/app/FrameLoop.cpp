@@ -134,6 +134,7 @@ void TMainForm::RenderScene() {
   if (Work) Work->Draw();
   if (Effect) Effect->Draw();
   if (FOptions.Overlay == EOverlay::None) return;
-  if (Land) Land->DrawPositionInfo(HelpPanelTag == 0 && FOptions.Overlay == EOverlay::WithHint);
+  if (Land)
+    Land->DrawPositionInfo(HelpPanelTag == 0 && FOptions.Overlay == EOverlay::WithHint, RouteNote.At());
   if (Work && Land && Land->ShowSight) Work->DrawPoints();
 }

@@ -6,12 +6,10 @@
 #include <QWheelEvent>
 
 #include "app/ProgramObjects.h"
-#include "app/RouteFiles.h"
 #include "app/TMainForm.h"
 #include "app/TOpenGLPanel.h"
 #include "app/VirtualKeys.h"
 #include "camera/cCamera.h"
-#include "platform/MessageBox.h"
 #include "render/uLight.h"
 #include "scene/cEffect.h"
 #include "scene/cLand.h"
@@ -27,16 +25,6 @@ TShiftState ShiftStateOf(Qt::KeyboardModifiers Modifiers, Qt::MouseButtons Butto
   if (Buttons & Qt::RightButton) State |= ssRight;
   if (Buttons & Qt::MiddleButton) State |= ssMiddle;
   return State;
-}
-
-// A failed route command shows why in the program's error box, and the program carries on.
-template <typename Command>
-void RunRouteCommand(Command&& Run) {
-  try {
-    Run();
-  } catch (const std::exception& Error) {
-    ShowErrorBox(Error.what(), QApplication::applicationName().toStdString());
-  }
 }
 }  // namespace
 
@@ -105,6 +93,10 @@ void TMainForm::FormKeyDown(uint16_t Key, TShiftState Shift) {
       break;
     }
     case 'O':  // pauses, then one step of each
+      if (Shift & ssCtrl) {
+        OpenRouteFile();
+        break;
+      }
       if (Work) {
         Work->Pause = true;
         Work->Update();
@@ -130,6 +122,10 @@ void TMainForm::FormKeyDown(uint16_t Key, TShiftState Shift) {
         Camera->ResetPos();
       break;
     case 'S':
+      if ((Shift & ssCtrl) && (Shift & ssShift)) {
+        SaveRouteAs();
+        break;
+      }
       if (Work) Work->ResetPoints();
       if (Land) Land->ShowSight = !Land->ShowSight;
       HelpPanelTag = 1;
@@ -141,7 +137,7 @@ void TMainForm::FormKeyDown(uint16_t Key, TShiftState Shift) {
       }
       break;
     case VK::F4:
-      if (Camera) RunRouteCommand([] { LoadRouteFile(*Camera, DefaultRouteFileName()); });
+      LoadRoute();
       break;
     case VK::F5:
       if (Camera) Camera->PlayRoute();
@@ -153,7 +149,10 @@ void TMainForm::FormKeyDown(uint16_t Key, TShiftState Shift) {
       if (Camera) Camera->RouteDisplay = !Camera->RouteDisplay;
       break;
     case VK::F8:
-      if (Camera) RunRouteCommand([] { Camera->AddRoutePt(DefaultRouteFileName()); });
+      if (Shift & ssShift)
+        TakeBackRoutePt();
+      else
+        AddRoutePt();
       break;
     case VK::F11:
       // Full screen and back to the same size and place (the toolkit's own return is off by the frame).

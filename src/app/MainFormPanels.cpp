@@ -7,7 +7,6 @@
 
 #include "app/ProgramObjects.h"
 #include "app/RecordingDialog.h"
-#include "app/RouteFiles.h"
 #include "app/TMainForm.h"
 #include "camera/cCamera.h"
 #include "platform/qt/WebPage.h"
@@ -59,8 +58,8 @@ void TMainForm::MoreproductsBtClick() {
 }
 
 void TMainForm::RecordBtClick() {
-  if (!RecordingDialog)
-    RecordingDialog = new TRecordingDialog(this, OpenGLPanel->Widget()->size(), DefaultRouteFileName());
+  if (!RecordingDialog) RecordingDialog = new TRecordingDialog(this, OpenGLPanel->Widget()->size());
+  if (!RecordingDialog->Recording()) RecordingDialog->OfferRoute(Routes.FileName());
   RecordingDialog->show();
   RecordingDialog->raise();
   RecordingDialog->activateWindow();

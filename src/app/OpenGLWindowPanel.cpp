@@ -1,5 +1,6 @@
 // The drawing panel as an OpenGL window in a window container (X11).
 #include <QCoreApplication>
+#include <QDropEvent>
 #include <QOpenGLWindow>
 #include <QWidget>
 
@@ -63,6 +64,15 @@ class TOpenGLWindowPanel : public QOpenGLWindow, public TOpenGLPanel {
   void mouseMoveEvent(QMouseEvent* Event) override { FForm->OpenGLPanelMouseMove(*Event); }
   void mouseReleaseEvent(QMouseEvent* Event) override { FForm->OpenGLPanelMouseUp(*Event); }
   void wheelEvent(QWheelEvent* Event) override { FForm->MouseWheel(*Event); }
+  // A file dragged over the panel is the form's: the window system offers it to this window.
+  bool event(QEvent* Event) override {
+    if (Event->type() == QEvent::DragEnter || Event->type() == QEvent::DragMove ||
+        Event->type() == QEvent::Drop) {
+      FForm->RouteDropEvent(static_cast<QDropEvent*>(Event));
+      return true;
+    }
+    return QOpenGLWindow::event(Event);
+  }
 
  private:
   TMainForm* FForm;

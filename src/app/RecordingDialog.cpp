@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 #include <functional>
 
+#include "app/RouteFiles.h"
 #include "platform/MessageBox.h"
 #include "platform/qt/WebPage.h"
 
@@ -42,8 +43,7 @@ QLineEdit* FileRow(QWidget* Parent, QFormLayout* Form, const QString& Label, con
 }
 }  // namespace
 
-TRecordingDialog::TRecordingDialog(QWidget* Parent, QSize WindowSize, const std::string& RouteFile)
-    : QDialog(Parent), FDefaultRoute(QString::fromStdString(RouteFile)) {
+TRecordingDialog::TRecordingDialog(QWidget* Parent, QSize WindowSize) : QDialog(Parent) {
   setWindowTitle("Record flight to video");
   auto* Layout = new QVBoxLayout(this);
   auto* Form = new QFormLayout;
@@ -58,7 +58,7 @@ TRecordingDialog::TRecordingDialog(QWidget* Parent, QSize WindowSize, const std:
   for (const QSize Size : {QSize(1280, 720), QSize(1920, 1080), QSize(3840, 2160)})
     SizeBox->addItem(QString("%1 × %2").arg(Size.width()).arg(Size.height()), Size);
   Form->addRow("Size:", SizeBox);
-  RouteEdit = FileRow(this, Form, "Route:", QString::fromStdString(RouteFile), [this](const QString& Now) {
+  RouteEdit = FileRow(this, Form, "Route:", QString(), [this](const QString& Now) {
     return QFileDialog::getOpenFileName(this, "Route file", Now, "Route files (*.txt);;All files (*)");
   });
 
@@ -87,6 +87,13 @@ TRecordingDialog::TRecordingDialog(QWidget* Parent, QSize WindowSize, const std:
   connect(&FChild, &QProcess::finished, this, &TRecordingDialog::Finished);
 }
 
+void TRecordingDialog::OfferRoute(const std::string& RouteFile) {
+  const QString Route = QString::fromStdString(RouteFile);
+  if (Route == FOfferedRoute) return;
+  FOfferedRoute = Route;
+  RouteEdit->setText(Route);
+}
+
 TRecordingDialog::~TRecordingDialog() {
   StopRecording();
 }
@@ -102,8 +109,8 @@ QString TRecordingDialog::DefaultFileName() {
 void TRecordingDialog::Start() {
   const QString File = FileEdit->text();
   QStringList Arguments{"--record", File};
-  // The route F4 loads, unless another is chosen: the child finds it as F4 does, built-in when missing.
-  if (RouteEdit->text() != FDefaultRoute) Arguments << "--route" << RouteEdit->text();
+  // The child finds the default route file as F4 does, built-in when missing; any other is named.
+  if (RouteEdit->text().toStdString() != DefaultRouteFileName()) Arguments << "--route" << RouteEdit->text();
   const QSize Size = SizeBox->currentData().toSize();
   Arguments << "--size" << QString("%1x%2").arg(Size.width()).arg(Size.height());
   if (QFileInfo::exists(File)) {

@@ -19,14 +19,17 @@ inline QString RecordingProgramForTests;
 
 class TRecordingDialog : public QDialog {
  public:
-  // WindowSize: the drawing panel's, the first size offered; RouteFile: the route F4 loads.
-  TRecordingDialog(QWidget* Parent, QSize WindowSize, const std::string& RouteFile);
+  // WindowSize: the drawing panel's, the first size offered.
+  TRecordingDialog(QWidget* Parent, QSize WindowSize);
   ~TRecordingDialog() override;
 
   // "Virelune flight <date> <time>.mp4" in the user's videos folder, made if missing.
   static QString DefaultFileName();
 
   bool Recording() const { return FChild.state() != QProcess::NotRunning; }
+  // The route F4 loads, offered when it is not the one offered last (another chosen here stays until
+  // the route file changes).
+  void OfferRoute(const std::string& RouteFile);
   // Stops the child as Ctrl+C does, and waits for it to keep what it recorded.
   void StopRecording();
 
@@ -47,7 +50,7 @@ class TRecordingDialog : public QDialog {
   void ReadProgress();
   void Finished(int ExitCode, QProcess::ExitStatus Status);
 
-  const QString FDefaultRoute;
+  QString FOfferedRoute;
   QProcess FChild;
   QElapsedTimer FClock;
   QString FLastLine;  // the child's last line: its outcome or its error

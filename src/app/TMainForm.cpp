@@ -127,6 +127,7 @@ TMainForm::TMainForm(TFormOptions Options) : FOptions(Options) {
     resize(StartClientWidth, StartClientHeight);
   }
   setMinimumSize(MinimumOuterWidth, MinimumOuterHeight);
+  setAcceptDrops(true);  // a route file dropped on the window is opened and loaded
 
   // The window manager's frame, looked for after the show (showEvent) for up to 2 s.
   FFramePoll.setInterval(50);

@@ -12,11 +12,14 @@
 #include <optional>
 #include <vector>
 
+#include "app/RouteFiles.h"
+#include "app/TimedText.h"
 #include "camera/cCamera.h"
 #include "platform/GlyphRasterizer.h"
 #include "platform/PeriodicTimer.h"
 #include "ui/SidePanels.h"
 
+class QDropEvent;
 class QMouseEvent;
 class QWheelEvent;
 class QOpenGLContext;
@@ -93,8 +96,10 @@ class TMainForm : public QWidget {
   // Frame events posted so far, each answered once it arrives. Any thread.
   uint64_t FramesPosted() const { return FFramesPosted.load(); }
   TOpenGLPanel* OpenGLPanel = nullptr;
-  TSidePanels Panels;  // over the drawing panel
+  TSidePanels Panels;                           // over the drawing panel
   TRecordingDialog* RecordingDialog = nullptr;  // made at its first use, kept until the main window goes
+  TRouteDocument Routes;                        // the route file the route keys work on
+  TTimedText RouteNote;                         // the route file and its checkpoints, under the position
   THRTimer HRTimer;
 
   // The panels' and the menu's commands.
@@ -104,6 +109,14 @@ class TMainForm : public QWidget {
   void AboutBtClick();
   void MoreproductsBtClick();
   void RecordBtClick();
+  // The route keys on the route file: F4, F8, and beyond them Ctrl+O, Shift+F8, Ctrl+Shift+S and a file
+  // dropped on the window, which is opened and loaded. Failures are shown in the error box.
+  void LoadRoute();
+  void AddRoutePt();
+  void OpenRouteFile();
+  void TakeBackRoutePt();
+  void SaveRouteAs();
+  void RouteDropEvent(QDropEvent* Event);
   void AdvCloseBtClick();
   void CloseHelpBtClick();
   void HomeLabelClick();
@@ -118,6 +131,9 @@ class TMainForm : public QWidget {
   void resizeEvent(QResizeEvent* Event) override;
   void moveEvent(QMoveEvent* Event) override;
   void wheelEvent(QWheelEvent* Event) override;
+  void dragEnterEvent(QDragEnterEvent* Event) override;
+  void dragMoveEvent(QDragMoveEvent* Event) override;
+  void dropEvent(QDropEvent* Event) override;
 
  private:
   void FormShow();
@@ -127,6 +143,9 @@ class TMainForm : public QWidget {
   // A shot's first effects on the window: the sight shows and the hint ends. Any thread: both are flags.
   static void ShowSightAndEndHint();
   void FormKeyUp(uint16_t Key, TShiftState Shift);
+  // The route file for Ctrl+O and Ctrl+Shift+S, asked in the route file's folder; empty when cancelled.
+  std::string AskRouteFileName(bool ToSave);
+  void ShowRouteSummary();
   void WMFrame();
   void RenderScene();
   void MakeGlObjects();

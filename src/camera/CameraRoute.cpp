@@ -69,6 +69,15 @@ void cCamera::AddRoutePt(const std::string& FileName) {
   WriteTextLines(FileName, File);
 }
 
+void cCamera::ReplaceRoute(std::vector<TRteInfo> Checkpoints) {
+  const int Before = int(Route.size());
+  Route.clear();
+  for (TRteInfo& P : Checkpoints) Route.push_back(std::make_unique<TRteInfo>(std::move(P)));
+  const int After = int(Route.size());
+  if (RoutePtr >= After && RoutePtr < Before) RoutePtr = std::max(After - 1, 0);
+  RouteLoaded = true;
+}
+
 void cCamera::StepRoute() {
   if (!RoutePlaying) return;
   if (RoutePtr >= int(Route.size())) RoutePtr = 0;

@@ -90,6 +90,9 @@ class cCamera {
   void DestroyRoute();
   void PlayRoute();
   void AddRoutePt(const std::string& FileName);
+  // The route, now read completely, becomes Checkpoints while playback goes on where it stands: a flight
+  // to a checkpoint that is gone goes on to the last one.
+  void ReplaceRoute(std::vector<TRteInfo> Checkpoints);
 
   // The pose as of the last CalcUserDest. Any thread.
   TCameraPose SharedPose() const;

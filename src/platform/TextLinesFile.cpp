@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -156,12 +157,38 @@ std::string EncodeTextLines(const TTextLines& Text) {
   return Out;
 }
 
+std::vector<TLineSpan> LineSpans(std::string_view Bytes, ETextEncoding Encoding) {
+  // CR and LF are single code units in every encoding read, so the lines split as the decoded text does.
+  const bool Utf16 = Encoding == ETextEncoding::Utf16LE || Encoding == ETextEncoding::Utf16BE;
+  const size_t Unit = Utf16 ? 2 : 1;
+  const size_t Mark = Utf16 ? 2 : Encoding == ETextEncoding::Utf8WithMark ? 3 : 0;
+  auto At = [&](size_t I) -> char32_t {
+    const auto Byte = [&](size_t J) { return char32_t(static_cast<unsigned char>(Bytes[J])); };
+    if (!Utf16) return Byte(I);
+    return Encoding == ETextEncoding::Utf16BE ? Byte(I) << 8 | Byte(I + 1) : Byte(I + 1) << 8 | Byte(I);
+  };
+  std::vector<TLineSpan> Spans;
+  const size_t Size = Bytes.size() - (Bytes.size() - std::min(Mark, Bytes.size())) % Unit;
+  size_t Start = std::min(Mark, Size);
+  for (size_t I = Start; I < Size; I += Unit) {
+    const char32_t C = At(I);
+    if (C != '\r' && C != '\n') continue;
+    size_t Next = I + Unit;
+    if (C == '\r' && Next < Size && At(Next) == '\n') Next += Unit;
+    Spans.push_back({Start, I, Next});
+    Start = Next;
+    I = Next - Unit;
+  }
+  if (Start < Size) Spans.push_back({Start, Size, Size});
+  return Spans;
+}
+
 bool FileExists(const std::string& FileName) {
   struct stat Info;
   return ::stat(FileName.c_str(), &Info) == 0;
 }
 
-TTextLines ReadTextLines(const std::string& FileName) {
+std::string ReadFileBytes(const std::string& FileName) {
   const int Fd = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
   if (Fd < 0) ThrowSystemError("open", FileName, errno);
   std::string Bytes;
@@ -178,7 +205,11 @@ TTextLines ReadTextLines(const std::string& FileName) {
     Bytes.append(Buffer, size_t(Read));
   }
   ::close(Fd);
-  return DecodeTextLines(Bytes, FileName);
+  return Bytes;
+}
+
+TTextLines ReadTextLines(const std::string& FileName) {
+  return DecodeTextLines(ReadFileBytes(FileName), FileName);
 }
 
 void ReplaceFile(const std::string& FileName, std::string_view Bytes) {

@@ -29,9 +29,17 @@ TTextLines DecodeTextLines(std::string_view Bytes, const std::string& FileName);
 // The bytes of the lines in their encoding, with its mark and a CR LF after each line.
 std::string EncodeTextLines(const TTextLines& Text);
 
+// Where DecodeTextLines found each line in the bytes it accepted: the line's first byte, the byte after
+// its text, and the byte after its line end (the next line's first).
+struct TLineSpan {
+  size_t Begin = 0, End = 0, Next = 0;
+};
+std::vector<TLineSpan> LineSpans(std::string_view Bytes, ETextEncoding Encoding);
+
 bool FileExists(const std::string& FileName);
 
-// Throws "Cannot open file "<name>". <reason>" when the file cannot be read.
+// Throw "Cannot open file "<name>". <reason>" when the file cannot be read.
+std::string ReadFileBytes(const std::string& FileName);
 TTextLines ReadTextLines(const std::string& FileName);
 
 // Replaces the file with these bytes or lines: a temporary file in the same folder, flushed to disk,

@@ -33,7 +33,7 @@ void cLand::StepFrameTimeWindow(double FrameTime) {
   }
 }
 
-void cLand::DrawPositionInfo(bool ShowHint) const {
+void cLand::DrawPositionInfo(bool ShowHint, const std::string& Note) const {
   if (!Camera) return;
   const TWindowOverlay Overlay;
   const int W = Overlay.Width(), H = Overlay.Height();
@@ -56,6 +56,7 @@ void cLand::DrawPositionInfo(bool ShowHint) const {
   PrintText(150, H - 10,
             "(" + FormatNum(Camera->Src.X) + ", " + FormatNum(Camera->Src.Y) + ", " +
                 FormatNum(Camera->Src.Z) + ")");
+  if (!Note.empty()) PrintText(150, H - 25, Note);
 
   PrintText(W - 130, 5, "Frame time: " + FrameTimeText(FrmTimeShw));
 

@@ -25,9 +25,9 @@ class cLand {
   // is a multiple of 12. Once per frame event, before the frame is drawn; a repaint between frames must
   // not move the window.
   void StepFrameTimeWindow(double FrameTime);
-  // The overlay, in window pixels over the drawing panel, with the one-line hint while ShowHint; leaves
-  // matrices, lighting and depth test as found.
-  void DrawPositionInfo(bool ShowHint) const;
+  // The overlay, in window pixels over the drawing panel, with the one-line hint while ShowHint and a
+  // note under the position when there is one; leaves matrices, lighting and depth test as found.
+  void DrawPositionInfo(bool ShowHint, const std::string& Note = {}) const;
 
   bool WireFrame() const { return FWireFrame; }
   void SetWireFrame(bool Value);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <stdexcept>
+#include <vector>
 
 #include "camera/StartPoses.h"
 #include "camera/cCamera.h"
@@ -222,6 +223,37 @@ TEST_F(CameraRoute, AnEmptyFileIsARouteWithNothingToFly) {
   Cam.Ctrl.KeyUp = true;
   Cam.Update();
   EXPECT_EQ(Cam.Src.Y, UserStart.Src.Y) << "the camera stands still";
+}
+
+// A checkpoint taken back while the route is flown: a flight to it goes on to the checkpoint that is now
+// the last; a flight to another one, or past the end and about to start over, is not disturbed.
+TEST_F(CameraRoute, ReplacingTheRouteKeepsTheFlightGoing) {
+  WriteBytes(RouteFile, DefaultRoute());
+  struct TCase {
+    int FlyingTo, Expected;
+  };
+  for (const TCase Case : {TCase{17, 16}, TCase{5, 5}, TCase{18, 18}}) {
+    Cam.LoadRoute(RouteFile);
+    Cam.PlayRoute();
+    for (int i = 0; i < 10; ++i) Cam.Update();
+    Cam.RoutePtr = Case.FlyingTo;
+    const TVertex Speed = Cam.RteSrcMod, Aim = Cam.RteDst;
+    std::vector<TRteInfo> Shorter;
+    for (size_t i = 0; i + 1 < Cam.Route.size(); ++i) Shorter.push_back(*Cam.Route[i]);
+    Cam.ReplaceRoute(Shorter);
+    ASSERT_EQ(Cam.Route.size(), 17u);
+    EXPECT_EQ(Cam.Route[16]->Name, "17");
+    EXPECT_EQ(Cam.RoutePtr, Case.Expected) << "flying to " << Case.FlyingTo;
+    EXPECT_TRUE(Cam.RoutePlaying);
+    EXPECT_TRUE(Cam.RouteLoaded);
+    EXPECT_EQ(Cam.RteSrcMod.X, Speed.X);
+    EXPECT_EQ(Cam.RteDst.Y, Aim.Y);
+  }
+  Cam.RoutePtr = 16;
+  Cam.ReplaceRoute({});
+  EXPECT_EQ(Cam.RoutePtr, 0) << "nothing left to fly to";
+  Cam.Update();
+  EXPECT_TRUE(Cam.RoutePlaying);
 }
 
 }  // namespace

@@ -1,0 +1,114 @@
+// The route keys and the route as a document: the file they work on, opened, loaded, extended, taken
+// back, saved under another name or dropped on the window.
+#include <QApplication>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QMimeDatabase>
+#include <chrono>
+#include <optional>
+
+#include "app/ProgramObjects.h"
+#include "app/RecordingDialog.h"
+#include "app/TMainForm.h"
+#include "camera/cCamera.h"
+#include "platform/FileNames.h"
+#include "platform/MessageBox.h"
+
+namespace {
+constexpr auto RouteNoteTime = std::chrono::seconds(3);
+
+// A failed route command shows why in the program's error box, and the program carries on. True when it
+// did not fail.
+template <typename Command>
+bool RunRouteCommand(Command&& Run) {
+  try {
+    Run();
+    return true;
+  } catch (const std::exception& Error) {
+    ShowErrorBox(Error.what(), QApplication::applicationName().toStdString());
+    return false;
+  }
+}
+
+// The one local file a drop carries that may be a route: text, and neither a folder nor an image (a
+// drawing in XML is text too).
+std::optional<std::string> DroppedRouteFile(const QMimeData* Data) {
+  if (!Data || Data->urls().size() != 1 || !Data->urls().front().isLocalFile()) return std::nullopt;
+  const QFileInfo File(Data->urls().front().toLocalFile());
+  if (!File.isFile()) return std::nullopt;
+  const QMimeType Type = QMimeDatabase().mimeTypeForFile(File);
+  if (!Type.inherits("text/plain") || Type.name().startsWith("image/")) return std::nullopt;
+  return File.absoluteFilePath().toStdString();
+}
+}  // namespace
+
+void TMainForm::LoadRoute() {
+  if (Camera) RunRouteCommand([this] { Routes.Load(*Camera); });
+}
+
+void TMainForm::AddRoutePt() {
+  if (Camera) RunRouteCommand([this] { Routes.AddCheckpoint(*Camera); });
+}
+
+void TMainForm::TakeBackRoutePt() {
+  if (Camera && RunRouteCommand([this] { Routes.TakeBackCheckpoint(*Camera); })) ShowRouteSummary();
+}
+
+void TMainForm::OpenRouteFile() {
+  const std::string Name = AskRouteFileName(false);
+  if (!Name.empty() && RunRouteCommand([&] { Routes.Open(Name); })) ShowRouteSummary();
+}
+
+void TMainForm::SaveRouteAs() {
+  if (!RunRouteCommand([this] { Routes.RequireLoadedRoute(); })) return;
+  const std::string Name = AskRouteFileName(true);
+  if (!Name.empty() && RunRouteCommand([&] { Routes.SaveLoadedAs(Name); })) ShowRouteSummary();
+}
+
+void TMainForm::RouteDropEvent(QDropEvent* Event) {
+  const std::optional<std::string> Name = DroppedRouteFile(Event->mimeData());
+  if (!Name) {
+    Event->ignore();
+    return;
+  }
+  Event->acceptProposedAction();
+  if (Event->type() != QEvent::Drop) return;
+  // After the drop has ended: the dragging program waits for its answer, and a box may open.
+  QMetaObject::invokeMethod(
+      this,
+      [this, File = *Name] {
+        if (!RunRouteCommand([&] { Routes.Open(File); })) return;
+        LoadRoute();
+        ShowRouteSummary();
+      },
+      Qt::QueuedConnection);
+}
+
+void TMainForm::dragEnterEvent(QDragEnterEvent* Event) {
+  RouteDropEvent(Event);
+}
+
+void TMainForm::dragMoveEvent(QDragMoveEvent* Event) {
+  RouteDropEvent(Event);
+}
+
+void TMainForm::dropEvent(QDropEvent* Event) {
+  RouteDropEvent(Event);
+}
+
+std::string TMainForm::AskRouteFileName(bool ToSave) {
+  QFileDialog Dialog(this, ToSave ? "Save route as" : "Open route",
+                     QString::fromStdString(FolderOf(Routes.FileName())),
+                     "Route files (*.txt);;All files (*)");
+  Dialog.setAcceptMode(ToSave ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  Dialog.setFileMode(ToSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  if (ToSave) Dialog.setDefaultSuffix("txt");
+  if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty()) return {};
+  return Dialog.selectedFiles().front().toStdString();
+}
+
+void TMainForm::ShowRouteSummary() {
+  RouteNote.Show(Routes.Summary(), RouteNoteTime);
+}
