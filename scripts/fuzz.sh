@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds a fuzz target with clang (libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer) and runs it for
 # a bounded time from its seeds. Targets: image (the BMP, TGA and JPEG decoders), route (the route file's
-# text-lines reader and line parser), desktop (the mimeapps.list and desktop-entry readers and the Exec
+# text-lines reader, line parser and taking back the last checkpoint), desktop (the mimeapps.list and desktop-entry readers and the Exec
 # line's translation into a command). "all" runs the three side by side, each for the time given.
 # Usage: scripts/fuzz.sh <image|route|desktop|all> [seconds]
 set -euo pipefail
@@ -49,6 +49,10 @@ seed() {  # target
       printf '\xff\xfe1\x00;\x000\x00\r\x00\n\x00' > "$out/corpus-route/seed-utf16le.txt"
       printf '\xfe\xff\x001\x00;\x000\x00\r\x00\n' > "$out/corpus-route/seed-utf16be.txt"
       printf 'T\xfcr;0;0;100;0;300;100;0;0\n\r\n' > "$out/corpus-route/seed-cp1252.txt"
+      # Two checkpoints to take one back from, in UTF-16 and where the last alone is not UTF-8.
+      printf '\xff\xfe1\x00;\x000\x00;\x000\x00;\x000\x00;\x000\x00;\x000\x00;\x000\x00;\x000\x00;\x000\x00\r\x00\n\x002\x00;\x001\x00;\x001\x00;\x001\x00;\x001\x00;\x001\x00;\x001\x00;\x001\x00;\x001\x00\n\x00' \
+        > "$out/corpus-route/seed-utf16le-two.txt"
+      printf '\xc3\xa9;0;0;0;0;0;0;0;0\r\n\xfc;1;1;1;1;1;1;1;1' > "$out/corpus-route/seed-cp1252-two.txt"
       ;;
     desktop)
       # Seeds: a list with every group, an entry with quoting and field codes.

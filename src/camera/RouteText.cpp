@@ -1,5 +1,6 @@
 #include "camera/RouteText.h"
 
+#include <cstddef>
 #include <stdexcept>
 
 std::vector<TRteInfo> ParseRouteLines(const std::vector<std::string>& Lines) {
@@ -19,5 +20,12 @@ std::string WithoutLastCheckpoint(std::string_view Bytes, const std::string& Fil
   }
   std::string Shorter(Bytes.substr(0, Spans[Last].Begin));
   Shorter += Bytes.substr(Spans[Last].Next);
+  // Windows-1252 is known only by not being UTF-8: without the line that made it so, the other lines
+  // could read as other characters.
+  std::vector<std::string> Kept = Text.Lines;
+  Kept.erase(Kept.begin() + std::ptrdiff_t(Last));
+  if (DecodeTextLines(Shorter, FileName).Lines != Kept)
+    throw std::runtime_error("Without its last checkpoint the route file \"" + FileName +
+                             "\" would read as other characters; it is left as it was.");
   return Shorter;
 }

@@ -386,6 +386,10 @@ TEST_F(Routes, ShiftF8RefusesWhatItCannotTakeBackAndChangesNothing) {
            TCase{"no checkpoints", "\r\n\n", "The route file \"" + RouteFile + "\" has no checkpoints."},
            TCase{"a bad number", "1;0;0;0;0;0;0;0;0\r\n2;0;0;x;0;0;0;0;0\r\n",
                  "'x' is not a valid floating point value"},
+           TCase{"Windows-1252 that would read as UTF-8 without its last line",
+                 "\xC3\xA9;0;0;0;0;0;0;0;0\r\n\xFC;1;1;1;1;1;1;1;1\r\n",
+                 "Without its last checkpoint the route file \"" + RouteFile +
+                     "\" would read as other characters; it is left as it was."},
        }) {
     WriteBytes(RouteFile, Case.Bytes);
     Key(Qt::Key_F8, Qt::ShiftModifier);
