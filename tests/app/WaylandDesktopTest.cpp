@@ -8,18 +8,22 @@
 #include <QFile>
 #include <QImage>
 #include <QMenu>
+#include <QMimeData>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QUrl>
 #include <QWindow>
 #include <chrono>
 #include <csignal>
 #include <optional>
 
 #include "app/FlightRecorder.h"
+#include "app/ProgramObjects.h"
 #include "app/TOpenGLPanel.h"
+#include "camera/cCamera.h"
 #include "tests/app/FormFixture.h"
 #include "tests/app/ScreenPictures.h"
 #include "tests/app/Weston.h"
@@ -181,6 +185,22 @@ TEST_F(WaylandDesktop, ChildDrawsTheRoomAndAnswersKeysAndTheCloseRequest) {
   QTest::qWait(100);
   // The minimum is the outer size, the decorations that Qt draws here included.
   EXPECT_EQ(Form->frameGeometry().size(), QSize(400, 300));
+
+  // A route file dropped on the drawing panel, which is a widget here: the form takes it.
+  TemporaryFolder Routes;
+  const std::string Tour = Routes.File("tour.txt");
+  WriteBytes(Tour, "1;0;-1500;300;0;-1200;300;0;0\r\n2;0;0;300;0;300;300;0;0\r\n");
+  QMimeData Data;
+  Data.setUrls({QUrl::fromLocalFile(QString::fromStdString(Tour))});
+  const QPoint OverPanel = Form->OpenGLPanel->Widget()->mapTo(Form.get(), QPoint(300, 300));
+  QDragEnterEvent Enter(OverPanel, Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(Form->windowHandle(), &Enter);
+  EXPECT_TRUE(Enter.isAccepted());
+  QDropEvent Drop(OverPanel, Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(Form->windowHandle(), &Drop);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Form->Routes.FileName(), Tour);
+  EXPECT_EQ(Camera->Route.size(), 2u);
 
   // The compositor's close request arrives as a close event on the window.
   QCloseEvent Close;
