@@ -88,7 +88,7 @@ class TRestlessUser {
     return std::to_string(FSteps) + " steps, " + std::to_string(FMenus) + " menu choices, " +
            std::to_string(FBoxes) + " boxes closed, " + std::to_string(FPlugs) + " joystick plugs";
   }
-  uint64_t RoutePointsAsked() const { return FRoutePoints; }
+  uint64_t RoutePointsAdded() const { return FRoutePoints; }
 
  private:
   int Pick(int Count) { return std::uniform_int_distribution<int>(0, Count - 1)(FRandom); }
@@ -126,8 +126,14 @@ class TRestlessUser {
     const Qt::Key Key = Keys[Pick(std::size(Keys))];
     // The about box comes by F2 and Home: rarely, so that the rest has its time.
     if ((Key == Qt::Key_F2 || Key == Qt::Key_Home) && !Chance(10)) return;
-    if (Key == Qt::Key_F8) ++FRoutePoints;
-    const Qt::KeyboardModifiers Modifiers = Chance(10) ? Qt::ShiftModifier : Qt::NoModifier;
+    // Now and then with Shift, Ctrl or both: Shift+F8 takes a checkpoint back, Ctrl+O and Ctrl+Shift+S ask
+    // for a file in a modal dialog, Ctrl+R opens the recording dialog.
+    const int Roll = Pick(100);
+    const Qt::KeyboardModifiers Modifiers = Roll < 10   ? Qt::KeyboardModifiers(Qt::ShiftModifier)
+                                            : Roll < 14 ? Qt::KeyboardModifiers(Qt::ControlModifier)
+                                            : Roll < 17 ? Qt::ControlModifier | Qt::ShiftModifier
+                                                        : Qt::KeyboardModifiers(Qt::NoModifier);
+    if (Key == Qt::Key_F8 && !(Modifiers & Qt::ShiftModifier)) ++FRoutePoints;
     QTest::keyClick(&FForm, Key, Modifiers);
   }
 
@@ -252,14 +258,17 @@ void RunEventsFor(int Ms) {
   while (Clock.elapsed() < Ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
-// The route file loads as the program loads it: every line a checkpoint.
-void CheckRouteFile(const std::string& FileName, uint64_t PointsAsked) {
-  if (!FileExists(FileName)) return Check(PointsAsked == 0, "no route file, and no point was recorded");
+// The route file loads as the program loads it: every line a checkpoint, no more than F4's built-in route
+// and the points F8 added (Shift+F8 takes some back).
+void CheckRouteFile(const std::string& FileName, uint64_t PointsAdded) {
+  if (!FileExists(FileName)) return Check(PointsAdded == 0, "no route file, and no point was recorded");
   try {
     cCamera Reader;
     Reader.LoadRoute(FileName);
     const size_t Points = Reader.Route.size();
-    Check(Points > 0, "the route file holds " + std::to_string(Points) + " checkpoints, all well formed");
+    Check(Points <= 18 + PointsAdded, "the route file holds " + std::to_string(Points) +
+                                          " checkpoints, all well formed, of at most " +
+                                          std::to_string(18 + PointsAdded));
   } catch (const std::exception& Error) {
     Check(false, std::string("the route file reads back: ") + Error.what());
   }
@@ -331,6 +340,6 @@ int main(int argc, char** argv) {
   Check(Form.FramesPosted() == Stats.FrameEvents + Stats.StoppedFrames,
         "every frame event posted was answered");
   Check(Stats.UnevenFrames == 0, "every frame answered on the screen painted exactly once");
-  CheckRouteFile(Program.File("Route.txt"), User.RoutePointsAsked());
+  CheckRouteFile(Form.Routes.FileName(), User.RoutePointsAdded());
   return Failures == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
 }
