@@ -10,7 +10,6 @@
 #include <optional>
 
 #include "app/ProgramObjects.h"
-#include "app/RecordingDialog.h"
 #include "app/TMainForm.h"
 #include "camera/cCamera.h"
 #include "platform/FileNames.h"

@@ -175,11 +175,11 @@ std::vector<TLineSpan> LineSpans(std::string_view Bytes, ETextEncoding Encoding)
     if (C != '\r' && C != '\n') continue;
     size_t Next = I + Unit;
     if (C == '\r' && Next < Size && At(Next) == '\n') Next += Unit;
-    Spans.push_back({Start, I, Next});
+    Spans.push_back({Start, Next});
     Start = Next;
     I = Next - Unit;
   }
-  if (Start < Size) Spans.push_back({Start, Size, Size});
+  if (Start < Size) Spans.push_back({Start, Size});
   return Spans;
 }
 

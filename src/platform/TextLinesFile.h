@@ -29,10 +29,10 @@ TTextLines DecodeTextLines(std::string_view Bytes, const std::string& FileName);
 // The bytes of the lines in their encoding, with its mark and a CR LF after each line.
 std::string EncodeTextLines(const TTextLines& Text);
 
-// Where DecodeTextLines found each line in the bytes it accepted: the line's first byte, the byte after
-// its text, and the byte after its line end (the next line's first).
+// Where DecodeTextLines found each line in the bytes it accepted: the line's first byte and the byte
+// after its line end (the next line's first).
 struct TLineSpan {
-  size_t Begin = 0, End = 0, Next = 0;
+  size_t Begin = 0, Next = 0;
 };
 std::vector<TLineSpan> LineSpans(std::string_view Bytes, ETextEncoding Encoding);
 
