@@ -15,13 +15,13 @@ std::string DefaultRouteFileName() {
   return WritableDataFolder(ProgramDir) + "Route.txt";
 }
 
-void LoadRouteFile(cCamera& Camera, const std::string& FileName) {
+TTextLines LoadRouteFile(cCamera& Camera, const std::string& FileName) {
   if (!FileExists(FileName) && FileName == DefaultRouteFileName()) {
     if (const TResource* Default = FindResource("BINARY", "RouteFile"))
       ReplaceFile(FileName, std::string_view(reinterpret_cast<const char*>(Default->Bytes.data()),
                                              Default->Bytes.size()));
   }
-  Camera.LoadRoute(FileName);
+  return Camera.LoadRoute(FileName);
 }
 
 std::string TRouteDocument::FileName() const {
@@ -36,16 +36,16 @@ void TRouteDocument::Open(const std::string& FileName) {
 
 void TRouteDocument::Load(cCamera& Camera) {
   const std::string Name = FileName();
+  TTextLines Text;
   try {
-    LoadRouteFile(Camera, Name);
+    Text = LoadRouteFile(Camera, Name);
   } catch (...) {
     if (!Camera.RouteLoaded) FLoadedFrom.clear();  // else the default route could not be written: kept
     throw;
   }
   FLoadedFrom.clear();
   if (!Camera.RouteLoaded) return;  // no file there
-  // Read again for saving under another name: routes are a few lines.
-  FLoadedText = ReadTextLines(Name);
+  FLoadedText = std::move(Text);
   FLoadedFrom = Name;
 }
 

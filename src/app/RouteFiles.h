@@ -13,8 +13,8 @@ class cCamera;
 std::string DefaultRouteFileName();
 
 // Loads the route of FileName into Camera as F4 does: a missing default file is first made from the
-// route built into the program. Throws with the route file's own message.
-void LoadRouteFile(cCamera& Camera, const std::string& FileName);
+// route built into the program. Throws with the route file's own message; returns the file's text.
+TTextLines LoadRouteFile(cCamera& Camera, const std::string& FileName);
 
 // The route file of the run and the route loaded from it. The operations throw with the message for the
 // user: Load and AddCheckpoint as F4 and F8 fail, the others leaving the route file, the files and the

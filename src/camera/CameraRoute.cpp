@@ -28,15 +28,16 @@ void Approach(double& Velocity, double Target, double Step) {
 
 }  // namespace
 
-void cCamera::LoadRoute(const std::string& FileName) {
+TTextLines cCamera::LoadRoute(const std::string& FileName) {
   DestroyRoute();
-  if (!FileExists(FileName)) return;
-  const TTextLines File = ReadTextLines(FileName);
+  if (!FileExists(FileName)) return {};
+  TTextLines File = ReadTextLines(FileName);
   for (const std::string& Line : File.Lines) {
     if (Line.empty()) continue;
     Route.push_back(std::make_unique<TRteInfo>(ParseRouteLine(Line)));
   }
   RouteLoaded = true;
+  return File;
 }
 
 void cCamera::DestroyRoute() {

@@ -13,6 +13,7 @@
 #include "camera/InputCodes.h"
 #include "camera/RouteLine.h"
 #include "platform/JoystickRecords.h"
+#include "platform/TextLinesFile.h"
 #include "render/SceneTypes.h"
 
 // Defines a camera.
@@ -86,7 +87,8 @@ class cCamera {
 
   // Routes. The file operations throw with the message for the user when a file cannot be read or
   // written or a number is bad; the route read up to that line stays.
-  void LoadRoute(const std::string& FileName);
+  // LoadRoute returns the file's text as it read it (nothing when there is no file).
+  TTextLines LoadRoute(const std::string& FileName);
   void DestroyRoute();
   void PlayRoute();
   void AddRoutePt(const std::string& FileName);
