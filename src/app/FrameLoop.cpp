@@ -9,6 +9,7 @@
 #include "app/TOpenGLPanel.h"
 #include "app/uHrpc.h"
 #include "camera/cCamera.h"
+#include "render/DrawnSolids.h"
 #include "render/OpenGL.h"
 #include "render/uLight.h"
 #include "scene/cEffect.h"
@@ -124,6 +125,7 @@ void TMainForm::PaintPanel() {
 }
 
 void TMainForm::RenderScene() {
+  FrameSolids().Clear();
   if (Camera) Camera->GlLocate();
   // After the view is set, so positions and the spot direction are world coordinates.
   ApplyLights();

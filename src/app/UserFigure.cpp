@@ -3,6 +3,7 @@
 #include "app/ProgramObjects.h"
 #include "app/TMainForm.h"
 #include "camera/cCamera.h"
+#include "render/DrawnSolids.h"
 #include "render/OpenGL.h"
 #include "render/Quadric.h"
 
@@ -61,6 +62,9 @@ void TMainForm::BuildBodyList() {
 }
 
 void TMainForm::DrawUserFigure() const {
+  // The head's 10 and its nose's 15 about the eye, the body 50 down and 10 about its axis.
+  const TVertex& At = Camera->Src;
+  FrameSolids().Add(At, {At.X, At.Y, At.Z - 50}, 16);
   glPushMatrix();
   glTranslated(Camera->Src.X, Camera->Src.Y, Camera->Src.Z);
   glRotated(Camera->AngH, 0, 0, -1);

@@ -5,6 +5,7 @@
 #include "camera/cCamera.h"
 #include "platform/TextLinesFile.h"
 #include "render/BitmapFont.h"
+#include "render/DrawnSolids.h"
 #include "render/Geometry.h"
 #include "render/NumberText.h"
 #include "render/OpenGL.h"
@@ -143,6 +144,7 @@ void cCamera::DrawRoute() const {
     glDisable(GL_LIGHTING);
     glColor3f(1, 1, 1);
     PrintText3D(P.Name, P.Src.X, P.Src.Y, P.Src.Z + 15);
+    FrameSolids().AddUnplaced();  // the name's pixels hold the depth of its anchor
 
     if (Current) {
       glColor3f(0.4f, 0.4f, 1.0f);
@@ -152,6 +154,7 @@ void cCamera::DrawRoute() const {
       SetMaterial(GL_AMBIENT, 0.7f, 0.7f, 1.0f, 0.2f);
     }
     glPushMatrix();
+    FrameSolids().Add(P.Src, P.Src, 10);
     glTranslated(P.Src.X, P.Src.Y, P.Src.Z);
     glCallList(SphereDL);
     glPopMatrix();

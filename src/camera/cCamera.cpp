@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/Joystick.h"
+#include "render/DrawnSolids.h"
 #include "render/Geometry.h"
 #include "render/OpenGL.h"
 #include "render/Quadric.h"
@@ -153,6 +154,7 @@ void cCamera::Draw() const {
 }
 
 void cCamera::DrawPoseMarker(const TVertex& From, const TVertex& To, double Heading, double Tilt) const {
+  FrameSolids().Add(From, To, 51);  // the line, and the arrow's 50 units from its tip at the aim
   // The line leaves the caller's lighting and colour as they were.
   glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT);
   glDisable(GL_LIGHTING);

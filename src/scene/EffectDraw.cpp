@@ -1,6 +1,7 @@
 // Drawing the particles: textured squares added onto the picture, most turned to face the viewer.
 #include <algorithm>
 
+#include "render/DrawnSolids.h"
 #include "render/OpenGL.h"
 #include "render/Random.h"
 #include "render/SceneLock.h"
@@ -43,9 +44,11 @@ void cEffect::MakeGlObjects() {
   glTexCoord2d(0, 1), glVertex3d(-1, 1, 0);
   glEnd();
   glEndList();
+  Halos.MakeGlObjects();
 }
 
 void cEffect::FreeGlObjects() {
+  Halos.FreeGlObjects();
   FreeGlLists({&FireDL});
   FreeGlTextures({&ExploTex, &StarTex, &StarTex2, &LightningTex});
 }
@@ -131,7 +134,7 @@ void cEffect::Draw() const {
     if (P.Kind == TParticleKind::Fireball && G > 0.5)
       Fireballs.push_back({P.Pos, (1 - G) * 40, P.Col, (1 - G) * 0.1});
   }
-  Halos.Draw(Fireballs);
+  Halos.Draw(Fireballs, FrameSolids());
   glEnable(GL_CULL_FACE);
   glDisable(GL_BLEND);
   glEnable(GL_DEPTH_TEST);

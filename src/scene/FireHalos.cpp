@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "render/Quadric.h"
+#include "scene/Room.h"
+
 namespace {
 constexpr int Slices = 20, Stacks = 20;
 constexpr double Radius = 5;
@@ -93,6 +96,8 @@ struct THaloView {
   TVertex Eye;
   double PixelsPerUnit;  // screen pixels a unit covers at distance 1 in front of the eye
   double Near, Far;      // the clipping planes' distances
+  double LineWidth;      // in pixels
+  bool FilledFronts;     // front faces are filled, not drawn as lines (wireframe)
 };
 
 THaloView ReadHaloView() {
@@ -109,13 +114,44 @@ THaloView ReadHaloView() {
   // A perspective projection's third row: (f + n) / (n - f) and 2fn / (n - f).
   View.Near = Projection[14] / (Projection[10] - 1);
   View.Far = Projection[14] / (Projection[10] + 1);
+  GLfloat LineWidth = 1;
+  glGetFloatv(GL_LINE_WIDTH, &LineWidth);
+  View.LineWidth = LineWidth;
+  GLint PolygonModes[2] = {GL_FILL, GL_FILL};  // front, back
+  glGetIntegerv(GL_POLYGON_MODE, PolygonModes);
+  View.FilledFronts = PolygonModes[0] == GL_FILL;
   return View;
+}
+
+// Whether a ball of Reach about Centre, Depth in front of the eye, holds nothing the scene drew: inside
+// the room, away from floor, ceiling and the walls' line, and clear of Solids. A line's pixels hold its
+// depth up to half its width and a pixel's rounding beside it, so solids keep that much more away, as
+// far as it reaches at the ball's far side, and a unit for the depth buffer's precision.
+bool HoldsNothingSolid(const TVertex& Centre, double Reach, double Depth, const THaloView& View,
+                       const TDrawnSolids& Solids) {
+  const double Margin = 1 + (View.LineWidth / 2 + 1.5) * (Depth + Reach) / View.PixelsPerUnit;
+  const double Clear = Reach + Margin;
+  const bool InsideRoom = std::abs(Centre.X) + Clear < RoomHalfWidth &&
+                          std::abs(Centre.Y) + Clear < RoomHalfWidth && Centre.Z - Clear > 0 &&
+                          Centre.Z + Clear < RoomHeight;
+  return InsideRoom && Solids.KeepsClear(Centre, Reach, Margin);
 }
 }  // namespace
 
 TFireHalos::TFireHalos() : Sphere(Radius, Slices, Stacks) {}
 
-void TFireHalos::Draw(const std::vector<THalo>& Halos) const {
+void TFireHalos::MakeGlObjects() {
+  FireSpheDL = glGenLists(1);
+  glNewList(FireSpheDL, GL_COMPILE);
+  WithQuadric([](GLUquadric* Quadric) { gluSphere(Quadric, Radius, Slices, Stacks); });
+  glEndList();
+}
+
+void TFireHalos::FreeGlObjects() {
+  FreeGlLists({&FireSpheDL});
+}
+
+void TFireHalos::Draw(const std::vector<THalo>& Halos, const TDrawnSolids& Solids) const {
   const THaloView View = ReadHaloView();
   TOutlines Faint;
   glPushAttrib(GL_ENABLE_BIT | GL_POLYGON_BIT | GL_CURRENT_BIT);
@@ -123,10 +159,15 @@ void TFireHalos::Draw(const std::vector<THalo>& Halos) const {
     const double* M = View.ModelView;
     const double Depth = -(M[2] * H.Centre.X + M[6] * H.Centre.Y + M[10] * H.Centre.Z + M[14]);
     const double Reach = Radius * H.Scale;
-    if (Depth - Reach <= View.Near || Depth + Reach >= View.Far) {  // both faces, as GLU's sphere
+    if (Depth - Reach <= View.Near || Depth + Reach >= View.Far || !View.FilledFronts ||
+        !HoldsNothingSolid(H.Centre, Reach, Depth, View, Solids)) {  // both faces, as GLU's sphere
       glDisable(GL_CULL_FACE);
       glColor4d(H.Col.R, H.Col.G, H.Col.B, H.Alpha);
-      Sphere.Draw(H.Centre, H.Scale);
+      glPushMatrix();
+      glTranslated(H.Centre.X, H.Centre.Y, H.Centre.Z);
+      glScaled(H.Scale, H.Scale, H.Scale);
+      glCallList(FireSpheDL);
+      glPopMatrix();
       continue;
     }
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "render/BitmapFont.h"
+#include "render/DrawnSolids.h"
 #include "render/OpenGL.h"
 #include "render/Quadric.h"
 #include "render/Random.h"
@@ -51,6 +52,9 @@ void cWork::Draw() const {
       if (T) Targets.push_back(*T);
   }
   for (const TObj& T : Targets) {
+    FrameSolids().Add({T.Pos.X, T.Pos.Y, 0}, {T.Pos.X, T.Pos.Y, RoomHeight}, 0);
+    FrameSolids().Add(T.Pos, T.Pos, T.Rad);
+
     // A thread from ceiling to floor through the target, brightest at the target.
     glDisable(GL_LIGHTING);
     glEnable(GL_BLEND);

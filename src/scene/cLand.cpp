@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "camera/cCamera.h"
+#include "render/DrawnSolids.h"
 #include "render/OpenGL.h"
 #include "render/TextureLoader.h"
 #include "scene/Room.h"
@@ -289,6 +290,8 @@ void cLand::Draw() const {
     // The ground mark shows where the user camera stands, scaled by its height.
     const double Scale = std::clamp(Camera->Src.Z / 100, 0.1, 1.0);
     glPushMatrix();
+    FrameSolids().Add({Camera->Src.X, Camera->Src.Y, 5}, {Camera->Src.X, Camera->Src.Y, 5 + 100 * Scale},
+                      50 * Scale);
     glTranslated(Camera->Src.X, Camera->Src.Y, 5);
     glScaled(Scale, Scale, Scale);
     glRotated(FreeCnt, 0, 0, 1);

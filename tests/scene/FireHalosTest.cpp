@@ -12,10 +12,13 @@
 #include <vector>
 
 #include "app/TOpenGLPanel.h"
+#include "render/DrawnSolids.h"
 #include "render/OpenGL.h"
 #include "render/Quadric.h"
 #include "render/SphereMesh.h"
 #include "scene/FireHalos.h"
+#include "scene/cLand.h"
+#include "scene/cWork.h"
 
 namespace {
 
@@ -39,8 +42,10 @@ class FireHalos : public testing::Test {
     Context.doneCurrent();
   }
 
-  // Draw's picture, seen from Eye towards Target over black.
-  QImage Picture(TVertex Eye, TVertex Target, const std::function<void()>& Draw) {
+  // Draw's picture, seen from Eye towards Target over black, or over what Scene draws first as the frame
+  // draws the scene: with depth writes, into a new record of the solids drawn.
+  QImage Picture(TVertex Eye, TVertex Target, const std::function<void()>& Draw,
+                 const std::function<void()>& Scene = {}) {
     glViewport(0, 0, Width, Height);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -50,6 +55,14 @@ class FireHalos : public testing::Test {
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     gluLookAt(Eye.X, Eye.Y, Eye.Z, Target.X, Target.Y, Target.Z, 0, 0, 1);
+    FrameSolids().Clear();
+    if (Scene) {
+      glEnable(GL_DEPTH_TEST);
+      glDisable(GL_BLEND);
+      glEnable(GL_CULL_FACE);
+      glColor4f(1, 1, 1, 1);
+      Scene();
+    }
     glDisable(GL_LIGHTING);
     glDisable(GL_TEXTURE_2D);
     glEnable(GL_DEPTH_TEST);
@@ -133,21 +146,27 @@ TEST_F(FireHalos, TheSphereMeshCoversGlusSpherePixelForPixel) {
     }
 }
 
+// A fireball's halo at Centre, G of the way through its life as the particles draw it.
+THalo Halo(TVertex Centre, double G) {
+  return {Centre, (1 - G) * 40, {1, 0.6f, 0.3f, 1}, (1 - G) * 0.1};
+}
+
+// 200 fireballs over the room as a volley leaves them, in the first half of their life.
+std::vector<THalo> Room(double Youngest, double Oldest) {
+  std::vector<THalo> Halos;
+  srand(7);
+  for (int i = 0; i < 200; ++i) {
+    const double G = Youngest + (Oldest - Youngest) * (i % 41) / 40.0;
+    Halos.push_back(
+        Halo({double(rand() % 1600 - 800), double(rand() % 1600 - 800), double(rand() % 800 + 100)}, G));
+  }
+  return Halos;
+}
+
+const TVertex StartEye{0, -2000, 500};  // the user camera's start
+
 // Halos are the book's to the level, but for the faintest, whose outline may lose a sliver.
 TEST_F(FireHalos, HalosLookAsGlusSphereWithBothFaces) {
-  // Fireballs over the room as a volley leaves them, Life of them in the first half of their life.
-  const auto Room = [](double Youngest, double Oldest) {
-    std::vector<THalo> Halos;
-    srand(7);
-    for (int i = 0; i < 200; ++i) {
-      const double G = Youngest + (Oldest - Youngest) * (i % 41) / 40.0;
-      const TVertex Centre{double(rand() % 1600 - 800), double(rand() % 1600 - 800),
-                           double(rand() % 800 + 100)};
-      Halos.push_back({Centre, (1 - G) * 40, {1, 0.6f, 0.3f, 1}, (1 - G) * 0.1});
-    }
-    return Halos;
-  };
-  const TVertex StartEye{0, -2000, 500};  // the user camera's start
   const struct {
     const char* Name;
     TVertex Eye, Target;
@@ -166,16 +185,75 @@ TEST_F(FireHalos, HalosLookAsGlusSphereWithBothFaces) {
        0,
        0},
   };
-  const TFireHalos Halos;
+  TFireHalos Halos;
+  Halos.MakeGlObjects();
   for (const auto& C : Cases) {
     const QImage Book = Picture(C.Eye, C.Target, [&] { DrawBookHalos(C.Halos); });
-    const QImage Ours = Picture(C.Eye, C.Target, [&] { Halos.Draw(C.Halos); });
+    const QImage Ours = Picture(C.Eye, C.Target, [&] { Halos.Draw(C.Halos, FrameSolids()); });
     const TDifference D = Compare(Book, Ours);
     EXPECT_GT(D.Covered, 2000) << C.Name;
     EXPECT_LE(D.Largest, C.Largest) << C.Name;
     EXPECT_LE(D.Mean, C.Mean) << C.Name;
     std::printf("%s: largest %d levels, mean %.3f, %d pixels lit\n", C.Name, D.Largest, D.Mean, D.Covered);
   }
+  Halos.FreeGlObjects();
+}
+
+// Over the room and its targets: where something solid lies inside a halo it hides the back faces behind
+// it but not the front ones before it, so the halo must look as both faces there too.
+TEST_F(FireHalos, HalosOverTheSceneLookAsGlusSphereWithBothFaces) {
+  cLand Land;
+  cWork Work;
+  Work.AddTarget(0, 0, 0, 400, 0, 0, 0);  // radius 40, its thread from floor to ceiling
+  Work.AddTarget(1, -500, 400, 300, 0, 0, 0);
+  Land.MakeGlObjects();
+  Work.MakeGlObjects();
+  const TVertex Look{0, 0, 395};
+  const struct {
+    const char* Name;
+    std::vector<THalo> Halos;
+    int Largest;
+    double Mean;
+  } Cases[] = {
+      {"young halos about a hit target", {Halo({0, 0, 400}, 0.55), Halo({-500, 400, 300}, 0.7)}, 0, 0},
+      {"a faint halo poking out of a target", {Halo({0, 30, 420}, 0.86)}, 8, 0.1},
+      {"a halo in front of a target", {Halo({0, -200, 400}, 0.55)}, 0, 0},
+      {"a halo behind a target", {Halo({0, 200, 400}, 0.55)}, 0, 0},
+      {"a halo beside a target's thread", {Halo({60, 0, 700}, 0.6), Halo({-40, 20, 150}, 0.86)}, 8, 0.1},
+      {"halos half sunk into the floor", {Halo({300, -300, 10}, 0.55), Halo({-200, -600, 15}, 0.86)}, 8, 0.1},
+      {"halos cutting the ceiling and a wall",
+       {Halo({600, 0, 960}, 0.55), Halo({-960, 960, 500}, 0.6)},
+       0,
+       0},
+      {"200 halos over the room", Room(0.5, 0.84), 0, 0},
+      {"200 faint halos over the room", Room(0.85, 0.9), 16, 0.2},
+  };
+  TFireHalos Halos;
+  Halos.MakeGlObjects();
+  for (const bool WireFrame : {false, true}) {
+    const auto Scene = [&] {
+      Land.SetWireFrame(WireFrame);
+      Land.Draw();
+      Work.Draw();
+    };
+    const QImage Bare = Picture(
+        StartEye, Look, [] {}, Scene);
+    for (const auto& C : Cases) {
+      const QImage Book = Picture(
+          StartEye, Look, [&] { DrawBookHalos(C.Halos); }, Scene);
+      EXPECT_GT(Compare(Bare, Book).Largest, 0) << C.Name << ": no halo shows";
+      const QImage Ours = Picture(
+          StartEye, Look, [&] { Halos.Draw(C.Halos, FrameSolids()); }, Scene);
+      const TDifference D = Compare(Book, Ours);
+      EXPECT_LE(D.Largest, C.Largest) << C.Name << (WireFrame ? ", wireframe" : "");
+      EXPECT_LE(D.Mean, C.Mean) << C.Name << (WireFrame ? ", wireframe" : "");
+      if (!WireFrame && C.Halos.size() > 100) Ours.save(TEST_OUTPUT_DIR "/halos-over-the-scene.png");
+    }
+  }
+  Land.SetWireFrame(false);
+  Halos.FreeGlObjects();
+  Work.FreeGlObjects();
+  Land.FreeGlObjects();
 }
 
 }  // namespace
