@@ -61,9 +61,9 @@ void TMainForm::OpenRouteFile() {
 }
 
 void TMainForm::SaveRouteAs() {
-  if (!RunRouteCommand([this] { Routes.RequireLoadedRoute(); })) return;
+  if (!RunRouteCommand([this] { Routes.RequireRouteFile(); })) return;
   const std::string Name = AskRouteFileName(true);
-  if (!Name.empty() && RunRouteCommand([&] { Routes.SaveLoadedAs(Name); })) ShowRouteSummary();
+  if (!Name.empty() && RunRouteCommand([&] { Routes.SaveAs(Name); })) ShowRouteSummary();
 }
 
 void TMainForm::RouteDropEvent(QDropEvent* Event) {

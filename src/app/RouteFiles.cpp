@@ -8,6 +8,7 @@
 #include "app/ProgramObjects.h"
 #include "camera/RouteText.h"
 #include "camera/cCamera.h"
+#include "platform/FileNames.h"
 #include "platform/ResourceStore.h"
 #include "platform/qt/DataFolder.h"
 
@@ -35,18 +36,15 @@ void TRouteDocument::Open(const std::string& FileName) {
 }
 
 void TRouteDocument::Load(cCamera& Camera) {
-  const std::string Name = FileName();
   TTextLines Text;
   try {
-    Text = LoadRouteFile(Camera, Name);
+    Text = LoadRouteFile(Camera, FileName());
   } catch (...) {
-    if (!Camera.RouteLoaded) FLoadedFrom.clear();  // else the default route could not be written: kept
+    if (!Camera.RouteLoaded) FFlown.clear();  // else the default route could not be written: still flown
     throw;
   }
-  FLoadedFrom.clear();
-  if (!Camera.RouteLoaded) return;  // no file there
-  FLoadedText = std::move(Text);
-  FLoadedFrom = Name;
+  FFlown = std::move(Text.Lines);
+  std::erase(FFlown, std::string());
 }
 
 void TRouteDocument::AddCheckpoint(cCamera& Camera) {
@@ -55,25 +53,30 @@ void TRouteDocument::AddCheckpoint(cCamera& Camera) {
 
 void TRouteDocument::TakeBackCheckpoint(cCamera& Camera) {
   const std::string Name = FileName();
-  const std::string Shorter = WithoutLastCheckpoint(ReadFileBytes(Name), Name);
-  TTextLines Text = DecodeTextLines(Shorter, Name);
-  std::vector<TRteInfo> Checkpoints = ParseRouteLines(Text.Lines);
+  const std::string Bytes = ReadFileBytes(Name);
+  const std::string Shorter = WithoutLastCheckpoint(Bytes, Name);
+  std::vector<std::string> Before = DecodeTextLines(Bytes, Name).Lines;
+  std::erase(Before, std::string());
+  const std::vector<TRteInfo> Checkpoints = ParseRouteLines(DecodeTextLines(Shorter, Name).Lines);
   ReplaceFile(Name, Shorter);
   FCheckpoints = Checkpoints.size();
-  if (Name != FLoadedFrom) return;
-  FLoadedText = std::move(Text);
-  Camera.ReplaceRoute(std::move(Checkpoints));
+  if (FFlown.empty() || Before.size() != FFlown.size() || Before.back() != FFlown.back()) return;
+  FFlown.pop_back();
+  Camera.ReplaceRoute(ParseRouteLines(FFlown));
 }
 
-void TRouteDocument::RequireLoadedRoute() const {
-  if (FLoadedFrom.empty()) throw std::runtime_error("No route is loaded: F4 loads the route file.");
+void TRouteDocument::RequireRouteFile() const {
+  if (!FileExists(FileName())) throw std::runtime_error("There is no route file yet: F8 starts one.");
 }
 
-void TRouteDocument::SaveLoadedAs(const std::string& FileName) {
-  RequireLoadedRoute();
-  WriteTextLines(FileName, FLoadedText);
-  FOpened = FLoadedFrom = FileName;
-  FCheckpoints = ParseRouteLines(FLoadedText.Lines).size();
+void TRouteDocument::SaveAs(const std::string& FileName) {
+  RequireRouteFile();
+  const std::string Name = this->FileName();
+  const std::string Bytes = ReadFileBytes(Name);
+  const size_t Checkpoints = ParseRouteLines(DecodeTextLines(Bytes, Name).Lines).size();
+  if (!SameFile(FileName, Name)) ReplaceFile(FileName, Bytes);
+  FOpened = FileName;
+  FCheckpoints = Checkpoints;
 }
 
 std::string TRouteDocument::Summary() const {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "platform/TextLinesFile.h"
 
@@ -16,9 +17,11 @@ std::string DefaultRouteFileName();
 // route built into the program. Throws with the route file's own message; returns the file's text.
 TTextLines LoadRouteFile(cCamera& Camera, const std::string& FileName);
 
-// The route file of the run and the route loaded from it. The operations throw with the message for the
-// user: Load and AddCheckpoint as F4 and F8 fail, the others leaving the route file, the files and the
-// camera's route as they were.
+// The route file of the run, which is the document the route keys work on, and the route loaded from it,
+// which is what flies. F8 and Shift+F8 change the file; the flight changes by F4, and by Shift+F8 only
+// when the checkpoint taken back is the flight's last one as it was loaded. The operations throw with the
+// message for the user: Load and AddCheckpoint as F4 and F8 fail, the others leaving the route file, the
+// files and the camera's route as they were.
 class TRouteDocument {
  public:
   // The file opened last; until one is, the default file, wherever that is found at the time.
@@ -29,22 +32,21 @@ class TRouteDocument {
   // F4 and F8 on the route file.
   void Load(cCamera& Camera);
   void AddCheckpoint(cCamera& Camera);
-  // The route file loses its last checkpoint's line, every other byte kept; a route loaded from it shows
-  // the change at once.
+  // The route file loses its last checkpoint's line, every other byte kept. When that line is the flown
+  // route's last checkpoint, read the same and in the same place, the flight loses it too.
   void TakeBackCheckpoint(cCamera& Camera);
-  // Throws when no route was loaded from a file, which SaveLoadedAs needs.
-  void RequireLoadedRoute() const;
-  // The loaded route's text written to FileName in its encoding, which becomes the route file and the
-  // one the route was loaded from.
-  void SaveLoadedAs(const std::string& FileName);
+  // Throws when there is no route file to save.
+  void RequireRouteFile() const;
+  // The route file as it stands now, byte for byte, written to FileName, which becomes the route file.
+  // Saving it onto itself changes nothing.
+  void SaveAs(const std::string& FileName);
 
   // "Route: tour.txt, 12 checkpoints": the route file and its checkpoints as the last of Open,
-  // TakeBackCheckpoint and SaveLoadedAs left them.
+  // TakeBackCheckpoint and SaveAs left them.
   std::string Summary() const;
 
  private:
-  std::string FOpened;      // empty: the default file
-  std::string FLoadedFrom;  // the file the camera's route was read from completely; empty when none
-  TTextLines FLoadedText;   // that file's text as it was read
+  std::string FOpened;              // empty: the default file
+  std::vector<std::string> FFlown;  // the flown route's checkpoint lines as F4 read them
   size_t FCheckpoints = 0;
 };

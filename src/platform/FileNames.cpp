@@ -1,6 +1,7 @@
 #include "platform/FileNames.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -36,4 +37,16 @@ void SyncFolder(const std::string& Folder) {
     ::fsync(Fd);
     ::close(Fd);
   }
+}
+
+std::string LinkTarget(const std::string& FileName) {
+  char Buffer[4096];
+  const ssize_t Length = ::readlink(FileName.c_str(), Buffer, sizeof Buffer);
+  return Length < 0 ? std::string() : std::string(Buffer, size_t(Length));
+}
+
+bool SameFile(const std::string& A, const std::string& B) {
+  struct stat InfoA, InfoB;
+  return ::stat(A.c_str(), &InfoA) == 0 && ::stat(B.c_str(), &InfoB) == 0 && InfoA.st_dev == InfoB.st_dev &&
+         InfoA.st_ino == InfoB.st_ino;
 }

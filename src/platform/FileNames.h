@@ -16,5 +16,11 @@ std::string TemporaryName(const std::string& Folder, const std::string& FileName
 // FileName with Suffix before its extension: "clip.mp4" and "-partial" give "clip-partial.mp4".
 std::string WithSuffix(const std::string& FileName, const std::string& Suffix);
 
+// What the symbolic link FileName points to, as written in it; empty when it is no link.
+std::string LinkTarget(const std::string& FileName);
+
+// Whether both names reach one file now (the same device and file number), however they are spelled.
+bool SameFile(const std::string& A, const std::string& B);
+
 // Puts the folder's entries on the disk, so that a name just given lasts; failures change nothing.
 void SyncFolder(const std::string& Folder);

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -189,20 +190,40 @@ bool FileExists(const std::string& FileName) {
 }
 
 std::string ReadFileBytes(const std::string& FileName) {
-  const int Fd = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
+  // A pipe, a device or a socket would block or never end: only a regular file is opened.
+  const auto Check = [&](const struct stat& Info) {
+    if (S_ISDIR(Info.st_mode)) ThrowSystemError("open", FileName, EISDIR);
+    if (!S_ISREG(Info.st_mode))
+      throw ETextFileError("Cannot open file \"" + FileName + "\". It is not a regular file.");
+    if (Info.st_size > off_t(MaxTextFileBytes))
+      throw ETextFileError("Cannot open file \"" + FileName + "\". It is larger than " +
+                           std::to_string(MaxTextFileBytes >> 20) + " MB.");
+  };
+  struct stat Info;
+  if (::stat(FileName.c_str(), &Info) != 0) ThrowSystemError("open", FileName, errno);
+  Check(Info);
+  // Not blocking, should it have become a pipe since; checked again once open.
+  const int Fd = ::open(FileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (Fd < 0) ThrowSystemError("open", FileName, errno);
   std::string Bytes;
-  char Buffer[1 << 16];
-  for (;;) {
-    const ssize_t Read = ::read(Fd, Buffer, sizeof Buffer);
-    if (Read < 0 && errno == EINTR) continue;
-    if (Read < 0) {
-      const int Error = errno;
-      ::close(Fd);
-      ThrowSystemError("open", FileName, Error);
+  try {
+    if (::fstat(Fd, &Info) != 0) ThrowSystemError("open", FileName, errno);
+    Check(Info);
+    char Buffer[1 << 16];
+    for (;;) {
+      const ssize_t Read = ::read(Fd, Buffer, sizeof Buffer);
+      if (Read < 0 && errno == EINTR) continue;
+      if (Read < 0) ThrowSystemError("open", FileName, errno);
+      if (Read == 0) break;
+      Bytes.append(Buffer, size_t(Read));
+      if (Bytes.size() > MaxTextFileBytes) {  // grown while read
+        Info.st_size = off_t(Bytes.size());
+        Check(Info);
+      }
     }
-    if (Read == 0) break;
-    Bytes.append(Buffer, size_t(Read));
+  } catch (...) {
+    ::close(Fd);
+    throw;
   }
   ::close(Fd);
   return Bytes;
@@ -212,17 +233,100 @@ TTextLines ReadTextLines(const std::string& FileName) {
   return DecodeTextLines(ReadFileBytes(FileName), FileName);
 }
 
+namespace {
+// Gives the new file what the user gave the old one: owner and group, mode, and the extended attributes,
+// access lists among them. False when something cannot be given (another owner, an attribute only a
+// privileged process may set).
+bool CarryOver(int Fd, const std::string& Old, const struct stat& Info) {
+  struct stat New;
+  if (::fstat(Fd, &New) != 0) return false;
+  if ((New.st_uid != Info.st_uid || New.st_gid != Info.st_gid) && ::fchown(Fd, Info.st_uid, Info.st_gid) != 0)
+    return false;
+  if (::fchmod(Fd, Info.st_mode & 07777) != 0) return false;
+  const ssize_t Size = ::listxattr(Old.c_str(), nullptr, 0);
+  if (Size < 0) return errno == ENOTSUP;
+  std::string Names(size_t(Size), '\0');
+  const ssize_t Listed = ::listxattr(Old.c_str(), Names.data(), Names.size());
+  if (Listed < 0) return false;
+  Names.resize(size_t(Listed));
+  for (size_t At = 0; At < Names.size(); At = Names.find('\0', At) + 1) {
+    const char* Name = Names.c_str() + At;
+    const ssize_t Length = ::getxattr(Old.c_str(), Name, nullptr, 0);
+    if (Length < 0) return false;
+    std::string Value(size_t(Length), '\0');
+    const ssize_t Got = ::getxattr(Old.c_str(), Name, Value.data(), Value.size());
+    if (Got < 0 || ::fsetxattr(Fd, Name, Value.data(), size_t(Got), 0) != 0) return false;
+  }
+  return true;
+}
+
+// Writes Bytes over the file itself, for a file a new one could not stand in for (other names of it, an
+// owner the user cannot give). Its old content is first copied beside it and put on the disk, and is put
+// back should the writing fail; the copy goes once the new content is on the disk.
+void WriteInPlace(const std::string& FileName, const std::string& Target, std::string_view Bytes) {
+  const std::string OldBytes = ReadFileBytes(Target);
+  const std::string Folder = FolderOf(Target);
+  const std::string Copy = TemporaryName(Folder, Target);
+  const int CopyFd = ::open(Copy.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
+  if (CopyFd < 0) ThrowSystemError("create", FileName, errno);
+  const bool Copied = WriteAll(CopyFd, OldBytes) && ::fsync(CopyFd) == 0;
+  const int CopyError = errno;
+  ::close(CopyFd);
+  if (!Copied) {
+    ::unlink(Copy.c_str());
+    ThrowSystemError("create", FileName, CopyError);
+  }
+  SyncFolder(Folder);
+
+  const int Fd = ::open(Target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  if (Fd < 0) {
+    const int Error = errno;
+    ::unlink(Copy.c_str());
+    ThrowSystemError("create", FileName, Error);
+  }
+  const auto Write = [Fd](std::string_view Content) {
+    return ::lseek(Fd, 0, SEEK_SET) == 0 && WriteAll(Fd, Content) &&
+           ::ftruncate(Fd, off_t(Content.size())) == 0 && ::fsync(Fd) == 0;
+  };
+  if (!Write(Bytes)) {
+    const int Error = errno;
+    const bool Restored = Write(OldBytes);
+    ::close(Fd);
+    if (!Restored)
+      throw ETextFileError("Cannot create file \"" + FileName + "\". " + std::strerror(Error) +
+                           ". Its old content is kept in \"" + Copy + "\".");
+    ::unlink(Copy.c_str());
+    ThrowSystemError("create", FileName, Error);
+  }
+  ::close(Fd);
+  ::unlink(Copy.c_str());
+  SyncFolder(Folder);
+}
+}  // namespace
+
 void ReplaceFile(const std::string& FileName, std::string_view Bytes) {
-  // A link to the file stays a link: its target is what gets replaced.
+  // A link to the file stays a link: its target is what gets replaced. A link to nothing is refused
+  // rather than turned into a file.
   std::string Target = FileName;
-  if (char Resolved[PATH_MAX]; ::realpath(FileName.c_str(), Resolved)) Target = Resolved;
+  struct stat Link;
+  if (::lstat(FileName.c_str(), &Link) == 0 && S_ISLNK(Link.st_mode)) {
+    char Resolved[PATH_MAX];
+    if (!::realpath(FileName.c_str(), Resolved))
+      throw ETextFileError("Cannot create file \"" + FileName + "\". It is a link to \"" +
+                           LinkTarget(FileName) + "\", which is missing.");
+    Target = Resolved;
+  }
   const std::string Folder = FolderOf(Target);
   struct stat Old;
   const bool HasOld = ::stat(Target.c_str(), &Old) == 0;
+  if (HasOld && !S_ISREG(Old.st_mode))
+    throw ETextFileError("Cannot create file \"" + FileName + "\". It is not a regular file.");
   // Renaming over a file needs only the folder's permission; the file's own says whether the user may
   // change it (root may change any file).
   if (HasOld && ::faccessat(AT_FDCWD, Target.c_str(), W_OK, AT_EACCESS) != 0)
     ThrowSystemError("create", FileName, errno);
+  // A new file would part the old one's other names from it.
+  if (HasOld && Old.st_nlink > 1) return WriteInPlace(FileName, Target, Bytes);
 
   // An unnamed file first, which vanishes by itself should the process die before it is complete; it is
   // given a name through /proc. A file system without unnamed files, or a system without /proc (some
@@ -237,13 +341,19 @@ void ReplaceFile(const std::string& FileName, std::string_view Bytes) {
     Fd = ::open(TempName.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
     if (Fd < 0) ThrowSystemError("create", FileName, errno);
   }
-  auto Fail = [&](int Error) {
+  const auto Discard = [&] {
     if (Fd >= 0) ::close(Fd);
     if (!TempName.empty()) ::unlink(TempName.c_str());
+  };
+  auto Fail = [&](int Error) {
+    Discard();
     ThrowSystemError("create", FileName, Error);
   };
   if (!WriteAll(Fd, Bytes)) Fail(errno);
-  if (HasOld && ::fchmod(Fd, Old.st_mode & 07777) != 0) Fail(errno);
+  if (HasOld && !CarryOver(Fd, Target, Old)) {
+    Discard();
+    return WriteInPlace(FileName, Target, Bytes);
+  }
   if (::fsync(Fd) != 0) Fail(errno);
   if (Unnamed) {
     TempName = TemporaryName(Folder, Target);

@@ -38,13 +38,20 @@ std::vector<TLineSpan> LineSpans(std::string_view Bytes, ETextEncoding Encoding)
 
 bool FileExists(const std::string& FileName);
 
-// Throw "Cannot open file "<name>". <reason>" when the file cannot be read.
+// The largest text file read: a route of 100 000 checkpoints takes about 7 MB.
+inline constexpr size_t MaxTextFileBytes = size_t(16) << 20;
+
+// Throw "Cannot open file "<name>". <reason>" when the file cannot be read. Only a regular file of at
+// most MaxTextFileBytes is read; a pipe, a device or a socket is refused before it is opened.
 std::string ReadFileBytes(const std::string& FileName);
 TTextLines ReadTextLines(const std::string& FileName);
 
 // Replaces the file with these bytes or lines: a temporary file in the same folder, flushed to disk,
-// then renamed over the old one, which keeps its permission bits. A file the user may not write is not
-// replaced. Throws "Cannot create file "<name>". <reason>" on failure, leaving the old file untouched and
-// no temporary file behind.
+// given the old one's owner, group, mode and extended attributes (access lists among them), then renamed
+// over it. Where a new file cannot stand in for the old one (it has other names, or an owner or an
+// attribute the user cannot give), the old file is written in place, its old content copied beside it
+// and put on the disk first, and put back should the writing fail. A link is followed to the file it
+// names; a link to nothing is refused. A file the user may not write is not replaced. Throws "Cannot
+// create file "<name>". <reason>" on failure, leaving the old file as it was and no temporary file behind.
 void ReplaceFile(const std::string& FileName, std::string_view Bytes);
 void WriteTextLines(const std::string& FileName, const TTextLines& Text);

@@ -1,4 +1,6 @@
 // Camera routes through the real window: the keys F4 to F8, the file they write and what the view shows.
+#include <sys/stat.h>
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QImage>
@@ -419,33 +421,50 @@ TEST_F(Routes, ShiftF8RefusesWhatItCannotTakeBackAndChangesNothing) {
   RecordedMessageBoxes.clear();
 }
 
-// Ctrl+Shift+S: the route as it was loaded, in its encoding, under a new name that becomes the route file.
-TEST_F(Routes, CtrlShiftSSavesTheLoadedRouteUnderAnotherName) {
+// Ctrl+Shift+S: the route file as it stands now, byte for byte, under a new name that becomes the route
+// file; the flight is what F4 loaded, and a take-back changes it only when it takes back its last one.
+TEST_F(Routes, CtrlShiftSSavesTheRouteFileAsItStandsUnderAnotherName) {
   TemporaryFolder Other;
   ASSERT_FALSE(WithFileDialog(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier, [](QFileDialog&) {}));
-  EXPECT_EQ(LastMessage(), "No route is loaded: F4 loads the route file.");
+  EXPECT_EQ(LastMessage(), "There is no route file yet: F8 starts one.");
   RecordedMessageBoxes.clear();
 
   const std::string Loaded =
       "1;0;-1500;300;0;-1200;300;0;0\n2;0;-800;300;0;-500;300;0;0\n\n3;500;0;300;500;300;300;0;0";
   WriteBytes(RouteFile, "\xFF\xFE" + Utf16(Loaded, false));
   Key(Qt::Key_F4);
-  Key(Qt::Key_F8);  // after the load: not part of the loaded route
+  Key(Qt::Key_F8);  // after the load: in the file, not in the flight
+  const std::string Now = ReadBytes(RouteFile);
   ASSERT_TRUE(WithFileDialog(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier, [&](QFileDialog& Dialog) {
     EXPECT_EQ(Dialog.acceptMode(), QFileDialog::AcceptSave);
     EXPECT_EQ(Dialog.directory().absolutePath().toStdString() + "/", Program.Path());
     ChooseFile(Dialog, Other.File("copy"));
   }));
   const std::string Copy = Other.File("copy.txt");
-  EXPECT_EQ(ReadBytes(Copy),
-            "\xFF\xFE" + Utf16("1;0;-1500;300;0;-1200;300;0;0\r\n2;0;-800;300;0;-500;300;0;0\r\n\r\n"
-                               "3;500;0;300;500;300;300;0;0\r\n",
-                               false));
+  EXPECT_EQ(ReadBytes(Copy), Now);
+  EXPECT_EQ(ReadTextLines(Copy).Lines.back().substr(0, 2), "5;") << "the checkpoint F8 added";
   EXPECT_EQ(Form->Routes.FileName(), Copy);
-  EXPECT_EQ(Form->RouteNote.At(), "Route: copy.txt, 3 checkpoints");
-  EXPECT_EQ(ReadTextLines(RouteFile).Lines.size(), 5u) << "the old file as it was";
+  EXPECT_EQ(Form->RouteNote.At(), "Route: copy.txt, 4 checkpoints");
+  EXPECT_EQ(ReadBytes(RouteFile), Now) << "the old file as it was";
 
-  // The copy is the loaded route's file now: taking back shows at once.
+  // Saved onto itself, reached through a link: nothing changes.
+  const std::string Alias = Other.File("alias.txt");
+  ASSERT_EQ(::symlink(Copy.c_str(), Alias.c_str()), 0);
+  struct stat Before, After;
+  ASSERT_EQ(::stat(Copy.c_str(), &Before), 0);
+  ASSERT_TRUE(WithFileDialog(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier, [&](QFileDialog& Dialog) {
+    Dialog.setOption(QFileDialog::DontConfirmOverwrite);  // the user said yes to replacing it
+    ChooseFile(Dialog, Alias);
+  }));
+  EXPECT_EQ(Form->Routes.FileName(), Alias);
+  ASSERT_EQ(::stat(Copy.c_str(), &After), 0);
+  EXPECT_EQ(After.st_ino, Before.st_ino);
+  EXPECT_EQ(ReadBytes(Copy), Now);
+
+  // The first take-back is the checkpoint F8 added: the flight stays; the next is the flight's last.
+  Key(Qt::Key_F8, Qt::ShiftModifier);
+  EXPECT_EQ(Camera->Route.size(), 3u);
+  EXPECT_EQ(ReadTextLines(Copy).Lines.size(), 4u);
   Key(Qt::Key_F8, Qt::ShiftModifier);
   EXPECT_EQ(Camera->Route.size(), 2u);
   EXPECT_EQ(ReadTextLines(Copy).Lines.size(), 3u);

@@ -7,6 +7,7 @@
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -218,6 +219,120 @@ TEST(TextLinesFile, AWriteProtectedFileIsNotReplaced) {
   ASSERT_EQ(::stat(Name.c_str(), &Info), 0);
   EXPECT_EQ(Info.st_mode & 07777, 0444u);
   EXPECT_EQ(Folder.Names(), std::vector<std::string>{"Route.txt"});
+}
+
+// An access list giving user 65534 the right to read: the kernel's form of "user::rw-,user:65534:r--,
+// group::r--,mask::r--,other::r--".
+std::string ReadableByNobody() {
+  std::string Acl("\x02\0\0\0"s);
+  const auto Entry = [&Acl](uint16_t Tag, uint16_t Rights, uint32_t Id) {
+    Acl.append(reinterpret_cast<const char*>(&Tag), 2);
+    Acl.append(reinterpret_cast<const char*>(&Rights), 2);
+    Acl.append(reinterpret_cast<const char*>(&Id), 4);
+  };
+  Entry(0x01, 6, ~0u), Entry(0x02, 4, 65534), Entry(0x04, 4, ~0u), Entry(0x10, 4, ~0u), Entry(0x20, 4, ~0u);
+  return Acl;
+}
+
+std::string Attribute(const std::string& Name, const char* Key) {
+  char Value[256];
+  const ssize_t Length = ::getxattr(Name.c_str(), Key, Value, sizeof Value);
+  return Length < 0 ? std::string() : std::string(Value, size_t(Length));
+}
+
+// What the user gave a file stays with it: its attributes and access list, its owner and group, its other
+// names. A file a rename cannot keep is written in place, with nothing left beside it.
+TEST(TextLinesFile, ReplacingKeepsTheOwnerTheAttributesAndTheOtherNames) {
+  TemporaryFolder Folder;
+  const std::string Name = Folder.File("Route.txt");
+  WriteBytes(Name, "old\r\n");
+  if (::setxattr(Name.c_str(), "user.origin", "tour", 4, 0) != 0 ||
+      ::setxattr(Name.c_str(), "system.posix_acl_access", ReadableByNobody().data(),
+                 ReadableByNobody().size(), 0) != 0)
+    GTEST_SKIP() << "the file system keeps no attributes or access lists";
+  const bool Root = ::geteuid() == 0;
+  if (Root) ASSERT_EQ(::chown(Name.c_str(), 65533, 100), 0);
+  ReplaceFile(Name, "new\r\n");
+  EXPECT_EQ(ReadBytes(Name), "new\r\n");
+  EXPECT_EQ(Attribute(Name, "user.origin"), "tour");
+  EXPECT_EQ(Attribute(Name, "system.posix_acl_access"), ReadableByNobody());
+  struct stat Info;
+  ASSERT_EQ(::stat(Name.c_str(), &Info), 0);
+  if (Root) EXPECT_EQ(std::pair(Info.st_uid, Info.st_gid), std::pair(uid_t(65533), gid_t(100)));
+
+  // A second name: both see the new text.
+  const std::string Second = Folder.File("Second name.txt");
+  ASSERT_EQ(::link(Name.c_str(), Second.c_str()), 0);
+  WriteTextLines(Second, {{"one", "two"}, ETextEncoding::Utf8});
+  EXPECT_EQ(ReadBytes(Name), "one\r\ntwo\r\n");
+  struct stat After;
+  ASSERT_EQ(::stat(Name.c_str(), &After), 0);
+  EXPECT_EQ(After.st_ino, Info.st_ino) << "written in place";
+  EXPECT_EQ(Attribute(Name, "user.origin"), "tour");
+  EXPECT_EQ(Folder.Names(), (std::vector<std::string>{"Route.txt", "Second name.txt"}));
+  ::unlink(Second.c_str());
+
+  // Another user in the file's group, who may write it but not give it its owner.
+  if (!Root) return;
+  ASSERT_EQ(::chmod(Name.c_str(), 0664), 0);
+  ::removexattr(Name.c_str(), "system.posix_acl_access");
+  ASSERT_EQ(::chmod(Folder.Path().c_str(), 0777), 0);
+  const TChildResult Child = RunInChild([&] {
+    const gid_t Users = 100;
+    if (::setgroups(1, &Users) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
+    try {
+      ReplaceFile(Name, "by a colleague\r\n");
+    } catch (const ETextFileError& Error) {
+      return std::string(Error.what());
+    }
+    return std::string("replaced");
+  });
+  ASSERT_EQ(Child.ExitCode, 0) << "the child could not drop its rights";
+  EXPECT_EQ(Child.Output, "replaced");
+  EXPECT_EQ(ReadBytes(Name), "by a colleague\r\n");
+  ASSERT_EQ(::stat(Name.c_str(), &Info), 0);
+  EXPECT_EQ(std::pair(Info.st_uid, Info.st_gid), std::pair(uid_t(65533), gid_t(100)));
+  EXPECT_EQ(Info.st_mode & 07777, 0664u);
+  EXPECT_EQ(Folder.Names(), std::vector<std::string>{"Route.txt"});
+}
+
+// What is no regular file is refused before it is read, with the reason; so is a file too large to be a
+// route, and a link to nothing is not made a file.
+TEST(TextLinesFile, OnlyRegularFilesOfAReasonableSizeAreRead) {
+  TemporaryFolder Folder;
+  const std::string Pipe = Folder.File("pipe.txt"), Large = Folder.File("large.txt");
+  ASSERT_EQ(::mkfifo(Pipe.c_str(), 0600), 0);
+  { std::ofstream Out(Large); }
+  ASSERT_EQ(::truncate(Large.c_str(), off_t(MaxTextFileBytes) + 1), 0);
+  const struct {
+    std::string Name, Message;
+  } Cases[] = {
+      {Pipe, "Cannot open file \"" + Pipe + "\". It is not a regular file."},
+      {"/dev/zero", "Cannot open file \"/dev/zero\". It is not a regular file."},
+      {Large, "Cannot open file \"" + Large + "\". It is larger than 16 MB."},
+  };
+  for (const auto& C : Cases) {
+    try {
+      ReadTextLines(C.Name);
+      ADD_FAILURE() << C.Name;
+    } catch (const ETextFileError& Error) {
+      EXPECT_EQ(Error.what(), C.Message);
+    }
+  }
+
+  const std::string Dangling = Folder.File("dangling.txt");
+  ASSERT_EQ(::symlink("gone.txt", Dangling.c_str()), 0);
+  try {
+    ReplaceFile(Dangling, "x\r\n");
+    ADD_FAILURE() << "a link to nothing";
+  } catch (const ETextFileError& Error) {
+    EXPECT_EQ(Error.what(),
+              "Cannot create file \"" + Dangling + "\". It is a link to \"gone.txt\", which is missing.");
+  }
+  struct stat Info;
+  ASSERT_EQ(::lstat(Dangling.c_str(), &Info), 0);
+  EXPECT_TRUE(S_ISLNK(Info.st_mode));
+  EXPECT_FALSE(FileExists(Folder.File("gone.txt")));
 }
 
 // Bytes the child process has written so far, from the kernel's count.
