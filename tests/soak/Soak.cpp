@@ -17,6 +17,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QWheelEvent>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -24,8 +25,10 @@
 #include <vector>
 
 #include "app/ProgramObjects.h"
+#include "app/RecordingDialog.h"
 #include "app/TMainForm.h"
 #include "app/TOpenGLPanel.h"
+#include "camera/RouteText.h"
 #include "camera/cCamera.h"
 #include "platform/MessageBox.h"
 #include "platform/TextLinesFile.h"
@@ -86,7 +89,8 @@ class TRestlessUser {
 
   std::string Counts() const {
     return std::to_string(FSteps) + " steps, " + std::to_string(FMenus) + " menu choices, " +
-           std::to_string(FBoxes) + " boxes closed, " + std::to_string(FPlugs) + " joystick plugs";
+           std::to_string(FBoxes) + " boxes closed, " + std::to_string(FPlugs) + " joystick plugs, " +
+           std::to_string(FRouteKeys) + " route keys checked";
   }
   uint64_t RoutePointsAdded() const { return FRoutePoints; }
 
@@ -118,12 +122,12 @@ class TRestlessUser {
   }
 
   void PressCommandKey() {
-    static const Qt::Key Keys[] = {Qt::Key_Return, Qt::Key_Space, Qt::Key_Home,  Qt::Key_F1, Qt::Key_F2,
-                                   Qt::Key_F3,     Qt::Key_F4,    Qt::Key_F5,    Qt::Key_F6, Qt::Key_F7,
-                                   Qt::Key_F8,     Qt::Key_C,     Qt::Key_G,     Qt::Key_J,  Qt::Key_K,
-                                   Qt::Key_L,      Qt::Key_O,     Qt::Key_P,     Qt::Key_R,  Qt::Key_S,
-                                   Qt::Key_W,      Qt::Key_X,     Qt::Key_Escape};
-    const Qt::Key Key = Keys[Pick(std::size(Keys))];
+    static const Qt::Key Keys[] = {Qt::Key_Return, Qt::Key_Space, Qt::Key_Home,   Qt::Key_F1, Qt::Key_F2,
+                                   Qt::Key_F3,     Qt::Key_F4,    Qt::Key_F5,     Qt::Key_F6, Qt::Key_F7,
+                                   Qt::Key_F8,     Qt::Key_C,     Qt::Key_G,      Qt::Key_J,  Qt::Key_K,
+                                   Qt::Key_L,      Qt::Key_O,     Qt::Key_P,      Qt::Key_R,  Qt::Key_S,
+                                   Qt::Key_W,      Qt::Key_X,     Qt::Key_Escape, Qt::Key_F8, Qt::Key_F8};
+    const Qt::Key Key = Keys[Pick(std::size(Keys))];  // F8 thrice: its checks need it often
     // The about box comes by F2 and Home: rarely, so that the rest has its time.
     if ((Key == Qt::Key_F2 || Key == Qt::Key_Home) && !Chance(10)) return;
     // Now and then with Shift, Ctrl or both: Shift+F8 takes a checkpoint back, Ctrl+O and Ctrl+Shift+S ask
@@ -133,8 +137,33 @@ class TRestlessUser {
                                             : Roll < 14 ? Qt::KeyboardModifiers(Qt::ControlModifier)
                                             : Roll < 17 ? Qt::ControlModifier | Qt::ShiftModifier
                                                         : Qt::KeyboardModifiers(Qt::NoModifier);
-    if (Key == Qt::Key_F8 && !(Modifiers & Qt::ShiftModifier)) ++FRoutePoints;
+    if (Key != Qt::Key_F8) return QTest::keyClick(&FForm, Key, Modifiers);
+    if (!(Modifiers & Qt::ShiftModifier)) ++FRoutePoints;
+    // F8 adds one checkpoint to the route file, Shift+F8 takes one back while there is one, and F8 with
+    // Ctrl does nothing.
+    ++FRouteKeys;
+    const std::string File = FForm.Routes.FileName();
+    const int Before = RouteFileCheckpoints(File);
     QTest::keyClick(&FForm, Key, Modifiers);
+    const int After = RouteFileCheckpoints(File);
+    const int Expected = Modifiers & Qt::ControlModifier ? Before
+                         : Modifiers & Qt::ShiftModifier ? std::max(Before - 1, std::min(Before, 0))
+                                                         : std::max(Before, 0) + 1;
+    if (After != Expected || FForm.Routes.FileName() != File)
+      Check(false, "a route key changed the route file from " + std::to_string(Before) + " to " +
+                       std::to_string(After) + " checkpoints (-1: no file) instead of " +
+                       std::to_string(Expected));
+  }
+
+  // The checkpoints of the route file, -1 when there is none; a file that does not read is a failure.
+  static int RouteFileCheckpoints(const std::string& File) {
+    if (!FileExists(File)) return -1;
+    try {
+      return int(ParseRouteLines(ReadTextLines(File).Lines).size());
+    } catch (const std::exception& Error) {
+      Check(false, std::string("the route file reads back: ") + Error.what());
+      return -1;
+    }
   }
 
   void HoldOrReleaseArrow() {
@@ -245,7 +274,7 @@ class TRestlessUser {
   TVirtualStick& FStick;
   std::mt19937 FRandom;
   uint64_t FSteps = 0, FMenus = 0, FBoxes = 0, FPlugs = 0;
-  uint64_t FRoutePoints = 0;
+  uint64_t FRoutePoints = 0, FRouteKeys = 0;
   std::vector<Qt::Key> FHeld;
   Qt::MouseButton FDragButton = Qt::NoButton;
   QPoint FDragAt;
@@ -259,7 +288,7 @@ void RunEventsFor(int Ms) {
 }
 
 // The route file loads as the program loads it: every line a checkpoint, no more than F4's built-in route
-// and the points F8 added (Shift+F8 takes some back).
+// and the points F8 added (Shift+F8 takes some back; each route key is checked as it is pressed).
 void CheckRouteFile(const std::string& FileName, uint64_t PointsAdded) {
   if (!FileExists(FileName)) return Check(PointsAdded == 0, "no route file, and no point was recorded");
   try {
@@ -330,6 +359,8 @@ int main(int argc, char** argv) {
         "the window still draws frames at the end (" +
             std::to_string(Form.FrameStats().FrameEvents - FramesBefore) + " in the last second)");
 
+  // A flight still recording is stopped first, as a user would before closing: else closing asks.
+  if (Form.RecordingDialog && Form.RecordingDialog->Recording()) Form.RecordingDialog->StopRecording();
   Form.close();
   RunEventsFor(200);  // frame events posted before the clock stopped arrive now
   const TFrameStats& Stats = Form.FrameStats();
