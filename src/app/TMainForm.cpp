@@ -118,11 +118,11 @@ TMainForm::TMainForm(TFormOptions Options) : FOptions(Options) {
     OpenGLPanel->StackAbove(Panel);
   ConnectSidePanels();
   setWindowIcon(BuiltInPicture("Program128"));
-  // Placed again with the real frame once the window manager has framed it (KeepOnScreenAtStart).
+  // The client area centred; the window manager's frame goes around it (setGeometry places the client,
+  // move() would place the frame). Placed again with the real frame, once the window manager has framed
+  // it, if the frame does not fit (KeepOnScreenAtStart).
   if (const QScreen* Screen = screen()) {
-    const QRect Place = StartClientPlace(Screen->availableGeometry(), {});
-    resize(Place.size());
-    move(Place.topLeft());
+    setGeometry(StartClientPlace(Screen->availableGeometry(), {}));
   } else {
     resize(StartClientWidth, StartClientHeight);
   }

@@ -266,12 +266,34 @@ TEST(MainFormFrame, MinimumSizeCountsTheWindowManagersFrame) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return Form.frameGeometry().size() != Form.size(); }, 5000))
       << "the manager framed the window";
   const QSize Frame = Form.frameGeometry().size() - Form.size();
+  // A frame put around a client area that stays where it is brings the window no event: the window
+  // looks for it a little while after the show.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Form.minimumSize() == QSize(400, 300) - Frame; }, 3000))
+      << "frame " << Frame.width() << "x" << Frame.height();
 
   Form.resize(100, 100);
   (void)QTest::qWaitFor([&] { return Form.frameGeometry().size() == QSize(400, 300); }, 3000);
   EXPECT_EQ(Form.frameGeometry().size(), QSize(400, 300))
       << "frame " << Frame.width() << "x" << Frame.height();
   EXPECT_EQ(Form.size(), QSize(400, 300) - Frame);
+}
+
+// The client area, not the frame, is centred: the title bar lies above the centred picture.
+TEST(MainFormFrame, TheClientAreaOpensCentredInsideTheWindowManagersFrame) {
+  WindowManager Manager;
+  ASSERT_TRUE(Manager.Started()) << "openbox is needed on the test display";
+  TMainForm Form(TFormOptions{.StartFrameTimer = false});
+  Form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Form.frameGeometry().size() != Form.size(); }, 5000))
+      << "the manager framed the window";
+  QTest::qWait(300);  // the manager's own moves are over
+  const QRect Available = Form.screen()->availableGeometry();
+  ASSERT_TRUE(Available.contains(Form.frameGeometry())) << "the start size fits on this screen";
+  EXPECT_EQ(Form.size(), QSize(800, 600));
+  EXPECT_LE(std::abs(Form.geometry().center().x() - Available.center().x()), 1);
+  EXPECT_LE(std::abs(Form.geometry().center().y() - Available.center().y()), 1)
+      << "client top " << Form.geometry().top() << ", frame top " << Form.frameGeometry().top();
 }
 
 }  // namespace
