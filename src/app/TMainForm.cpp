@@ -321,6 +321,13 @@ void TMainForm::moveEvent(QMoveEvent* Event) {
   KeepMinimumOuterSize();
 }
 
+void TMainForm::changeEvent(QEvent* Event) {
+  QWidget::changeEvent(Event);
+  // A full screen ended by the window manager leaves F11's remembered place behind: the window may be
+  // moved before the next full screen, which F11 then ends where the manager puts it.
+  if (Event->type() == QEvent::WindowStateChange && !isFullScreen()) FNormalGeometry = QRect();
+}
+
 void TMainForm::OpenGLPanelResize(int Width, int Height) {
   if (!DC || !RC) return;
   if (Height == 0) Height = 1;

@@ -296,4 +296,53 @@ TEST(MainFormFrame, TheClientAreaOpensCentredInsideTheWindowManagersFrame) {
       << "client top " << Form.geometry().top() << ", frame top " << Form.frameGeometry().top();
 }
 
+// F11 ends a full screen the window manager made (its own key, a pager) as well as one of its own; the
+// window comes back where it was before that full screen, not at the last place F11 remembered nor at its
+// least size in the corner.
+TEST(MainFormFrame, F11EndsTheWindowManagersFullScreenWhereTheWindowWas) {
+  if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "an X11 desktop with openbox";
+  WindowManager Manager;
+  ASSERT_TRUE(Manager.Started()) << "openbox is needed on the test display";
+  TMainForm Form(TFormOptions{.StartFrameTimer = false});
+  Form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Form.frameGeometry().size() != Form.size(); }, 5000))
+      << "the manager framed the window";
+  QTest::qWait(300);
+  const auto Place = [&] {
+    const QRect R = Form.geometry();
+    return std::to_string(R.width()) + "x" + std::to_string(R.height()) + "+" + std::to_string(R.x()) + "+" +
+           std::to_string(R.y());
+  };
+  const auto FillsTheScreen = [&] {
+    return QTest::qWaitFor(
+        [&] { return Form.isFullScreen() && Form.frameGeometry() == Form.screen()->geometry(); }, 5000);
+  };
+  const auto ComesBackTo = [&](QRect Normal) {
+    return QTest::qWaitFor([&] { return !Form.isFullScreen() && Form.geometry() == Normal; }, 5000);
+  };
+
+  // The manager in, F11 out, before F11 was ever pressed.
+  const QRect Start = Form.geometry();
+  WindowManager::SetFullScreen(Form, true);
+  ASSERT_TRUE(FillsTheScreen()) << Place();
+  QTest::keyClick(&Form, Qt::Key_F11);
+  EXPECT_TRUE(ComesBackTo(Start)) << Place();
+
+  // F11 in, the manager out: the place F11 remembered is of no more use.
+  QTest::keyClick(&Form, Qt::Key_F11);
+  ASSERT_TRUE(FillsTheScreen()) << Place();
+  WindowManager::SetFullScreen(Form, false);
+  ASSERT_TRUE(ComesBackTo(Start)) << Place();
+
+  // Elsewhere, the manager in, F11 out.
+  const QRect Moved = Start.translated(-100, -50);
+  Form.setGeometry(Moved);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Form.geometry() == Moved; }, 5000)) << Place();
+  WindowManager::SetFullScreen(Form, true);
+  ASSERT_TRUE(FillsTheScreen()) << Place();
+  QTest::keyClick(&Form, Qt::Key_F11);
+  EXPECT_TRUE(ComesBackTo(Moved)) << Place();
+}
+
 }  // namespace
