@@ -6,7 +6,7 @@ packages=(
   cmake ninja-build g++ clang ccache pkg-config
   qt6-base-dev libqt6opengl6-dev
   libgl1-mesa-dev libglu1-mesa-dev libgl1-mesa-dri
-  libjpeg62-turbo-dev libsdl2-dev libgtest-dev
+  libjpeg62-turbo-dev libsdl2-dev libgtest-dev libxcb1-dev
   xvfb xauth openbox xcompmgr xdotool fonts-liberation fonts-dejavu-core locales
   shared-mime-info desktop-file-utils appstream
   weston qt6-wayland

@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QTreeWidget>
 #include <QWheelEvent>
+#include <utility>
 
 #include "app/ProgramObjects.h"
 #include "app/TMainForm.h"
@@ -156,9 +157,11 @@ void TMainForm::FormKeyDown(uint16_t Key, TShiftState Shift) {
       break;
     case VK::F11:
       // Full screen and back to the same size and place (the toolkit's own return is off by the frame).
+      // A full screen the window manager made has no place of F11's: the manager puts the window back.
       if (isFullScreen()) {
+        const QRect Normal = std::exchange(FNormalGeometry, QRect());
         setWindowState(windowState() & ~Qt::WindowFullScreen);
-        setGeometry(FNormalGeometry);
+        if (Normal.isValid()) setGeometry(Normal);
       } else {
         FNormalGeometry = geometry();
         setWindowState(windowState() | Qt::WindowFullScreen);

@@ -118,11 +118,11 @@ TMainForm::TMainForm(TFormOptions Options) : FOptions(Options) {
     OpenGLPanel->StackAbove(Panel);
   ConnectSidePanels();
   setWindowIcon(BuiltInPicture("Program128"));
-  // Placed again with the real frame once the window manager has framed it (KeepOnScreenAtStart).
+  // The client area centred; the window manager's frame goes around it (setGeometry places the client,
+  // move() would place the frame). Placed again with the real frame, once the window manager has framed
+  // it, if the frame does not fit (KeepOnScreenAtStart).
   if (const QScreen* Screen = screen()) {
-    const QRect Place = StartClientPlace(Screen->availableGeometry(), {});
-    resize(Place.size());
-    move(Place.topLeft());
+    setGeometry(StartClientPlace(Screen->availableGeometry(), {}));
   } else {
     resize(StartClientWidth, StartClientHeight);
   }
@@ -319,6 +319,13 @@ void TMainForm::resizeEvent(QResizeEvent* Event) {
 void TMainForm::moveEvent(QMoveEvent* Event) {
   QWidget::moveEvent(Event);
   KeepMinimumOuterSize();
+}
+
+void TMainForm::changeEvent(QEvent* Event) {
+  QWidget::changeEvent(Event);
+  // A full screen ended by the window manager leaves F11's remembered place behind: the window may be
+  // moved before the next full screen, which F11 then ends where the manager puts it.
+  if (Event->type() == QEvent::WindowStateChange && !isFullScreen()) FNormalGeometry = QRect();
 }
 
 void TMainForm::OpenGLPanelResize(int Width, int Height) {

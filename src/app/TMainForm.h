@@ -130,6 +130,7 @@ class TMainForm : public QWidget {
   void closeEvent(QCloseEvent* Event) override;
   void resizeEvent(QResizeEvent* Event) override;
   void moveEvent(QMoveEvent* Event) override;
+  void changeEvent(QEvent* Event) override;
   void wheelEvent(QWheelEvent* Event) override;
   void dragEnterEvent(QDragEnterEvent* Event) override;
   void dragMoveEvent(QDragMoveEvent* Event) override;
@@ -182,7 +183,7 @@ class TMainForm : public QWidget {
   QTimer FJoystickPoll;  // reads the joystick every 10 ms on this thread
   QTimer FFramePoll;     // looks for the window manager's frame after the show
   int FFramePolls = 0;
-  QRect FNormalGeometry;                   // the window's place before full screen
+  QRect FNormalGeometry;                   // the window's place before a full screen of F11's making
   std::atomic<uint64_t> FFramesPosted{0};  // every frame event posted, to order their hand-over
   std::atomic<int> FFramesPending{0};      // frames due and not yet drawn
   std::atomic<uint64_t> FFramesSkipped{0};

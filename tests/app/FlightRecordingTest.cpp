@@ -332,6 +332,15 @@ TEST(FlightRecording, TheOverlayOfAVideo) {
     FrameTime = 123;  // left over from a window's frames
     Window.Frame();
     EXPECT_EQ(Land->FrmTimeShw, 1000.0 / VideoFramesPerSecond) << "the first frame's frame time";
+    // The shown time is refreshed every 12 frames. Cleared here, it is shown again only by a refresh,
+    // which must take a video frame's time, not the measured drawing time (made a slow window's here).
+    Land->FrmTimeShw = 0;
+    for (int i = 0; i < 100 && Land->FreeCnt < 12; ++i) {
+      FrameTime = 123;
+      Window.Frame();
+    }
+    ASSERT_EQ(Land->FreeCnt, 12);
+    EXPECT_EQ(Land->FrmTimeShw, 1000.0 / VideoFramesPerSecond) << "the frame time after a refresh";
   }
   TemporaryFolder Folder;
   WriteFile(Folder.File("Route.txt"), kShortRoute);

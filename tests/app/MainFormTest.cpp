@@ -266,12 +266,83 @@ TEST(MainFormFrame, MinimumSizeCountsTheWindowManagersFrame) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return Form.frameGeometry().size() != Form.size(); }, 5000))
       << "the manager framed the window";
   const QSize Frame = Form.frameGeometry().size() - Form.size();
+  // A frame put around a client area that stays where it is brings the window no event: the window
+  // looks for it a little while after the show.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Form.minimumSize() == QSize(400, 300) - Frame; }, 3000))
+      << "frame " << Frame.width() << "x" << Frame.height();
 
   Form.resize(100, 100);
   (void)QTest::qWaitFor([&] { return Form.frameGeometry().size() == QSize(400, 300); }, 3000);
   EXPECT_EQ(Form.frameGeometry().size(), QSize(400, 300))
       << "frame " << Frame.width() << "x" << Frame.height();
   EXPECT_EQ(Form.size(), QSize(400, 300) - Frame);
+}
+
+// The client area, not the frame, is centred: the title bar lies above the centred picture.
+TEST(MainFormFrame, TheClientAreaOpensCentredInsideTheWindowManagersFrame) {
+  WindowManager Manager;
+  ASSERT_TRUE(Manager.Started()) << "openbox is needed on the test display";
+  TMainForm Form(TFormOptions{.StartFrameTimer = false});
+  Form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Form.frameGeometry().size() != Form.size(); }, 5000))
+      << "the manager framed the window";
+  QTest::qWait(300);  // the manager's own moves are over
+  const QRect Available = Form.screen()->availableGeometry();
+  ASSERT_TRUE(Available.contains(Form.frameGeometry())) << "the start size fits on this screen";
+  EXPECT_EQ(Form.size(), QSize(800, 600));
+  EXPECT_LE(std::abs(Form.geometry().center().x() - Available.center().x()), 1);
+  EXPECT_LE(std::abs(Form.geometry().center().y() - Available.center().y()), 1)
+      << "client top " << Form.geometry().top() << ", frame top " << Form.frameGeometry().top();
+}
+
+// F11 ends a full screen the window manager made (its own key, a pager) as well as one of its own; the
+// window comes back where it was before that full screen, not at the last place F11 remembered nor at its
+// least size in the corner.
+TEST(MainFormFrame, F11EndsTheWindowManagersFullScreenWhereTheWindowWas) {
+  if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "an X11 desktop with openbox";
+  WindowManager Manager;
+  ASSERT_TRUE(Manager.Started()) << "openbox is needed on the test display";
+  TMainForm Form(TFormOptions{.StartFrameTimer = false});
+  Form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Form.frameGeometry().size() != Form.size(); }, 5000))
+      << "the manager framed the window";
+  QTest::qWait(300);
+  const auto Place = [&] {
+    const QRect R = Form.geometry();
+    return std::to_string(R.width()) + "x" + std::to_string(R.height()) + "+" + std::to_string(R.x()) + "+" +
+           std::to_string(R.y());
+  };
+  const auto FillsTheScreen = [&] {
+    return QTest::qWaitFor(
+        [&] { return Form.isFullScreen() && Form.frameGeometry() == Form.screen()->geometry(); }, 5000);
+  };
+  const auto ComesBackTo = [&](QRect Normal) {
+    return QTest::qWaitFor([&] { return !Form.isFullScreen() && Form.geometry() == Normal; }, 5000);
+  };
+
+  // The manager in, F11 out, before F11 was ever pressed.
+  const QRect Start = Form.geometry();
+  WindowManager::SetFullScreen(Form, true);
+  ASSERT_TRUE(FillsTheScreen()) << Place();
+  QTest::keyClick(&Form, Qt::Key_F11);
+  EXPECT_TRUE(ComesBackTo(Start)) << Place();
+
+  // F11 in, the manager out: the place F11 remembered is of no more use.
+  QTest::keyClick(&Form, Qt::Key_F11);
+  ASSERT_TRUE(FillsTheScreen()) << Place();
+  WindowManager::SetFullScreen(Form, false);
+  ASSERT_TRUE(ComesBackTo(Start)) << Place();
+
+  // Elsewhere, the manager in, F11 out.
+  const QRect Moved = Start.translated(-100, -50);
+  Form.setGeometry(Moved);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Form.geometry() == Moved; }, 5000)) << Place();
+  WindowManager::SetFullScreen(Form, true);
+  ASSERT_TRUE(FillsTheScreen()) << Place();
+  QTest::keyClick(&Form, Qt::Key_F11);
+  EXPECT_TRUE(ComesBackTo(Moved)) << Place();
 }
 
 }  // namespace

@@ -69,7 +69,7 @@ void ExpectTheOverlayAtItsScale(TMainForm& Form, const QString& Name) {
   EXPECT_LT(MostUniform, 0.9) << Name.toStdString() << ": the glyphs are blocky";
 }
 
-TEST(StartPlace, TheStartSizeOrTheLargestOfItsShapeThatFits) {
+TEST(StartPlace, TheStartSizeOrTheLargestOfItsShapeThatFitsWithItsClientCentred) {
   struct PlaceCase {
     const char* Screen;
     QRect Available;
@@ -77,7 +77,9 @@ TEST(StartPlace, TheStartSizeOrTheLargestOfItsShapeThatFits) {
     QRect Client;
   };
   const PlaceCase kPlaces[] = {
-      {"1280 x 1024", {0, 0, 1280, 1024}, {1, 20, 1, 1}, {240, 221, 800, 600}},
+      {"1280 x 1024", {0, 0, 1280, 1024}, {1, 20, 1, 1}, {240, 212, 800, 600}},
+      {"just the start size and its title bar", {0, 0, 802, 621}, {1, 20, 1, 1}, {1, 20, 800, 600}},
+      {"just the start size and a frame heavier below", {0, 0, 802, 621}, {1, 1, 1, 20}, {1, 1, 800, 600}},
       {"1920 x 1080 at scale 2", {0, 0, 960, 540}, {1, 20, 1, 1}, {134, 20, 692, 519}},
       {"a second screen with a panel on top", {1920, 30, 1280, 994}, {0, 0, 0, 0}, {2160, 227, 800, 600}},
       {"smaller than the minimum", {0, 0, 300, 200}, {1, 20, 1, 1}, {1, 20, 398, 279}},

@@ -1,8 +1,14 @@
 // A window manager (openbox) on the test display for the life of the object, so windows get a frame.
 #pragma once
 
+#include <xcb/xcb.h>
+
+#include <QGuiApplication>
 #include <QProcess>
 #include <QTest>
+#include <QWidget>
+#include <cstdlib>
+#include <string_view>
 
 class WindowManager {
  public:
@@ -17,7 +23,36 @@ class WindowManager {
   }
   bool Started() const { return FStarted; }
 
+  // Asks the manager to make Window full screen or to end its full screen, as its own key or a pager
+  // does: a _NET_WM_STATE message to the root window, which the program only sees the outcome of.
+  static void SetFullScreen(const QWidget& Window, bool On) {
+    auto* X11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!X11) std::abort();  // the callers run on X11 only
+    xcb_connection_t* Connection = X11->connection();
+    const xcb_window_t Root = xcb_setup_roots_iterator(xcb_get_setup(Connection)).data->root;
+    xcb_client_message_event_t Message{};
+    Message.response_type = XCB_CLIENT_MESSAGE;
+    Message.format = 32;
+    Message.window = xcb_window_t(Window.winId());
+    Message.type = Atom(Connection, "_NET_WM_STATE");
+    Message.data.data32[0] = On ? 1 : 0;  // add, remove
+    Message.data.data32[1] = Atom(Connection, "_NET_WM_STATE_FULLSCREEN");
+    Message.data.data32[3] = 2;  // from a pager or the user, not the program
+    xcb_send_event(Connection, 0, Root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&Message));
+    xcb_flush(Connection);
+  }
+
  private:
+  static xcb_atom_t Atom(xcb_connection_t* Connection, std::string_view Name) {
+    xcb_intern_atom_reply_t* Reply = xcb_intern_atom_reply(
+        Connection, xcb_intern_atom(Connection, 0, uint16_t(Name.size()), Name.data()), nullptr);
+    const xcb_atom_t Result = Reply ? Reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(Reply);
+    return Result;
+  }
+
   QProcess FProcess;
   bool FStarted = false;
 };

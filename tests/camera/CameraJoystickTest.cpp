@@ -30,6 +30,7 @@ class VirtualJoystick : public ::testing::Test {
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
   }
   void TearDown() override {
+    JoystickOpenRefusedForTests = nullptr;
     Camera.reset();
     if (Handle) SDL_JoystickClose(Handle);
     if (Index >= 0) SDL_JoystickDetachVirtual(Index);
@@ -296,30 +297,36 @@ TEST(JoystickShutdown, TheJoystickPartEndsWithTheCameraEvenWithNoJoystick) {
   EXPECT_EQ(SDL_WasInit(SDL_INIT_GAMECONTROLLER), 0u);
 }
 
-// A device that is listed but cannot be opened is tried again once a second, not at every 10 ms poll.
-TEST_F(VirtualJoystick, ADeviceThatCannotBeOpenedIsTriedOnceASecond) {
+// A device that is listed but cannot be opened (yet) is tried again at the first poll, then once a
+// second, not at every 10 ms poll; the try after that second captures it once it opens.
+TEST_F(VirtualJoystick, ADeviceThatCannotBeOpenedIsTriedAgainASecondLater) {
   Attach(SDL_JOYSTICK_TYPE_FLIGHT_STICK, 4, 4, 1);
-  int Opens = 0;
-  JoystickOpenRefusedForTests = [&Opens] {
-    ++Opens;
-    return true;
-  };
-  Camera = std::make_unique<cCamera>();
-  Camera->Init(kLevelUser, FixedStart);
-  Camera->Joy.Enabled = true;
-  const int AtStart = Opens;
-  const auto End = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+  SetRaw(AxisZ, 65535);
+  int Opens = 0;  // the first two refused: the camera's start and the first poll
+  JoystickOpenRefusedForTests = [&Opens] { return ++Opens <= 2; };
+  MakeCamera();
+  EXPECT_EQ(Opens, 1);
+  EXPECT_TRUE(Camera->Joy.Error);
+  Camera->JoyWatchDevices();
+  EXPECT_EQ(Opens, 2) << "tried again at the first poll";
+  const auto NextTry = Camera->Joy.NextCapture;
+  ASSERT_LE(NextTry, std::chrono::steady_clock::now() + std::chrono::seconds(1)) << "due within a second";
   int Polls = 0;
-  for (; std::chrono::steady_clock::now() < End; ++Polls) {
+  for (; Polls < 50 && std::chrono::steady_clock::now() < NextTry; ++Polls) {
     Camera->JoyWatchDevices();
     Camera->JoyDoMove();
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  JoystickOpenRefusedForTests = nullptr;
-  EXPECT_GT(Polls, 50);
-  EXPECT_FALSE(Camera->Joy.Initialized && !Camera->Joy.Error);
-  EXPECT_LE(Opens - AtStart, 2) << "tries in 1.5 s after the first";
-  EXPECT_GE(Opens - AtStart, 1);
+  EXPECT_EQ(Polls, 50) << "the next try came due at once";
+  EXPECT_EQ(Opens, 2) << "tried again before the second was over";
+  EXPECT_FALSE(Camera->Joy.Initialized);
+
+  std::this_thread::sleep_until(NextTry);
+  Camera->JoyWatchDevices();
+  EXPECT_GT(Opens, 2);
+  ASSERT_TRUE(Camera->Joy.Initialized && !Camera->Joy.Error) << "captured once it opens";
+  SetRaw(AxisX, 65535);
+  Camera->JoyDoMove();
+  EXPECT_EQ(Camera->Ctrl.JoyX, 0.5) << "and read";
 }
 
 }  // namespace
