@@ -1,9 +1,13 @@
 // The route keys and the route as a document: the file they work on, opened, loaded, extended, taken
 // back, saved under another name or dropped on the window.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QMimeData>
 #include <QMimeDatabase>
 #include <chrono>
@@ -14,6 +18,7 @@
 #include "camera/cCamera.h"
 #include "platform/FileNames.h"
 #include "platform/MessageBox.h"
+#include "platform/qt/ToolkitNames.h"
 
 namespace {
 constexpr auto RouteNoteTime = std::chrono::seconds(3);
@@ -31,15 +36,22 @@ bool RunRouteCommand(Command&& Run) {
   }
 }
 
-// The one local file a drop carries that may be a route: text, and neither a folder nor an image (a
-// drawing in XML is text too).
+// The one local file a drop carries that may be a route: a regular file of text, not an image (a drawing
+// in XML is text too). Its type by its name and its first bytes, read by the name's own bytes.
 std::optional<std::string> DroppedRouteFile(const QMimeData* Data) {
-  if (!Data || Data->urls().size() != 1 || !Data->urls().front().isLocalFile()) return std::nullopt;
-  const QFileInfo File(Data->urls().front().toLocalFile());
-  if (!File.isFile()) return std::nullopt;
-  const QMimeType Type = QMimeDatabase().mimeTypeForFile(File);
+  if (!Data || !Data->hasUrls()) return std::nullopt;
+  const std::optional<std::string> Name = LocalFileOfUriList(Data->data("text/uri-list"));
+  struct stat Info;
+  if (!Name || ::stat(Name->c_str(), &Info) != 0 || !S_ISREG(Info.st_mode)) return std::nullopt;
+  const int Fd = ::open(Name->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  QFile File;
+  if (Fd < 0 || !File.open(Fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    if (Fd >= 0) ::close(Fd);
+    return std::nullopt;
+  }
+  const QMimeType Type = QMimeDatabase().mimeTypeForFileNameAndData(ToolkitFileName(*Name), &File);
   if (!Type.inherits("text/plain") || Type.name().startsWith("image/")) return std::nullopt;
-  return File.absoluteFilePath().toStdString();
+  return Name;
 }
 }  // namespace
 
@@ -99,13 +111,12 @@ void TMainForm::dropEvent(QDropEvent* Event) {
 
 std::string TMainForm::AskRouteFileName(bool ToSave) {
   QFileDialog Dialog(this, ToSave ? "Save route as" : "Open route",
-                     QString::fromStdString(FolderOf(Routes.FileName())),
-                     "Route files (*.txt);;All files (*)");
+                     ToolkitFileName(FolderOf(Routes.FileName())), "Route files (*.txt);;All files (*)");
   Dialog.setAcceptMode(ToSave ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   Dialog.setFileMode(ToSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   if (ToSave) Dialog.setDefaultSuffix("txt");
   if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty()) return {};
-  return Dialog.selectedFiles().front().toStdString();
+  return SystemFileName(Dialog.selectedFiles().front());
 }
 
 void TMainForm::ShowRouteSummary() {

@@ -17,6 +17,7 @@
 #include "app/uHrpc.h"
 #include "camera/StartPoses.h"
 #include "camera/cCamera.h"
+#include "platform/FileNames.h"
 #include "platform/MessageBox.h"
 #include "render/BitmapFont.h"
 #include "render/Geometry.h"
@@ -96,7 +97,8 @@ TMainForm::TMainForm(TFormOptions Options) : FOptions(Options) {
   else
     SeedRandomFromClock();
   // 5. The program's folder, where the route file lives.
-  ProgramDir = QCoreApplication::applicationDirPath().toStdString() + "/";
+  ProgramDir = RunningProgramFolder();
+  if (ProgramDir.empty()) ProgramDir = QCoreApplication::applicationDirPath().toStdString() + "/";
   // 6. Frame clock: 100 ticks a second wished, or the system's finest period if that is coarser. The
   // declarations hold the rest: a frame every second tick, no timer yet, not started.
   constexpr uint32_t WishedTicksPerSecond = 100;

@@ -50,3 +50,8 @@ bool SameFile(const std::string& A, const std::string& B) {
   return ::stat(A.c_str(), &InfoA) == 0 && ::stat(B.c_str(), &InfoB) == 0 && InfoA.st_dev == InfoB.st_dev &&
          InfoA.st_ino == InfoB.st_ino;
 }
+
+std::string RunningProgramFolder() {
+  const std::string Program = LinkTarget("/proc/self/exe");
+  return Program.empty() ? std::string() : FolderOf(Program) + (FolderOf(Program) == "/" ? "" : "/");
+}

@@ -19,6 +19,9 @@ std::string WithSuffix(const std::string& FileName, const std::string& Suffix);
 // What the symbolic link FileName points to, as written in it; empty when it is no link.
 std::string LinkTarget(const std::string& FileName);
 
+// The running program's folder with a trailing "/", as the system names it; empty when it cannot say.
+std::string RunningProgramFolder();
+
 // Whether both names reach one file now (the same device and file number), however they are spelled.
 bool SameFile(const std::string& A, const std::string& B);
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/FileNames.h"
 #include "platform/qt/WebPage.h"
 #include "ui/AboutTexts.h"
 #include "ui/BevelPanel.h"
@@ -126,7 +127,7 @@ TAboutForm::TAboutForm(QWidget* Owner) : QDialog(Owner) {
   connect(HomeBt, &QToolButton::clicked, this, [this] { OpenLink(UnscrambleText(StoredSecondHomePage)); });
   connect(DonateBt, &QToolButton::clicked, this, [this] { OpenLink(UnscrambleText(StoredDonatePage)); });
   connect(ContactBt, &QToolButton::clicked, this,
-          [this] { OpenLink(ContactAddress(QCoreApplication::applicationDirPath().toStdString() + "/")); });
+          [this] { OpenLink(ContactAddress(RunningProgramFolder())); });
   FormCreate();
 }
 

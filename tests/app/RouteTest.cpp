@@ -546,6 +546,18 @@ TEST_F(RouteDrops, ARouteFileIsOpenedAndLoadedAndAnythingElseRefused) {
   EXPECT_EQ(Form->RouteNote.At(), "Route: tour.txt, 2 checkpoints");
   ASSERT_TRUE(Drop(Files({Plain})));
   EXPECT_EQ(Camera->Route.size(), 1u) << "text without an extension is a route too";
+
+  // A name from an old file system, in Windows-1252: no string of the toolkit holds it, the drop's own
+  // address does.
+  const std::string Old = Other.File("caf\xE9.txt");
+  WriteBytes(Old, "1;0;-1500;300;0;-1200;300;0;0\r\n2;0;0;300;0;300;300;0;0\r\n3;0;0;300;0;300;300;0;0\r\n");
+  auto* Data = new QMimeData;
+  Data->setData("text/uri-list", "file://" + QByteArray::fromStdString(Other.Path()) + "caf%E9.txt\r\n");
+  ASSERT_TRUE(Drop(Data));
+  EXPECT_EQ(Form->Routes.FileName(), Old);
+  EXPECT_EQ(Camera->Route.size(), 3u);
+  Key(Qt::Key_F8);
+  EXPECT_EQ(ReadTextLines(Old).Lines.size(), 4u);
   EXPECT_TRUE(RecordedMessageBoxes.empty()) << LastMessage();
 }
 
