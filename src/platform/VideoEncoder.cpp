@@ -23,8 +23,11 @@ extern "C" {
 #include "platform/FileNames.h"
 
 namespace {
-// A fixed number of encoder threads: the same input then gives the same file on any machine.
-constexpr int EncoderThreads = 2;
+// One encoder thread. With two, the same frames now and then became different pictures (a few levels,
+// for a dozen frames) while other programs loaded the machine: how the encoder's threads were scheduled
+// reached its choices. One thread makes the same pictures from the same frames every time; the
+// renderer has the other core.
+constexpr int EncoderThreads = 1;
 
 // Renames From to To, replacing a file of that name only when Replace; otherwise a taken name fails with
 // EEXIST, whoever took it and whenever. A file system that cannot rename without replacing (some FUSE
