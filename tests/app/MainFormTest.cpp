@@ -257,14 +257,20 @@ TEST(MainFormStartup, FailedContextShowsItsMessageAndEndsTheProcess) {
 
 namespace {
 
-TEST(MainFormFrame, MinimumSizeCountsTheWindowManagersFrame) {
-  WindowManager Manager;
-  ASSERT_TRUE(Manager.Started()) << "openbox is needed on the test display";
-  TMainForm Form(TFormOptions{.StartFrameTimer = false});
+// Shows the window and waits until the window manager has framed it.
+void ShowFramed(TMainForm& Form) {
   Form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
   ASSERT_TRUE(QTest::qWaitFor([&] { return Form.frameGeometry().size() != Form.size(); }, 5000))
       << "the manager framed the window";
+}
+
+TEST(MainFormFrame, MinimumSizeCountsTheWindowManagersFrame) {
+  WindowManager Manager;
+  ASSERT_TRUE(Manager.Started()) << "openbox is needed on the test display";
+  TMainForm Form(TFormOptions{.StartFrameTimer = false});
+  ShowFramed(Form);
+  if (testing::Test::HasFatalFailure()) return;
   const QSize Frame = Form.frameGeometry().size() - Form.size();
   // A frame put around a client area that stays where it is brings the window no event: the window
   // looks for it a little while after the show.
@@ -283,10 +289,8 @@ TEST(MainFormFrame, TheClientAreaOpensCentredInsideTheWindowManagersFrame) {
   WindowManager Manager;
   ASSERT_TRUE(Manager.Started()) << "openbox is needed on the test display";
   TMainForm Form(TFormOptions{.StartFrameTimer = false});
-  Form.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return Form.frameGeometry().size() != Form.size(); }, 5000))
-      << "the manager framed the window";
+  ShowFramed(Form);
+  if (testing::Test::HasFatalFailure()) return;
   QTest::qWait(300);  // the manager's own moves are over
   const QRect Available = Form.screen()->availableGeometry();
   ASSERT_TRUE(Available.contains(Form.frameGeometry())) << "the start size fits on this screen";
@@ -304,10 +308,8 @@ TEST(MainFormFrame, F11EndsTheWindowManagersFullScreenWhereTheWindowWas) {
   WindowManager Manager;
   ASSERT_TRUE(Manager.Started()) << "openbox is needed on the test display";
   TMainForm Form(TFormOptions{.StartFrameTimer = false});
-  Form.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return Form.frameGeometry().size() != Form.size(); }, 5000))
-      << "the manager framed the window";
+  ShowFramed(Form);
+  if (testing::Test::HasFatalFailure()) return;
   QTest::qWait(300);
   const auto Place = [&] {
     const QRect R = Form.geometry();

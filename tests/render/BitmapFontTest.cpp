@@ -3,10 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
-#include <QOffscreenSurface>
-#include <QOpenGLContext>
-#include <QOpenGLFramebufferObject>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +10,7 @@
 #include "platform/GlyphRasterizer.h"
 #include "render/BitmapFont.h"
 #include "render/OpenGL.h"
+#include "tests/render/OffscreenBuffer.h"
 
 namespace {
 
@@ -27,12 +24,8 @@ constexpr int NeighbourLists = 40;  // lists made just before and just after the
 class BitmapFont : public testing::Test {
  protected:
   void SetUp() override {
-    Surface.setFormat(TOpenGLPanel::PixelFormat());
-    Surface.create();
-    Context.setFormat(TOpenGLPanel::PixelFormat());
-    ASSERT_TRUE(Context.create() && Context.makeCurrent(&Surface));
-    Buffer = std::make_unique<QOpenGLFramebufferObject>(BufferWidth, BufferHeight);
-    ASSERT_TRUE(Buffer->bind());
+    Offscreen.Open(BufferWidth, BufferHeight, false);
+    if (HasFatalFailure()) return;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
 
     Before = MakeNeighbours();
@@ -53,8 +46,7 @@ class BitmapFont : public testing::Test {
     FreeFontLists();
     glDeleteLists(Before, NeighbourLists);
     glDeleteLists(After, NeighbourLists);
-    Buffer.reset();
-    Context.doneCurrent();
+    Offscreen.Close();
   }
 
   struct TPrinted {
@@ -94,9 +86,7 @@ class BitmapFont : public testing::Test {
     return First;
   }
 
-  QOffscreenSurface Surface;
-  QOpenGLContext Context;
-  std::unique_ptr<QOpenGLFramebufferObject> Buffer;
+  TOffscreenBuffer Offscreen;
   GLuint Before = 0, After = 0;
 };
 
@@ -118,7 +108,7 @@ TEST_F(BitmapFont, WhichCodesDrawAGlyph) {
   const TPrinted Unknown = Print("?");  // what a character the code page lacks draws
   for (const FontCase& Case : kCases) {
     const TPrinted Printed = Print(Case.Text);
-    Buffer->toImage().save(QString(TEST_OUTPUT_DIR "/bitmap-font-%1.png").arg(&Case - kCases));
+    Offscreen.Frame().toImage().save(QString(TEST_OUTPUT_DIR "/bitmap-font-%1.png").arg(&Case - kCases));
     const TPrinted Expected = Print(Case.Visible);
     EXPECT_TRUE(Printed.Lit == Expected.Lit)
         << Case.Name << ": lit " << Printed.Count << ", not " << Expected.Count;

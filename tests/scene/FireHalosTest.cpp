@@ -2,16 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
-#include <QOffscreenSurface>
-#include <QOpenGLContext>
-#include <QOpenGLFramebufferObject>
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
-#include <memory>
 #include <vector>
 
-#include "app/TOpenGLPanel.h"
 #include "render/DrawnSolids.h"
 #include "render/OpenGL.h"
 #include "render/Quadric.h"
@@ -19,6 +14,7 @@
 #include "scene/FireHalos.h"
 #include "scene/cLand.h"
 #include "scene/cWork.h"
+#include "tests/render/OffscreenBuffer.h"
 
 namespace {
 
@@ -28,19 +24,8 @@ constexpr int Width = 800, Height = 600;
 // window's projection and the particles' blending.
 class FireHalos : public testing::Test {
  protected:
-  void SetUp() override {
-    Surface.setFormat(TOpenGLPanel::PixelFormat());
-    Surface.create();
-    Context.setFormat(TOpenGLPanel::PixelFormat());
-    ASSERT_TRUE(Context.create() && Context.makeCurrent(&Surface));
-    Buffer = std::make_unique<QOpenGLFramebufferObject>(Width, Height,
-                                                        QOpenGLFramebufferObject::CombinedDepthStencil);
-    ASSERT_TRUE(Buffer->bind());
-  }
-  void TearDown() override {
-    Buffer.reset();
-    Context.doneCurrent();
-  }
+  void SetUp() override { Offscreen.Open(Width, Height, true); }
+  void TearDown() override { Offscreen.Close(); }
 
   // Draw's picture, seen from Eye towards Target over black, or over what Scene draws first as the frame
   // draws the scene: with depth writes, into a new record of the solids drawn.
@@ -73,12 +58,10 @@ class FireHalos : public testing::Test {
     Draw();
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_TRUE);
-    return Buffer->toImage().convertToFormat(QImage::Format_RGB32);
+    return Offscreen.Frame().toImage().convertToFormat(QImage::Format_RGB32);
   }
 
-  QOffscreenSurface Surface;
-  QOpenGLContext Context;
-  std::unique_ptr<QOpenGLFramebufferObject> Buffer;
+  TOffscreenBuffer Offscreen;
 };
 
 // The halo as a fireball's first half of life draws it by the book: GLU's sphere, both faces.
