@@ -249,13 +249,15 @@ bool CarryOver(int Fd, const std::string& Old, const struct stat& Info) {
   const ssize_t Listed = ::listxattr(Old.c_str(), Names.data(), Names.size());
   if (Listed < 0) return false;
   Names.resize(size_t(Listed));
-  for (size_t At = 0; At < Names.size(); At = Names.find('\0', At) + 1) {
-    const char* Name = Names.c_str() + At;
-    const ssize_t Length = ::getxattr(Old.c_str(), Name, nullptr, 0);
+  for (size_t At = 0, End; At < Names.size(); At = End + 1) {
+    End = Names.find('\0', At);  // each name ends with a NUL
+    if (End == std::string::npos) End = Names.size();
+    const std::string Name = Names.substr(At, End - At);
+    const ssize_t Length = ::getxattr(Old.c_str(), Name.c_str(), nullptr, 0);
     if (Length < 0) return false;
     std::string Value(size_t(Length), '\0');
-    const ssize_t Got = ::getxattr(Old.c_str(), Name, Value.data(), Value.size());
-    if (Got < 0 || ::fsetxattr(Fd, Name, Value.data(), size_t(Got), 0) != 0) return false;
+    const ssize_t Got = ::getxattr(Old.c_str(), Name.c_str(), Value.data(), Value.size());
+    if (Got < 0 || ::fsetxattr(Fd, Name.c_str(), Value.data(), size_t(Got), 0) != 0) return false;
   }
   return true;
 }
