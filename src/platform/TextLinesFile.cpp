@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 #include "platform/Cp1252.h"
 #include "platform/FileNames.h"
@@ -234,6 +235,27 @@ TTextLines ReadTextLines(const std::string& FileName) {
 }
 
 namespace {
+// The names of a file's extended attributes, by its name or else by Fd; none with errno set when they
+// cannot be read (ENOTSUP: the file system keeps none).
+std::optional<std::vector<std::string>> AttributeNames(const char* Name, int Fd) {
+  const auto List = [&](char* Into, size_t Size) {
+    return Name ? ::listxattr(Name, Into, Size) : ::flistxattr(Fd, Into, Size);
+  };
+  const ssize_t Size = List(nullptr, 0);
+  if (Size < 0) return std::nullopt;
+  std::string Names(size_t(Size), '\0');
+  const ssize_t Listed = List(Names.data(), Names.size());
+  if (Listed < 0) return std::nullopt;
+  Names.resize(size_t(Listed));
+  std::vector<std::string> Result;
+  for (size_t At = 0, End; At < Names.size(); At = End + 1) {
+    End = Names.find('\0', At);  // each name ends with a NUL
+    if (End == std::string::npos) End = Names.size();
+    Result.push_back(Names.substr(At, End - At));
+  }
+  return Result;
+}
+
 // Gives the new file what the user gave the old one: owner and group, mode, and the extended attributes,
 // access lists among them. False when something cannot be given (another owner, an attribute only a
 // privileged process may set).
@@ -243,16 +265,15 @@ bool CarryOver(int Fd, const std::string& Old, const struct stat& Info) {
   if ((New.st_uid != Info.st_uid || New.st_gid != Info.st_gid) && ::fchown(Fd, Info.st_uid, Info.st_gid) != 0)
     return false;
   if (::fchmod(Fd, Info.st_mode & 07777) != 0) return false;
-  const ssize_t Size = ::listxattr(Old.c_str(), nullptr, 0);
-  if (Size < 0) return errno == ENOTSUP;
-  std::string Names(size_t(Size), '\0');
-  const ssize_t Listed = ::listxattr(Old.c_str(), Names.data(), Names.size());
-  if (Listed < 0) return false;
-  Names.resize(size_t(Listed));
-  for (size_t At = 0, End; At < Names.size(); At = End + 1) {
-    End = Names.find('\0', At);  // each name ends with a NUL
-    if (End == std::string::npos) End = Names.size();
-    const std::string Name = Names.substr(At, End - At);
+  const std::optional<std::vector<std::string>> OldNames = AttributeNames(Old.c_str(), -1);
+  const std::optional<std::vector<std::string>> NewNames = AttributeNames(nullptr, Fd);
+  if (!OldNames || !NewNames) return !OldNames && !NewNames && errno == ENOTSUP;
+  // What the new file took from its folder (a default access list) and the old one lacks goes.
+  for (const std::string& Name : *NewNames)
+    if (std::find(OldNames->begin(), OldNames->end(), Name) == OldNames->end() &&
+        ::fremovexattr(Fd, Name.c_str()) != 0)
+      return false;
+  for (const std::string& Name : *OldNames) {
     const ssize_t Length = ::getxattr(Old.c_str(), Name.c_str(), nullptr, 0);
     if (Length < 0) return false;
     std::string Value(size_t(Length), '\0');
@@ -313,9 +334,11 @@ void ReplaceFile(const std::string& FileName, std::string_view Bytes) {
   struct stat Link;
   if (::lstat(FileName.c_str(), &Link) == 0 && S_ISLNK(Link.st_mode)) {
     char Resolved[PATH_MAX];
-    if (!::realpath(FileName.c_str(), Resolved))
+    if (!::realpath(FileName.c_str(), Resolved)) {
+      if (errno != ENOENT) ThrowSystemError("create", FileName, errno);  // a loop, a folder not to be read
       throw ETextFileError("Cannot create file \"" + FileName + "\". It is a link to \"" +
                            LinkTarget(FileName) + "\", which is missing.");
+    }
     Target = Resolved;
   }
   const std::string Folder = FolderOf(Target);

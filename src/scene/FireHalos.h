@@ -21,6 +21,8 @@ struct THalo {
 class TFireHalos {
  public:
   TFireHalos();
+  TFireHalos(const TFireHalos&) = delete;  // the display list is this object's alone
+  TFireHalos& operator=(const TFireHalos&) = delete;
 
   // GLU's sphere as a display list: made with a new context current, freed before it goes.
   void MakeGlObjects();
@@ -39,6 +41,6 @@ class TFireHalos {
   void Draw(const std::vector<THalo>& Halos, const TDrawnSolids& Solids) const;
 
  private:
-  TSphereMesh Sphere;        // GLU's 20 × 20, for the back faces alone
+  TSphereMesh Sphere;       // GLU's 20 × 20, for the back faces alone
   uint32_t FireSpheDL = 0;  // GLU's 20 × 20 itself: where a surface cuts it, the depths must be GLU's
 };

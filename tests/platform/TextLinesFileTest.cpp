@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -259,6 +260,18 @@ TEST(TextLinesFile, ReplacingKeepsTheOwnerTheAttributesAndTheOtherNames) {
   struct stat Info;
   ASSERT_EQ(::stat(Name.c_str(), &Info), 0);
   if (Root) EXPECT_EQ(std::pair(Info.st_uid, Info.st_gid), std::pair(uid_t(65533), gid_t(100)));
+
+  // A folder whose new files get an access list: a file made before it keeps having none.
+  const std::string Shared = Folder.File("shared"), Plain = Folder.File("shared/plain.txt");
+  ASSERT_EQ(::mkdir(Shared.c_str(), 0755), 0);
+  WriteBytes(Plain, "old\r\n");
+  ASSERT_EQ(::setxattr(Shared.c_str(), "system.posix_acl_default", ReadableByNobody().data(),
+                       ReadableByNobody().size(), 0),
+            0);
+  ReplaceFile(Plain, "new\r\n");
+  EXPECT_EQ(Attribute(Plain, "system.posix_acl_access"), "") << "no access for another user";
+  EXPECT_EQ(ReadBytes(Plain), "new\r\n");
+  std::filesystem::remove_all(Shared);
 
   // A second name: both see the new text.
   const std::string Second = Folder.File("Second name.txt");

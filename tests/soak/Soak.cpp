@@ -139,16 +139,15 @@ class TRestlessUser {
                                                         : Qt::KeyboardModifiers(Qt::NoModifier);
     if (Key != Qt::Key_F8) return QTest::keyClick(&FForm, Key, Modifiers);
     if (!(Modifiers & Qt::ShiftModifier)) ++FRoutePoints;
-    // F8 adds one checkpoint to the route file, Shift+F8 takes one back while there is one, and F8 with
-    // Ctrl does nothing.
+    // F8 adds one checkpoint to the route file and Shift+F8 takes one back while there is one, Ctrl held
+    // or not.
     ++FRouteKeys;
     const std::string File = FForm.Routes.FileName();
     const int Before = RouteFileCheckpoints(File);
     QTest::keyClick(&FForm, Key, Modifiers);
     const int After = RouteFileCheckpoints(File);
-    const int Expected = Modifiers & Qt::ControlModifier ? Before
-                         : Modifiers & Qt::ShiftModifier ? std::max(Before - 1, std::min(Before, 0))
-                                                         : std::max(Before, 0) + 1;
+    const int Expected =
+        Modifiers & Qt::ShiftModifier ? std::max(Before - 1, std::min(Before, 0)) : std::max(Before, 0) + 1;
     if (After != Expected || FForm.Routes.FileName() != File)
       Check(false, "a route key changed the route file from " + std::to_string(Before) + " to " +
                        std::to_string(After) + " checkpoints (-1: no file) instead of " +
