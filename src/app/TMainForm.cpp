@@ -13,6 +13,7 @@
 
 #include "app/ProgramObjects.h"
 #include "app/RecordingDialog.h"
+#include "platform/qt/TerminationSignals.h"
 #include "app/TOpenGLPanel.h"
 #include "app/uHrpc.h"
 #include "camera/StartPoses.h"
@@ -336,7 +337,8 @@ void TMainForm::OpenGLPanelResize(int Width, int Height) {
 
 void TMainForm::closeEvent(QCloseEvent* Event) {
   if (RecordingDialog && RecordingDialog->Recording()) {
-    if (QMessageBox::question(this, "Record flight to video",
+    // The user is asked; the session ending is not: the recording stops and keeps what it has.
+    if (!TerminationRequested() && QMessageBox::question(this, "Record flight to video",
                               "A flight is being recorded. Stop the recording and keep what it has "
                               "recorded?") != QMessageBox::Yes) {
       Event->ignore();
