@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -54,6 +55,10 @@ const QSize LargestSize = OfferedSizes[std::size(OfferedSizes) - 1];
 // The program as it runs now, not whatever file holds its name: an upgrade may have replaced or removed
 // that file, but the system keeps the running image, reachable through the process's own link while the
 // process lives (and the child is started by it). Outside Linux's /proc, the file.
+// The child's outcome: the file it wrote, or the partial video it kept when stopped.
+const QRegularExpression RecordedLine(R"(^Recorded (.+): \S+ of video$)");
+const QRegularExpression KeptAsLine(R"(kept as (.+)$)");
+
 QString OwnProgram() {
   const QString Link = QString("/proc/%1/exe").arg(::getpid());
   return ::access(Link.toLocal8Bit().constData(), X_OK) == 0 ? Link : QCoreApplication::applicationFilePath();
@@ -141,10 +146,8 @@ void TRecordingDialog::Offer(QSize WindowSize, const std::string& RouteFile) {
 }
 
 TRecordingDialog::~TRecordingDialog() {
-  FQuiet = true;
   StopRecording();
-  // A child killed after waiting in vain is waited for by the process object's end: nothing of the
-  // dialog's hears of it then.
+  // Whatever the process object still reports at its own end, nothing of the dialog's hears of it.
   FChild.disconnect(this);
 }
 
@@ -191,7 +194,7 @@ void TRecordingDialog::Start() {
   // The child finds the default route file as F4 does, built-in when missing; any other is named, and so
   // is the default one when it exists (the child's own folder may read otherwise after an upgrade).
   const QString Route = RouteEdit->text();
-  if (Route.toStdString() != DefaultRouteFileName() || QFileInfo::exists(Route))
+  if (!Route.isEmpty() && (Route.toStdString() != DefaultRouteFileName() || QFileInfo::exists(Route)))
     Arguments << "--route" << QFileInfo(Route).absoluteFilePath();
   const QSize Size = SizeBox->currentData().toSize();
   Arguments << "--size" << QString("%1x%2").arg(Size.width()).arg(Size.height());
@@ -202,8 +205,10 @@ void TRecordingDialog::Start() {
       return;
     Arguments << "--overwrite";
   }
+  FAsked = File;
   FSavedAs.clear();
   FLastLine.clear();
+  FOutcome.clear();
   FCancelled = false;
   FQuiet = false;
   Progress->setRange(0, 1);
@@ -222,6 +227,7 @@ void TRecordingDialog::ReadProgress() {
     const QString Line = QString::fromUtf8(FChild.readLine()).trimmed();
     if (Line.isEmpty()) continue;
     FLastLine = Line;
+    if (RecordedLine.match(Line).hasMatch() || KeptAsLine.match(Line).hasMatch()) FOutcome = Line;
     const QRegularExpressionMatch Match = ProgressLine.match(Line);
     if (!Match.hasMatch()) continue;
     const int Passed = Match.captured(1).toInt(), Checkpoints = Match.captured(2).toInt();
@@ -240,16 +246,14 @@ void TRecordingDialog::Finished(int ExitCode, QProcess::ExitStatus ExitStatus) {
   ReadProgress();
   if (!FChild.atEnd()) FLastLine = QString::fromUtf8(FChild.readAll()).trimmed().section('\n', -1);
   SetRecording(false);
-  // The child names the file it wrote on its last line.
-  static const QRegularExpression Recorded(R"(^Recorded (.+): \S+ of video$)");
-  static const QRegularExpression KeptAs(R"(kept as (.+)$)");
-  if (const auto Match = Recorded.match(FLastLine);
-      ExitStatus == QProcess::NormalExit && ExitCode == 0 && Match.hasMatch()) {
-    FSavedAs = Match.captured(1);
+  // The child names the file it wrote.
+  if (const auto Recorded = RecordedLine.match(FOutcome);
+      ExitStatus == QProcess::NormalExit && ExitCode == 0 && Recorded.hasMatch()) {
+    FSavedAs = Recorded.captured(1);
     Status->setText("Recorded " + FSavedAs);
-  } else if (const auto Kept = KeptAs.match(FLastLine); Kept.hasMatch()) {
+  } else if (const auto Kept = KeptAsLine.match(FOutcome); Kept.hasMatch()) {
     FSavedAs = Kept.captured(1);  // stopped, by Cancel or at the longest length: the partial video
-    Status->setText(FLastLine);
+    Status->setText(FOutcome);
   } else if ((FCancelled || FQuiet) && ExitStatus == QProcess::NormalExit && ExitCode == 128 + SIGINT) {
     Progress->hide();
     Status->setText("Cancelled before the first frame: nothing was recorded.");
@@ -283,7 +287,16 @@ void TRecordingDialog::StopRecording() {
   if (!Recording()) return;
   FQuiet = true;
   Stop();
-  if (!FChild.waitForFinished(30000)) FChild.kill();
+  if (FChild.waitForFinished(30000)) return;
+  // Hung: killed, it cannot remove its temporary file, which is found by the child's number.
+  const qint64 Child = FChild.processId();
+  FChild.kill();
+  FChild.waitForFinished(5000);
+  const QFileInfo Asked(FAsked);
+  const QString Leftover = QString::fromStdString(TemporaryNamePrefix(
+      Asked.absolutePath().toStdString(), Asked.absoluteFilePath().toStdString(), long(Child)));
+  for (const QFileInfo& File : QDir(Asked.absolutePath()).entryInfoList(QDir::Files | QDir::Hidden))
+    if (File.absoluteFilePath().startsWith(Leftover)) QFile::remove(File.absoluteFilePath());
 }
 
 void TRecordingDialog::reject() {

@@ -64,7 +64,9 @@ class TRecordingDialog : public QDialog {
   QString FOfferedRoute;
   QString FOfferedFile;
   QElapsedTimer FClock;
-  QString FLastLine;  // the child's last line: its outcome or its error
+  QString FAsked;     // the video asked for, as the child was told
+  QString FLastLine;  // the child's last line: its error when it fails
+  QString FOutcome;   // the child's line naming the file it wrote or kept
   QString FSavedAs;
   bool FCancelled = false;  // Cancel was pressed while recording
   bool FQuiet = false;      // no box: the program or the dialog is ending
