@@ -13,6 +13,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,7 +23,6 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QVBoxLayout>
-#include <QGuiApplication>
 #include <functional>
 
 #include "app/RouteFiles.h"
@@ -105,8 +105,9 @@ TRecordingDialog::TRecordingDialog(QWidget* Parent) : QDialog(Parent) {
   connect(FolderButton, &QPushButton::clicked, this, [this] {
     const QString Folder = QFileInfo(FSavedAs).absolutePath();
     if (!OpenFolder(Folder.toStdString()))
-      ShowErrorBox(QString("No program could be started to open the folder \"%1\".").arg(Folder).toStdString(),
-                   windowTitle().toStdString());
+      ShowErrorBox(
+          QString("No program could be started to open the folder \"%1\".").arg(Folder).toStdString(),
+          windowTitle().toStdString());
   });
   // The desktop's session ends: what was recorded is kept before the program is asked to go.
   connect(qApp, &QGuiApplication::commitDataRequest, this, &TRecordingDialog::StopRecording);

@@ -13,12 +13,12 @@
 
 #include "app/ProgramObjects.h"
 #include "app/RecordingDialog.h"
-#include "platform/qt/TerminationSignals.h"
 #include "app/TOpenGLPanel.h"
 #include "app/uHrpc.h"
 #include "camera/StartPoses.h"
 #include "camera/cCamera.h"
 #include "platform/MessageBox.h"
+#include "platform/qt/TerminationSignals.h"
 #include "render/BitmapFont.h"
 #include "render/Geometry.h"
 #include "render/NumberText.h"
@@ -338,7 +338,8 @@ void TMainForm::OpenGLPanelResize(int Width, int Height) {
 void TMainForm::closeEvent(QCloseEvent* Event) {
   if (RecordingDialog && RecordingDialog->Recording()) {
     // The user is asked; the session ending is not: the recording stops and keeps what it has.
-    if (!TerminationRequested() && QMessageBox::question(this, "Record flight to video",
+    if (!TerminationRequested() &&
+        QMessageBox::question(this, "Record flight to video",
                               "A flight is being recorded. Stop the recording and keep what it has "
                               "recorded?") != QMessageBox::Yes) {
       Event->ignore();

@@ -5,8 +5,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QProgressBar>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 #include <QUrl>
@@ -220,7 +220,8 @@ TEST(RecordingDialogNames, TheDefaultNameIsFreeWhateverTheClockSays) {
   EXPECT_EQ(TRecordingDialog::FreeFileName(QString::fromStdString(Folder.Path()), When).toStdString(), Taken);
   std::ofstream(Taken) << "x";
   const std::string Second = Folder.File("Virelune flight 2026-05-04 03.02.01-2.mp4");
-  EXPECT_EQ(TRecordingDialog::FreeFileName(QString::fromStdString(Folder.Path()), When).toStdString(), Second);
+  EXPECT_EQ(TRecordingDialog::FreeFileName(QString::fromStdString(Folder.Path()), When).toStdString(),
+            Second);
   std::ofstream(Second) << "x";
   EXPECT_EQ(TRecordingDialog::FreeFileName(QString::fromStdString(Folder.Path()), When).toStdString(),
             Folder.File("Virelune flight 2026-05-04 03.02.01-3.mp4"));
@@ -233,8 +234,8 @@ TEST(RecordingDialogNames, TheWindowsSizeAsAVideoHasEvenSidesAndFitsTheLargest) 
                 {{7680, 2160}, {3840, 1080}}, {{4000, 3000}, {2880, 2160}}, {{3841, 2161}, {3838, 2160}},
                 {{2160, 3840}, {1214, 2160}}};
   for (const auto& Size : kSizes)
-    EXPECT_EQ(TRecordingDialog::VideoSizeOf(Size.Window), Size.Video) << Size.Window.width() << "x"
-                                                                      << Size.Window.height();
+    EXPECT_EQ(TRecordingDialog::VideoSizeOf(Size.Window), Size.Video)
+        << Size.Window.width() << "x" << Size.Window.height();
 }
 
 TEST_F(RecordingDialog, TheChildsFailureShowsItsMessage) {
@@ -340,7 +341,8 @@ TEST(RecordingDialogProgram, EndingTheProgramWhileRecordingKeepsThePartialVideo)
     const auto Recording = [&] {
       std::error_code Missing;
       for (const auto& Entry : std::filesystem::directory_iterator(Videos, Missing))
-        if (const std::string Name = Entry.path().filename().string(); Name.find(".tmp-") != std::string::npos) {
+        if (const std::string Name = Entry.path().filename().string();
+            Name.find(".tmp-") != std::string::npos) {
           const size_t Number = Name.find(".tmp-") + 5;
           Child = Name.substr(Number, Name.find('-', Number) - Number);
           return std::filesystem::file_size(Entry.path(), Missing) > 1000;
@@ -360,7 +362,8 @@ TEST(RecordingDialogProgram, EndingTheProgramWhileRecordingKeepsThePartialVideo)
     std::vector<std::string> Files;
     for (const auto& Entry : std::filesystem::directory_iterator(Videos))
       Files.push_back(Entry.path().filename().string());
-    ASSERT_EQ(Files.size(), 1u) << "one partial video, no temporary file: " << (Files.empty() ? "" : Files[0]);
+    ASSERT_EQ(Files.size(), 1u) << "one partial video, no temporary file: "
+                                << (Files.empty() ? "" : Files[0]);
     EXPECT_TRUE(Files[0].ends_with("-partial.mp4")) << Files[0];
     EXPECT_GT(std::filesystem::file_size(Videos + "/" + Files[0]), 1000u);
   }

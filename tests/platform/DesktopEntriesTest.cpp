@@ -88,8 +88,12 @@ TEST(DesktopEntry, ALocalFileIsAPathForTheFileCodesAndAnAddressOtherwise) {
   const struct {
     const char* Exec;
     std::vector<std::string> Params;
-  } kCases[] = {{"/b %f", {Path}},      {"/b %F", {Path}},        {"/b %u", {Url}},
-                {"/b %U", {Url}},       {"/b --in=%f %u", {"--in=" + Path}}, {"/b", {Url}}};
+  } kCases[] = {{"/b %f", {Path}},
+                {"/b %F", {Path}},
+                {"/b %u", {Url}},
+                {"/b %U", {Url}},
+                {"/b --in=%f %u", {"--in=" + Path}},
+                {"/b", {Url}}};
   for (const auto& Case : kCases) {
     TMimeHandler Handler;
     Handler.Entry.Exec = Case.Exec;
