@@ -1,5 +1,6 @@
 #include "app/FlightRecorder.h"
 
+#include <pthread.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -30,8 +31,11 @@ void OnStopSignal(int Signal) {
   errno = SavedErrno;
 }
 
-// Ctrl+C, the end signal and a hang-up (the terminal closed) stop the recording between two frames, while
-// this object lives.
+// Ctrl+C, the end signal and a hang-up (the terminal closed, or the window that started the recording
+// gone) stop the recording between two frames, while this object lives. A parent that runs the recorder
+// blocks these signals until now, so that one sent early waits here instead of ending the program before
+// it can clean up; it is taken when they are unblocked. A report that nobody reads any more must not end
+// the recording before it has kept its video: a closed pipe is a failed write, not the end.
 class TStopSignals {
  public:
   TStopSignals() {
@@ -40,8 +44,18 @@ class TStopSignals {
     Action.sa_handler = OnStopSignal;
     sigemptyset(&Action.sa_mask);
     for (size_t I = 0; I < std::size(kSignals); ++I) ::sigaction(kSignals[I], &Action, &FOld[I]);
+    struct sigaction Ignore {};
+    Ignore.sa_handler = SIG_IGN;
+    sigemptyset(&Ignore.sa_mask);
+    ::sigaction(SIGPIPE, &Ignore, &FOldPipe);
+    sigset_t Stops;
+    sigemptyset(&Stops);
+    for (const int Signal : kSignals) sigaddset(&Stops, Signal);
+    ::pthread_sigmask(SIG_UNBLOCK, &Stops, &FOldMask);
   }
   ~TStopSignals() {
+    ::pthread_sigmask(SIG_SETMASK, &FOldMask, nullptr);
+    ::sigaction(SIGPIPE, &FOldPipe, nullptr);
     for (size_t I = 0; I < std::size(kSignals); ++I) ::sigaction(kSignals[I], &FOld[I], nullptr);
   }
   TStopSignals(const TStopSignals&) = delete;
@@ -50,6 +64,8 @@ class TStopSignals {
  private:
   static constexpr int kSignals[3] = {SIGINT, SIGTERM, SIGHUP};
   struct sigaction FOld[3]{};
+  struct sigaction FOldPipe {};
+  sigset_t FOldMask{};
 };
 
 std::string VideoLength(int64_t Frames) {
@@ -135,7 +151,12 @@ TRecordResult RecordFlight(const TRecordOptions& Options, std::FILE* Report) {
     }
     Progress.Show(Result.FramesWritten, Passed, Checkpoints, true);
     const bool TooLong = StopSignal == 0 && Result.FlightFrames == 0;
-    if (StopSignal != 0 || TooLong) {
+    if (StopSignal != 0 && Result.FramesWritten == 0) {
+      // Stopped before the first frame: an empty video is no use to anyone, and the encoder removes its
+      // temporary file.
+      Result.Status = 128 + StopSignal;
+      std::fprintf(Report, "Stopped before the first frame: nothing was recorded\n");
+    } else if (StopSignal != 0 || TooLong) {
       // What was recorded is kept, under a name of its own that replaces nothing.
       Result.SavedAs =
           Video.Finish(WithSuffix(Options.FileName, "-partial"), TVideoEncoder::EFinalName::FirstFree);
@@ -152,7 +173,8 @@ TRecordResult RecordFlight(const TRecordOptions& Options, std::FILE* Report) {
       Result.SavedAs =
           Video.Finish(Options.FileName, Options.Overwrite ? TVideoEncoder::EFinalName::Replace
                                                            : TVideoEncoder::EFinalName::KeepExisting);
-      std::fprintf(Report, "Recorded %s: %s of video\n", Options.FileName.c_str(),
+      // The last line names the file written: the window's dialog shows it.
+      std::fprintf(Report, "Recorded %s: %s of video\n", Result.SavedAs.c_str(),
                    VideoLength(Result.FramesWritten).c_str());
     }
   } catch (const std::exception& Error) {

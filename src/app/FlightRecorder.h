@@ -19,6 +19,7 @@ struct TRecordResult {
 };
 
 // Flies the route and writes the video, reporting progress and the outcome on Report (a terminal gets one
-// line updated in place). Ctrl+C or the end signal stops it: what was recorded is kept under the asked
-// name with "-partial" before the extension. Bad input writes nothing under the asked name.
+// line updated in place). Ctrl+C, the end signal or a hang-up stops it: what was recorded is kept under
+// the asked name with "-partial" before the extension (nothing, when stopped before the first frame). The
+// last line names the file kept. Bad input writes nothing under the asked name.
 TRecordResult RecordFlight(const TRecordOptions& Options, std::FILE* Report);

@@ -58,8 +58,8 @@ void TMainForm::MoreproductsBtClick() {
 }
 
 void TMainForm::RecordBtClick() {
-  if (!RecordingDialog) RecordingDialog = new TRecordingDialog(this, OpenGLPanel->Widget()->size());
-  if (!RecordingDialog->Recording()) RecordingDialog->OfferRoute(Routes.FileName());
+  if (!RecordingDialog) RecordingDialog = new TRecordingDialog(this);
+  if (!RecordingDialog->Recording()) RecordingDialog->Offer(OpenGLPanel->Widget()->size(), Routes.FileName());
   RecordingDialog->show();
   RecordingDialog->raise();
   RecordingDialog->activateWindow();

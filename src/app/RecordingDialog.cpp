@@ -1,15 +1,19 @@
 #include "app/RecordingDialog.h"
 
 #include <signal.h>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,7 +26,9 @@
 #include <functional>
 
 #include "app/RouteFiles.h"
+#include "platform/FileNames.h"
 #include "platform/MessageBox.h"
+#include "platform/qt/TerminationSignals.h"
 #include "platform/qt/WebPage.h"
 
 namespace {
@@ -41,24 +47,40 @@ QLineEdit* FileRow(QWidget* Parent, QFormLayout* Form, const QString& Label, con
   });
   return Edit;
 }
+
+// The sizes offered beside the window's, the largest last: the largest a video can have.
+const QSize OfferedSizes[] = {QSize(1280, 720), QSize(1920, 1080), QSize(3840, 2160)};
+const QSize LargestSize = OfferedSizes[std::size(OfferedSizes) - 1];
+
+// The program as it runs now, not whatever file holds its name: an upgrade may have replaced or removed
+// that file, but the system keeps the running image, reachable through the process's own link while the
+// process lives (and the child is started by it). Outside Linux's /proc, the file.
+// The child's outcome: the file it wrote, or the partial video it kept when stopped.
+const QRegularExpression RecordedLine(R"(^Recorded (.+): \S+ of video$)");
+const QRegularExpression KeptAsLine(R"(kept as (.+)$)");
+
+QString OwnProgram() {
+  const QString Link = QString("/proc/%1/exe").arg(::getpid());
+  return ::access(Link.toLocal8Bit().constData(), X_OK) == 0 ? Link : QCoreApplication::applicationFilePath();
+}
 }  // namespace
 
-TRecordingDialog::TRecordingDialog(QWidget* Parent, QSize WindowSize) : QDialog(Parent) {
+TRecordingDialog::TRecordingDialog(QWidget* Parent) : QDialog(Parent) {
   setWindowTitle("Record flight to video");
   auto* Layout = new QVBoxLayout(this);
-  auto* Form = new QFormLayout;
-  Layout->addLayout(Form);
-  FileEdit = FileRow(this, Form, "Video file:", DefaultFileName(), [this](const QString& Now) {
+  FFields = new QWidget(this);
+  auto* Form = new QFormLayout(FFields);
+  Form->setContentsMargins(0, 0, 0, 0);
+  Layout->addWidget(FFields);
+  FileEdit = FileRow(FFields, Form, "Video file:", QString(), [this](const QString& Now) {
     return QFileDialog::getSaveFileName(this, "Video file", Now, "MP4 videos (*.mp4);;All files (*)");
   });
-  SizeBox = new QComboBox(this);
-  // A video's sides are even (its colour planes are half size): an odd side of the window loses a pixel.
-  const QSize Own(WindowSize.width() & ~1, WindowSize.height() & ~1);
-  SizeBox->addItem(QString("%1 × %2 (the window)").arg(Own.width()).arg(Own.height()), Own);
-  for (const QSize Size : {QSize(1280, 720), QSize(1920, 1080), QSize(3840, 2160)})
+  SizeBox = new QComboBox(FFields);
+  SizeBox->addItem(QString());  // the window's, filled in by Offer
+  for (const QSize Size : OfferedSizes)
     SizeBox->addItem(QString("%1 × %2").arg(Size.width()).arg(Size.height()), Size);
   Form->addRow("Size:", SizeBox);
-  RouteEdit = FileRow(this, Form, "Route:", QString(), [this](const QString& Now) {
+  RouteEdit = FileRow(FFields, Form, "Route:", QString(), [this](const QString& Now) {
     return QFileDialog::getOpenFileName(this, "Route file", Now, "Route files (*.txt);;All files (*)");
   });
 
@@ -75,19 +97,49 @@ TRecordingDialog::TRecordingDialog(QWidget* Parent, QSize WindowSize) : QDialog(
 
   auto* Buttons = new QDialogButtonBox(this);
   StartButton = Buttons->addButton("Start", QDialogButtonBox::AcceptRole);
+  StartButton->setDefault(true);  // Enter starts, from any field
   CancelButton = Buttons->addButton(QDialogButtonBox::Cancel);
   Layout->addWidget(Buttons);
   connect(StartButton, &QPushButton::clicked, this, &TRecordingDialog::Start);
   connect(CancelButton, &QPushButton::clicked, this, &TRecordingDialog::reject);
-  connect(FolderButton, &QPushButton::clicked, this,
-          [this] { OpenFolder(QFileInfo(FSavedAs).absolutePath().toStdString()); });
+  connect(FolderButton, &QPushButton::clicked, this, [this] {
+    const QString Folder = QFileInfo(FSavedAs).absolutePath();
+    if (!OpenFolder(Folder.toStdString()))
+      ShowErrorBox(
+          QString("No program could be started to open the folder \"%1\".").arg(Folder).toStdString(),
+          windowTitle().toStdString());
+  });
+  // The desktop's session ends: what was recorded is kept before the program is asked to go.
+  connect(qApp, &QGuiApplication::commitDataRequest, this, &TRecordingDialog::StopRecording);
 
   FChild.setProcessChannelMode(QProcess::MergedChannels);
+  const pid_t Window = ::getpid();
+  FChild.setChildProcessModifier([Window] {
+    // Between fork and exec: only calls that are safe there. The recording stops, keeping its video, when
+    // the window's process ends however it ends.
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    // The stop signals wait, pending across exec, until the recorder has its handlers: a Cancel at once
+    // then stops it cleanly instead of killing it.
+    sigset_t Stops;
+    sigemptyset(&Stops);
+    for (const int Signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&Stops, Signal);
+    ::sigprocmask(SIG_BLOCK, &Stops, nullptr);
+    if (::getppid() != Window) ::raise(SIGTERM);  // gone before the line above: the signal waits too
+  });
   connect(&FChild, &QProcess::readyRead, this, &TRecordingDialog::ReadProgress);
   connect(&FChild, &QProcess::finished, this, &TRecordingDialog::Finished);
+  connect(&FChild, &QProcess::errorOccurred, this, &TRecordingDialog::FailedToStart);
 }
 
-void TRecordingDialog::OfferRoute(const std::string& RouteFile) {
+void TRecordingDialog::Offer(QSize WindowSize, const std::string& RouteFile) {
+  const QSize Own = VideoSizeOf(WindowSize);
+  SizeBox->setItemText(0, QString("%1 × %2 (the window)").arg(Own.width()).arg(Own.height()));
+  SizeBox->setItemData(0, Own);
+  const QString File = FileEdit->text();
+  if (File.isEmpty() || File == FOfferedFile || QFileInfo::exists(File)) {
+    FOfferedFile = DefaultFileName();
+    FileEdit->setText(FOfferedFile);
+  }
   const QString Route = QString::fromStdString(RouteFile);
   if (Route == FOfferedRoute) return;
   FOfferedRoute = Route;
@@ -96,21 +148,55 @@ void TRecordingDialog::OfferRoute(const std::string& RouteFile) {
 
 TRecordingDialog::~TRecordingDialog() {
   StopRecording();
+  // Whatever the process object still reports at its own end, nothing of the dialog's hears of it.
+  FChild.disconnect(this);
+}
+
+QSize TRecordingDialog::VideoSizeOf(QSize WindowSize) {
+  int Width = std::max(WindowSize.width(), 2), Height = std::max(WindowSize.height(), 2);
+  // In whole numbers, rounded down: the scaled size never passes the largest.
+  if (int64_t(Width) * LargestSize.height() > int64_t(Height) * LargestSize.width()) {
+    if (Width > LargestSize.width()) {
+      Height = int(int64_t(Height) * LargestSize.width() / Width);
+      Width = LargestSize.width();
+    }
+  } else if (Height > LargestSize.height()) {
+    Width = int(int64_t(Width) * LargestSize.height() / Height);
+    Height = LargestSize.height();
+  }
+  // A video's sides are even (its colour planes are half size): an odd side loses a pixel.
+  return QSize(Width & ~1, Height & ~1);
 }
 
 QString TRecordingDialog::DefaultFileName() {
   QString Folder = QStandardPaths::writableLocation(QStandardPaths::MoviesLocation);
   if (Folder.isEmpty()) Folder = QDir::homePath();
   QDir().mkpath(Folder);
-  return QDir(Folder).filePath(
-      QDateTime::currentDateTime().toString("'Virelune flight' yyyy-MM-dd HH.mm.ss'.mp4'"));
+  return FreeFileName(Folder, QDateTime::currentDateTime());
+}
+
+QString TRecordingDialog::FreeFileName(const QString& Folder, const QDateTime& When) {
+  const QString Name = QDir(Folder).filePath(When.toString("'Virelune flight' yyyy-MM-dd HH.mm.ss'.mp4'"));
+  QString Free = Name;
+  for (int Number = 2; QFileInfo::exists(Free); ++Number)
+    Free = QString::fromStdString(WithSuffix(Name.toStdString(), "-" + std::to_string(Number)));
+  return Free;
+}
+
+void TRecordingDialog::SetRecording(bool Recording) {
+  FFields->setEnabled(!Recording);
+  StartButton->setEnabled(!Recording);
 }
 
 void TRecordingDialog::Start() {
-  const QString File = FileEdit->text();
+  // The child runs in this program's folder of the moment: it gets whole paths.
+  const QString File = QFileInfo(FileEdit->text()).absoluteFilePath();
   QStringList Arguments{"--record", File};
-  // The child finds the default route file as F4 does, built-in when missing; any other is named.
-  if (RouteEdit->text().toStdString() != DefaultRouteFileName()) Arguments << "--route" << RouteEdit->text();
+  // The child finds the default route file as F4 does, built-in when missing; any other is named, and so
+  // is the default one when it exists (the child's own folder may read otherwise after an upgrade).
+  const QString Route = RouteEdit->text();
+  if (!Route.isEmpty() && (Route.toStdString() != DefaultRouteFileName() || QFileInfo::exists(Route)))
+    Arguments << "--route" << QFileInfo(Route).absoluteFilePath();
   const QSize Size = SizeBox->currentData().toSize();
   Arguments << "--size" << QString("%1x%2").arg(Size.width()).arg(Size.height());
   if (QFileInfo::exists(File)) {
@@ -120,18 +206,20 @@ void TRecordingDialog::Start() {
       return;
     Arguments << "--overwrite";
   }
+  FAsked = File;
   FSavedAs.clear();
   FLastLine.clear();
+  FOutcome.clear();
+  FCancelled = false;
+  FQuiet = false;
   Progress->setRange(0, 1);
   Progress->setValue(0);
   Progress->show();
   FolderButton->hide();
   Status->setText("Starting...");
-  StartButton->setEnabled(false);
+  SetRecording(true);
   FClock.start();
-  FChild.start(
-      RecordingProgramForTests.isEmpty() ? QCoreApplication::applicationFilePath() : RecordingProgramForTests,
-      Arguments);
+  FChild.start(RecordingProgramForTests.isEmpty() ? OwnProgram() : RecordingProgramForTests, Arguments);
 }
 
 void TRecordingDialog::ReadProgress() {
@@ -140,6 +228,7 @@ void TRecordingDialog::ReadProgress() {
     const QString Line = QString::fromUtf8(FChild.readLine()).trimmed();
     if (Line.isEmpty()) continue;
     FLastLine = Line;
+    if (RecordedLine.match(Line).hasMatch() || KeptAsLine.match(Line).hasMatch()) FOutcome = Line;
     const QRegularExpressionMatch Match = ProgressLine.match(Line);
     if (!Match.hasMatch()) continue;
     const int Passed = Match.captured(1).toInt(), Checkpoints = Match.captured(2).toInt();
@@ -157,34 +246,71 @@ void TRecordingDialog::ReadProgress() {
 void TRecordingDialog::Finished(int ExitCode, QProcess::ExitStatus ExitStatus) {
   ReadProgress();
   if (!FChild.atEnd()) FLastLine = QString::fromUtf8(FChild.readAll()).trimmed().section('\n', -1);
-  StartButton->setEnabled(true);
-  static const QRegularExpression KeptAs(R"(kept as (.+)$)");
-  if (ExitStatus == QProcess::NormalExit && ExitCode == 0) {
-    FSavedAs = FileEdit->text();
+  SetRecording(false);
+  // The child names the file it wrote.
+  if (const auto Recorded = RecordedLine.match(FOutcome);
+      ExitStatus == QProcess::NormalExit && ExitCode == 0 && Recorded.hasMatch()) {
+    FSavedAs = Recorded.captured(1);
     Status->setText("Recorded " + FSavedAs);
-    Progress->setValue(Progress->maximum());
-  } else if (const auto Match = KeptAs.match(FLastLine); Match.hasMatch()) {
-    FSavedAs = Match.captured(1);  // stopped, by Cancel or at the longest length: the partial video
-    Status->setText(FLastLine);
+  } else if (const auto Kept = KeptAsLine.match(FOutcome); Kept.hasMatch()) {
+    FSavedAs = Kept.captured(1);  // stopped, by Cancel or at the longest length: the partial video
+    Status->setText(FOutcome);
+  } else if ((FCancelled || FQuiet) && ExitStatus == QProcess::NormalExit && ExitCode == 128 + SIGINT) {
+    Progress->hide();
+    Status->setText("Cancelled before the first frame: nothing was recorded.");
   } else {
     Progress->hide();
     Status->setText("Not recorded.");
-    ShowErrorBox(FLastLine.isEmpty() ? "The recording stopped without a word." : FLastLine.toStdString(),
-                 windowTitle().toStdString());
+    if (!FQuiet)
+      ShowErrorBox(FLastLine.isEmpty() ? "The recording stopped without a word." : FLastLine.toStdString(),
+                   windowTitle().toStdString());
   }
   FolderButton->setVisible(!FSavedAs.isEmpty());
 }
 
+// A child that never ran sends no "finished": the dialog is made ready for another Start here.
+void TRecordingDialog::FailedToStart(QProcess::ProcessError Error) {
+  if (Error != QProcess::FailedToStart) return;
+  SetRecording(false);
+  Progress->hide();
+  Status->setText("Not recorded.");
+  if (!FQuiet)
+    ShowErrorBox(QString("The recording could not be started: %1").arg(FChild.errorString()).toStdString(),
+                 windowTitle().toStdString());
+}
+
+// Ctrl+C's signal: the child keeps what it recorded, and finishes.
+void TRecordingDialog::Stop() {
+  if (const qint64 Child = FChild.processId(); Recording() && Child > 0) ::kill(pid_t(Child), SIGINT);
+}
+
 void TRecordingDialog::StopRecording() {
   if (!Recording()) return;
-  ::kill(pid_t(FChild.processId()), SIGINT);
-  if (!FChild.waitForFinished(30000)) FChild.kill();
+  FQuiet = true;
+  Stop();
+  if (FChild.waitForFinished(30000)) return;
+  // Hung: killed, it cannot remove its temporary file, which is found by the child's number.
+  const qint64 Child = FChild.processId();
+  FChild.kill();
+  FChild.waitForFinished(5000);
+  const QFileInfo Asked(FAsked);
+  const QString Leftover = QString::fromStdString(TemporaryNamePrefix(
+      Asked.absolutePath().toStdString(), Asked.absoluteFilePath().toStdString(), long(Child)));
+  for (const QFileInfo& File : QDir(Asked.absolutePath()).entryInfoList(QDir::Files | QDir::Hidden))
+    if (File.absoluteFilePath().startsWith(Leftover)) QFile::remove(File.absoluteFilePath());
 }
 
 void TRecordingDialog::reject() {
   if (Recording()) {
+    // The program is ending on the session's word: the recording stops, and the dialog goes with it.
+    if (TerminationRequested()) {
+      StopRecording();
+      QDialog::reject();
+      return;
+    }
+    FCancelled = true;
     Status->setText("Stopping...");
-    ::kill(pid_t(FChild.processId()), SIGINT);  // the child keeps what it recorded, and finishes
+    Stop();
     return;
   }
   QDialog::reject();

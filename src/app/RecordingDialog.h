@@ -2,6 +2,7 @@
 // child process, with its own scene, while the window goes on drawing. Window thread.
 #pragma once
 
+#include <QDateTime>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -19,18 +20,24 @@ inline QString RecordingProgramForTests;
 
 class TRecordingDialog : public QDialog {
  public:
-  // WindowSize: the drawing panel's, the first size offered.
-  TRecordingDialog(QWidget* Parent, QSize WindowSize);
+  explicit TRecordingDialog(QWidget* Parent);
   ~TRecordingDialog() override;
 
-  // "Virelune flight <date> <time>.mp4" in the user's videos folder, made if missing.
+  // "Virelune flight <date> <time>.mp4" in the user's videos folder, made if missing, with "-2", "-3" ...
+  // before the extension when that name is taken.
   static QString DefaultFileName();
+  static QString FreeFileName(const QString& Folder, const QDateTime& When);
+  // The video size offered as the window's: even sides, scaled down keeping its shape when it is larger
+  // than the largest size a video can have.
+  static QSize VideoSizeOf(QSize WindowSize);
 
   bool Recording() const { return FChild.state() != QProcess::NotRunning; }
-  // The route F4 loads, offered when it is not the one offered last (another chosen here stays until
-  // the route file changes).
-  void OfferRoute(const std::string& RouteFile);
-  // Stops the child as Ctrl+C does, and waits for it to keep what it recorded.
+  // What the dialog offers each time it opens, while nothing records: the window's size now, a free file
+  // name (unless one of the user's own is still free), and the route F4 loads when it is not the one
+  // offered last (another chosen here stays until the route file changes).
+  void Offer(QSize WindowSize, const std::string& RouteFile);
+  // Stops the child as Ctrl+C does, and waits for it to keep what it recorded. No box asks or tells
+  // anything then: the program may be ending.
   void StopRecording();
 
   QLineEdit* FileEdit;
@@ -49,10 +56,20 @@ class TRecordingDialog : public QDialog {
   void Start();
   void ReadProgress();
   void Finished(int ExitCode, QProcess::ExitStatus Status);
+  void FailedToStart(QProcess::ProcessError Error);
+  void SetRecording(bool Recording);
+  void Stop();
 
+  QWidget* FFields;  // what a recording is made of: not edited while it records
   QString FOfferedRoute;
-  QProcess FChild;
+  QString FOfferedFile;
   QElapsedTimer FClock;
-  QString FLastLine;  // the child's last line: its outcome or its error
+  QString FAsked;     // the video asked for, as the child was told
+  QString FLastLine;  // the child's last line: its error when it fails
+  QString FOutcome;   // the child's line naming the file it wrote or kept
   QString FSavedAs;
+  bool FCancelled = false;  // Cancel was pressed while recording
+  bool FQuiet = false;      // no box: the program or the dialog is ending
+  // Last, so that it goes first: a child it still waits for then finds the rest of the dialog whole.
+  QProcess FChild;
 };

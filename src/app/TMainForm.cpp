@@ -19,6 +19,7 @@
 #include "camera/cCamera.h"
 #include "platform/FileNames.h"
 #include "platform/MessageBox.h"
+#include "platform/qt/TerminationSignals.h"
 #include "render/BitmapFont.h"
 #include "render/Geometry.h"
 #include "render/NumberText.h"
@@ -345,7 +346,9 @@ void TMainForm::OpenGLPanelResize(int Width, int Height) {
 
 void TMainForm::closeEvent(QCloseEvent* Event) {
   if (RecordingDialog && RecordingDialog->Recording()) {
-    if (QMessageBox::question(this, "Record flight to video",
+    // The user is asked; the session ending is not: the recording stops and keeps what it has.
+    if (!TerminationRequested() &&
+        QMessageBox::question(this, "Record flight to video",
                               "A flight is being recorded. Stop the recording and keep what it has "
                               "recorded?") != QMessageBox::Yes) {
       Event->ignore();

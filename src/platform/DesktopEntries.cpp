@@ -354,7 +354,8 @@ std::string FindInSystemDirs(const std::string& Name) {
   return {};
 }
 
-std::optional<TProgramStart> BuildCommandLine(const TMimeHandler& Handler, const std::string& Url) {
+std::optional<TProgramStart> BuildCommandLine(const TMimeHandler& Handler, const std::string& Url,
+                                              const std::string& Path) {
   const TDesktopEntry& Entry = Handler.Entry;
   const auto Args = SplitExec(Entry.Exec);
   if (!Args || Args->empty() || Args->front().empty()) return std::nullopt;
@@ -385,9 +386,12 @@ std::optional<TProgramStart> BuildCommandLine(const TMimeHandler& Handler, const
       switch (Arg[i]) {
         case 'u':
         case 'U':
+          if (!UrlPlaced) Expanded += Url;
+          UrlPlaced = true;
+          break;
         case 'f':
         case 'F':
-          if (!UrlPlaced) Expanded += Url;
+          if (!UrlPlaced) Expanded += Path.empty() ? Url : Path;
           UrlPlaced = true;
           break;
         case 'c':

@@ -58,11 +58,14 @@ struct TProgramStart {
   std::vector<std::string> Arguments;
 };
 
-// The program the handler's Exec line starts and its arguments, with Url as one argument: in place of the
-// first %u, %U, %f or %F, or appended when there is none; %i, %c and %k give the entry's icon, name and
-// file, %% a "%", every other field code nothing. A program named without a folder is looked up in PATH.
-// Nothing when the line is empty or unreadable or the program is not found.
-std::optional<TProgramStart> BuildCommandLine(const TMimeHandler& Handler, const std::string& Url);
+// The program the handler's Exec line starts and its arguments, with what it opens as one argument, in
+// place of the first %u, %U, %f or %F, or appended when there is none: Url (encoded as an address is) for
+// the address codes, and for the file codes Path when the target is a local file (Path not empty), else
+// Url; appended, Url. %i, %c and %k give the entry's icon, name and file, %% a "%", every other field
+// code nothing. A program named without a folder is looked up in PATH. Nothing when the line is empty or
+// unreadable or the program is not found.
+std::optional<TProgramStart> BuildCommandLine(const TMimeHandler& Handler, const std::string& Url,
+                                              const std::string& Path = {});
 
 // The full path of an executable file Name in one of PATH's folders, or empty.
 std::string FindInSystemDirs(const std::string& Name);

@@ -20,9 +20,13 @@ std::string LowerAscii(std::string Text) {
 
 std::string TemporaryName(const std::string& Folder, const std::string& FileName) {
   static std::atomic<unsigned> Counter{0};
+  return TemporaryNamePrefix(Folder, FileName, ::getpid()) + std::to_string(Counter++);
+}
+
+std::string TemporaryNamePrefix(const std::string& Folder, const std::string& FileName, long Pid) {
   const size_t Slash = FileName.rfind('/');
   const std::string Base = Slash == std::string::npos ? FileName : FileName.substr(Slash + 1);
-  return Folder + "/." + Base + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(Counter++);
+  return Folder + "/." + Base + ".tmp-" + std::to_string(Pid) + "-";
 }
 
 std::string WithSuffix(const std::string& FileName, const std::string& Suffix) {

@@ -12,6 +12,9 @@ std::string LowerAscii(std::string Text);
 // A hidden name in Folder for a file that becomes FileName once complete, used by no other writer of this
 // process or another one.
 std::string TemporaryName(const std::string& Folder, const std::string& FileName);
+// How every temporary name that process Pid gives in Folder for FileName begins: what a process that was
+// killed left behind can be found and removed.
+std::string TemporaryNamePrefix(const std::string& Folder, const std::string& FileName, long Pid);
 
 // FileName with Suffix before its extension: "clip.mp4" and "-partial" give "clip-partial.mp4".
 std::string WithSuffix(const std::string& FileName, const std::string& Suffix);

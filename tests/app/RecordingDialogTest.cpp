@@ -5,10 +5,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
+#include <QUrl>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -97,27 +101,56 @@ TEST_F(RecordingDialog, OffersTheWindowsSizeTheRouteFileAndAFreeNameInTheVideosF
   Dialog = nullptr;
 }
 
+// The folder's name has what an address must encode: a blank, a "%", a "#" and a letter beyond ASCII.
 TEST_F(RecordingDialog, StartShowsTheProgressAndTheFolderButtonOpensTheFolder) {
-  TemporaryDesktop Desktop;
-  std::ofstream(Desktop.File("share/applications/files.desktop"))
-      << "[Desktop Entry]\nType=Application\nName=Files\nExec=recorder %u\nMimeType=inode/directory;\n";
-  Desktop.SetUserList("[Default Applications]\ninode/directory=files.desktop\n");
+  const std::string Videos = Folder.File("videos 100% #ü");
+  std::filesystem::create_directory(Videos);
+  Dialog->FileEdit->setText(QString::fromStdString(Videos + "/clip.mp4"));
   Dialog->StartButton->click();
   EXPECT_TRUE(Dialog->Recording());
   EXPECT_TRUE(QTest::qWaitFor([this] { return Dialog->Status->text().startsWith("Checkpoint"); }, 60000))
       << Dialog->Status->text().toStdString();
   EXPECT_EQ(Dialog->Progress->maximum(), 2);
+  // What is being recorded cannot be changed meanwhile, and the outcome names what the child wrote.
+  for (QWidget* Field : std::initializer_list<QWidget*>{Dialog->FileEdit, Dialog->SizeBox, Dialog->RouteEdit})
+    EXPECT_FALSE(Field->isEnabled());
+  for (QPushButton* Browse : Dialog->findChildren<QPushButton*>())
+    if (Browse->text() == "Browse...") {
+      EXPECT_FALSE(Browse->isEnabled());
+    }
+  Dialog->FileEdit->setText(QString::fromStdString(Folder.File("another.mp4")));
   Tick(4);  // the window goes on drawing meanwhile
   ASSERT_TRUE(WaitUntilDone());
-  EXPECT_EQ(Dialog->Status->text().toStdString(), "Recorded " + Folder.File("clip.mp4"));
-  EXPECT_EQ(Dialog->Progress->value(), 2);
-  EXPECT_GT(std::filesystem::file_size(Folder.File("clip.mp4")), 1000u);
+  EXPECT_EQ(Dialog->Status->text().toStdString(), "Recorded " + Videos + "/clip.mp4");
+  EXPECT_EQ(Dialog->Progress->value(), 2) << "the child's last progress line";
+  EXPECT_GT(std::filesystem::file_size(Videos + "/clip.mp4"), 1000u);
+  EXPECT_TRUE(Dialog->FileEdit->isEnabled());
   ASSERT_TRUE(Dialog->FolderButton->isVisible());
+
+  // A handler that takes an address gets it encoded; one that takes a file gets the path.
+  const std::string Address = QUrl::fromLocalFile(QString::fromStdString(Videos)).toEncoded().toStdString();
+  ASSERT_EQ(Address.find_first_of(" #"), std::string::npos) << Address;
+  const struct {
+    const char* FieldCode;
+    std::string Expected;
+  } kHandlers[] = {{"%u", Address}, {"%U", Address}, {"%f", Videos}, {"%F", Videos}};
+  for (const auto& Handler : kHandlers) {
+    TemporaryDesktop Desktop;
+    std::ofstream(Desktop.File("share/applications/files.desktop"))
+        << "[Desktop Entry]\nType=Application\nName=Files\nExec=recorder " << Handler.FieldCode
+        << "\nMimeType=inode/directory;\n";
+    Desktop.SetUserList("[Default Applications]\ninode/directory=files.desktop\n");
+    Dialog->FolderButton->click();
+    const auto Arguments = Desktop.TakeArguments();
+    ASSERT_TRUE(Arguments) << Handler.FieldCode;
+    EXPECT_EQ(*Arguments, std::vector<std::string>{Handler.Expected}) << Handler.FieldCode;
+  }
+  // With no program for folders, the user is told.
+  TemporaryDesktop Empty;
+  RecordedMessageBoxes.clear();
   Dialog->FolderButton->click();
-  const auto Arguments = Desktop.TakeArguments();
-  ASSERT_TRUE(Arguments);
-  const std::string Path = Folder.Path();
-  EXPECT_EQ(*Arguments, std::vector<std::string>{"file://" + Path.substr(0, Path.size() - 1)});
+  ASSERT_EQ(RecordedMessageBoxes.size(), 1u);
+  EXPECT_NE(RecordedMessageBoxes[0].first.find(Videos), std::string::npos) << RecordedMessageBoxes[0].first;
 }
 
 TEST_F(RecordingDialog, CancelStopsTheChildAndKeepsThePartialVideo) {
@@ -131,6 +164,78 @@ TEST_F(RecordingDialog, CancelStopsTheChildAndKeepsThePartialVideo) {
   EXPECT_TRUE(Dialog->FolderButton->isVisible());
   Dialog->CancelButton->click();
   EXPECT_FALSE(Dialog->isVisible()) << "Cancel closes the dialog when nothing is recorded";
+}
+
+// Cancel before the child can have drawn anything: it stops cleanly, keeps nothing, and says so.
+TEST_F(RecordingDialog, CancelAtOnceKeepsNothingAndSaysSo) {
+  RecordedMessageBoxes.clear();
+  Dialog->StartButton->click();
+  Dialog->CancelButton->click();
+  ASSERT_TRUE(WaitUntilDone());
+  EXPECT_TRUE(RecordedMessageBoxes.empty()) << RecordedMessageBoxes[0].first;
+  EXPECT_TRUE(Dialog->Status->text().startsWith("Cancelled")) << Dialog->Status->text().toStdString();
+  EXPECT_FALSE(Dialog->FolderButton->isVisible());
+  std::vector<std::string> Files;
+  for (const auto& Entry : std::filesystem::directory_iterator(Folder.Path()))
+    Files.push_back(Entry.path().filename().string());
+  EXPECT_EQ(Files, std::vector<std::string>{"tour.txt"}) << "no video, partial or temporary";
+}
+
+// A program that cannot be run (its file gone): the user is told, and the dialog can start again.
+TEST_F(RecordingDialog, AChildThatCannotStartIsReportedAndStartWorksAgain) {
+  RecordingProgramForTests = QString::fromStdString(Folder.File("removed-program"));
+  RecordedMessageBoxes.clear();
+  Dialog->StartButton->click();
+  ASSERT_TRUE(WaitUntilDone());
+  ASSERT_EQ(RecordedMessageBoxes.size(), 1u);
+  EXPECT_NE(RecordedMessageBoxes[0].first.find("could not be started"), std::string::npos)
+      << RecordedMessageBoxes[0].first;
+  EXPECT_EQ(Dialog->Status->text(), "Not recorded.");
+  EXPECT_TRUE(Dialog->FileEdit->isEnabled());
+  RecordingProgramForTests = VIRELUNE_PROGRAM;
+  ASSERT_TRUE(StartAFlightThatNeverEnds());
+  Dialog->CancelButton->click();
+  ASSERT_TRUE(WaitUntilDone());
+  EXPECT_TRUE(std::filesystem::exists(Folder.File("clip-partial.mp4")));
+}
+
+// Each time the dialog opens it offers the window's size then, and a name no video has yet.
+TEST_F(RecordingDialog, EachOpeningOffersTheWindowsSizeNowAndAFreeName) {
+  Dialog->hide();
+  const QString First = Dialog->FileEdit->text();
+  std::ofstream(First.toStdString()) << "a video recorded before";
+  Form->resize(901, 701);
+  QTest::qWait(50);
+  QTest::keyClick(Form.get(), Qt::Key_R, Qt::ControlModifier);
+  ASSERT_EQ(Form->RecordingDialog, Dialog) << "the same dialog";
+  EXPECT_EQ(Dialog->SizeBox->itemData(0).toSize(), QSize(900, 700));
+  EXPECT_NE(Dialog->FileEdit->text(), First);
+  EXPECT_FALSE(QFileInfo::exists(Dialog->FileEdit->text())) << Dialog->FileEdit->text().toStdString();
+}
+
+TEST(RecordingDialogNames, TheDefaultNameIsFreeWhateverTheClockSays) {
+  TemporaryFolder Folder;
+  const QDateTime When(QDate(2026, 5, 4), QTime(3, 2, 1));
+  const std::string Taken = Folder.File("Virelune flight 2026-05-04 03.02.01.mp4");
+  EXPECT_EQ(TRecordingDialog::FreeFileName(QString::fromStdString(Folder.Path()), When).toStdString(), Taken);
+  std::ofstream(Taken) << "x";
+  const std::string Second = Folder.File("Virelune flight 2026-05-04 03.02.01-2.mp4");
+  EXPECT_EQ(TRecordingDialog::FreeFileName(QString::fromStdString(Folder.Path()), When).toStdString(),
+            Second);
+  std::ofstream(Second) << "x";
+  EXPECT_EQ(TRecordingDialog::FreeFileName(QString::fromStdString(Folder.Path()), When).toStdString(),
+            Folder.File("Virelune flight 2026-05-04 03.02.01-3.mp4"));
+}
+
+TEST(RecordingDialogNames, TheWindowsSizeAsAVideoHasEvenSidesAndFitsTheLargest) {
+  const struct {
+    QSize Window, Video;
+  } kSizes[] = {{{801, 601}, {800, 600}},     {{3840, 2160}, {3840, 2160}}, {{5120, 2880}, {3840, 2160}},
+                {{7680, 2160}, {3840, 1080}}, {{4000, 3000}, {2880, 2160}}, {{3841, 2161}, {3838, 2160}},
+                {{2160, 3840}, {1214, 2160}}};
+  for (const auto& Size : kSizes)
+    EXPECT_EQ(TRecordingDialog::VideoSizeOf(Size.Window), Size.Video)
+        << Size.Window.width() << "x" << Size.Window.height();
 }
 
 TEST_F(RecordingDialog, TheChildsFailureShowsItsMessage) {
@@ -163,6 +268,105 @@ TEST_F(RecordingDialog, ClosingTheWindowWhileRecordingAsksFirst) {
     EXPECT_EQ(Dialog->Recording(), Answer == QMessageBox::No);
   }
   EXPECT_TRUE(std::filesystem::exists(Folder.File("clip-partial.mp4")));
+}
+
+// xdotool's first line of output, empty when it fails or finds nothing.
+std::string XdoTool(const QStringList& Arguments) {
+  QProcess Tool;
+  Tool.start("xdotool", Arguments);
+  if (!Tool.waitForFinished(20000) || Tool.exitCode() != 0) return {};
+  return QString::fromUtf8(Tool.readAllStandardOutput()).section('\n', 0, 0).trimmed().toStdString();
+}
+
+// The window of Pid whose title holds Name, waited for.
+std::string FindWindow(qint64 Pid, const char* Name) {
+  std::string Window;
+  const auto Found = [&] {
+    Window = XdoTool({"search", "--all", "--onlyvisible", "--pid", QString::number(Pid), "--name", Name});
+    return !Window.empty();
+  };
+  return QTest::qWaitFor(Found, 30000) ? Window : std::string();
+}
+
+// A process that still runs: it exists and is not a zombie waiting for its parent to read its end.
+bool Running(const std::string& Pid) {
+  std::ifstream Stat("/proc/" + Pid + "/stat");
+  std::string Line;
+  if (!std::getline(Stat, Line)) return false;
+  const size_t Close = Line.rfind(')');
+  return Close != std::string::npos && Close + 2 < Line.size() && Line[Close + 2] != 'Z';
+}
+
+// The real program, its file removed once it runs (as a package upgrade does), records from its dialog
+// until a signal ends it, or the program dies under it (SIGKILL). Whichever: the child keeps the partial
+// video, leaves no temporary file and does not outlive the program; the end signal and a hang-up end the
+// program without asking.
+TEST(RecordingDialogProgram, EndingTheProgramWhileRecordingKeepsThePartialVideo) {
+  for (const int Signal : {SIGTERM, SIGHUP, SIGKILL}) {
+    SCOPED_TRACE(::strsignal(Signal));
+    TemporaryFolder Root;
+    const std::string Program = Root.File("virelune"), Videos = Root.File("home/Videos");
+    std::filesystem::copy_file(VIRELUNE_PROGRAM, Program);
+    // The route file in the program's folder, whose last checkpoint is never reached.
+    std::ofstream(Root.File("Route.txt"), std::ios::binary)
+        << "1;0.0;-1700.0;500.0;0.0;-1400.0;480.0;0.0;-3.0\n"
+           "2;1e9;-1500.0;420.0;300.0;-1200.0;400.0;20.0;-3.0\n";
+    std::filesystem::create_directories(Root.File("home/.config"));
+    QProcess Window;
+    QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
+    Environment.insert("HOME", QString::fromStdString(Root.File("home")));
+    Environment.insert("XDG_CONFIG_HOME", QString::fromStdString(Root.File("home/.config")));
+    // As for the dialog's child: Mesa unloads its driver before the exit, and what it keeps would be
+    // reported from an unknown module.
+    if (Environment.contains("ASAN_OPTIONS"))
+      Environment.insert("ASAN_OPTIONS", Environment.value("ASAN_OPTIONS") + ":detect_leaks=0");
+    Window.setProcessEnvironment(Environment);
+    Window.setProcessChannelMode(QProcess::ForwardedChannels);
+    Window.start(QString::fromStdString(Program), {});
+    ASSERT_TRUE(Window.waitForStarted());
+    std::filesystem::remove(Program);
+
+    const std::string Main = FindWindow(Window.processId(), "Virelune");
+    ASSERT_FALSE(Main.empty());
+    XdoTool({"windowfocus", "--sync", QString::fromStdString(Main)});
+    XdoTool({"key", "ctrl+r"});
+    const std::string Dialog = FindWindow(Window.processId(), "Record flight to video");
+    ASSERT_FALSE(Dialog.empty());
+    XdoTool({"windowfocus", "--sync", QString::fromStdString(Dialog)});
+    XdoTool({"key", "Return"});
+
+    // Frames recorded: the child's temporary file in the videos folder, named with the child's number,
+    // has grown past its header.
+    std::string Child;
+    const auto Recording = [&] {
+      std::error_code Missing;
+      for (const auto& Entry : std::filesystem::directory_iterator(Videos, Missing))
+        if (const std::string Name = Entry.path().filename().string();
+            Name.find(".tmp-") != std::string::npos) {
+          const size_t Number = Name.find(".tmp-") + 5;
+          Child = Name.substr(Number, Name.find('-', Number) - Number);
+          return std::filesystem::file_size(Entry.path(), Missing) > 1000;
+        }
+      return false;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(Recording, 60000));
+    ASSERT_EQ(::kill(pid_t(Window.processId()), Signal), 0);
+    ASSERT_TRUE(Window.waitForFinished(30000)) << "the program asked instead of ending";
+    if (Signal == SIGKILL)
+      EXPECT_EQ(Window.exitStatus(), QProcess::CrashExit);
+    else
+      EXPECT_TRUE(Window.exitStatus() == QProcess::NormalExit && Window.exitCode() == 0) << Window.exitCode();
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !Running(Child); }, 60000)) << "the child outlives the program";
+    if (Running(Child)) ::kill(pid_t(std::stoi(Child)), SIGKILL);
+    std::vector<std::string> Files;
+    for (const auto& Entry : std::filesystem::directory_iterator(Videos))
+      Files.push_back(Entry.path().filename().string());
+    ASSERT_EQ(Files.size(), 1u) << "one partial video, no temporary file: "
+                                << (Files.empty() ? "" : Files[0]);
+    EXPECT_TRUE(Files[0].ends_with("-partial.mp4")) << Files[0];
+    EXPECT_GT(std::filesystem::file_size(Videos + "/" + Files[0]), 1000u);
+  }
 }
 
 }  // namespace

@@ -82,6 +82,27 @@ TEST_F(SearchPath, ExecLinesGiveTheProgramAndTheAddressAsOneArgument) {
   }
 }
 
+// A local file: handlers that ask for a file (%f, %F) get its path, the rest its address.
+TEST(DesktopEntry, ALocalFileIsAPathForTheFileCodesAndAnAddressOtherwise) {
+  const std::string Path = "/home/u/Videos 100%", Url = "file:///home/u/Videos%20100%25";
+  const struct {
+    const char* Exec;
+    std::vector<std::string> Params;
+  } kCases[] = {{"/b %f", {Path}},
+                {"/b %F", {Path}},
+                {"/b %u", {Url}},
+                {"/b %U", {Url}},
+                {"/b --in=%f %u", {"--in=" + Path}},
+                {"/b", {Url}}};
+  for (const auto& Case : kCases) {
+    TMimeHandler Handler;
+    Handler.Entry.Exec = Case.Exec;
+    const auto Start = BuildCommandLine(Handler, Url, Path);
+    ASSERT_TRUE(Start) << Case.Exec;
+    EXPECT_EQ(Start->Arguments, Case.Params) << Case.Exec;
+  }
+}
+
 TEST(DesktopEntry, ReadsTheMainGroupWithItsEscapes) {
   const TDesktopEntry Entry = ParseDesktopEntry(
       "# comment\n[Desktop Action new]\nExec=other\n[Desktop Entry]\r\nType = "

@@ -9,6 +9,7 @@
 
 namespace {
 int SignalSocket[2] = {-1, -1};
+bool Requested = false;  // window thread
 
 // Only async-signal-safe work here: the window thread reads the byte and does the rest.
 void OnSignal(int) {
@@ -24,6 +25,7 @@ void CloseWindowsOnTerminationSignals() {
     char Byte;
     while (::read(SignalSocket[1], &Byte, 1) > 0) {
     }
+    Requested = true;
     QApplication::closeAllWindows();
   });
   struct sigaction Action {};
@@ -31,4 +33,8 @@ void CloseWindowsOnTerminationSignals() {
   sigemptyset(&Action.sa_mask);
   Action.sa_flags = SA_RESTART;
   for (int Signal : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(Signal, &Action, nullptr);
+}
+
+bool TerminationRequested() {
+  return Requested;
 }

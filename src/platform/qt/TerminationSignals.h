@@ -3,3 +3,7 @@
 #pragma once
 
 void CloseWindowsOnTerminationSignals();
+
+// True once one of those signals has come: the program is ending on the session's word, and nothing may
+// wait for an answer from the user any more. Window thread.
+bool TerminationRequested();

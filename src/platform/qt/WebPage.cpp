@@ -21,9 +21,10 @@ std::optional<TMimeHandler> ExtensionHandler(const std::string& Ext) {
   return HandlerOf(Type.name().toStdString());
 }
 
-// How Handler would open Url, if it can: its program is there.
-std::optional<TProgramStart> StartOf(const std::optional<TMimeHandler>& Handler, const std::string& Url) {
-  return Handler ? BuildCommandLine(*Handler, Url) : std::nullopt;
+// How Handler would open Url (Path too, for a local file), if it can: its program is there.
+std::optional<TProgramStart> StartOf(const std::optional<TMimeHandler>& Handler, const std::string& Url,
+                                     const std::string& Path = {}) {
+  return Handler ? BuildCommandLine(*Handler, Url, Path) : std::nullopt;
 }
 
 bool Run(const std::optional<TProgramStart>& Start) {
@@ -55,6 +56,8 @@ bool OpenWebPage(const std::string& Url) {
 }
 
 bool OpenFolder(const std::string& Path) {
+  // The address percent-encoded, as handlers that take one expect; the path as it is for those that
+  // want a path.
   return Run(StartOf(HandlerOf("inode/directory"),
-                     QUrl::fromLocalFile(QString::fromStdString(Path)).toString().toStdString()));
+                     QUrl::fromLocalFile(QString::fromStdString(Path)).toEncoded().toStdString(), Path));
 }

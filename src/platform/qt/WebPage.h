@@ -21,5 +21,6 @@ TExtensionInfo GetExtensionInfo(const std::string& Ext);
 bool OpenWebPage(const std::string& Url);
 
 // True when the program the desktop associates with folders (inode/directory) was started on Path, as
-// a web page's browser is.
+// a web page's browser is: given the path itself where its command asks for a file (%f, %F), its
+// file:// address otherwise.
 bool OpenFolder(const std::string& Path);
