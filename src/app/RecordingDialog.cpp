@@ -29,6 +29,7 @@
 #include "platform/FileNames.h"
 #include "platform/MessageBox.h"
 #include "platform/qt/TerminationSignals.h"
+#include "platform/qt/ToolkitNames.h"
 #include "platform/qt/WebPage.h"
 
 namespace {
@@ -104,7 +105,7 @@ TRecordingDialog::TRecordingDialog(QWidget* Parent) : QDialog(Parent) {
   connect(CancelButton, &QPushButton::clicked, this, &TRecordingDialog::reject);
   connect(FolderButton, &QPushButton::clicked, this, [this] {
     const QString Folder = QFileInfo(FSavedAs).absolutePath();
-    if (!OpenFolder(Folder.toStdString()))
+    if (!OpenFolder(SystemFileName(Folder)))
       ShowErrorBox(
           QString("No program could be started to open the folder \"%1\".").arg(Folder).toStdString(),
           windowTitle().toStdString());
@@ -140,7 +141,7 @@ void TRecordingDialog::Offer(QSize WindowSize, const std::string& RouteFile) {
     FOfferedFile = DefaultFileName();
     FileEdit->setText(FOfferedFile);
   }
-  const QString Route = QString::fromStdString(RouteFile);
+  const QString Route = ToolkitFileName(RouteFile);
   if (Route == FOfferedRoute) return;
   FOfferedRoute = Route;
   RouteEdit->setText(Route);
@@ -179,7 +180,7 @@ QString TRecordingDialog::FreeFileName(const QString& Folder, const QDateTime& W
   const QString Name = QDir(Folder).filePath(When.toString("'Virelune flight' yyyy-MM-dd HH.mm.ss'.mp4'"));
   QString Free = Name;
   for (int Number = 2; QFileInfo::exists(Free); ++Number)
-    Free = QString::fromStdString(WithSuffix(Name.toStdString(), "-" + std::to_string(Number)));
+    Free = ToolkitFileName(WithSuffix(SystemFileName(Name), "-" + std::to_string(Number)));
   return Free;
 }
 
@@ -195,7 +196,7 @@ void TRecordingDialog::Start() {
   // The child finds the default route file as F4 does, built-in when missing; any other is named, and so
   // is the default one when it exists (the child's own folder may read otherwise after an upgrade).
   const QString Route = RouteEdit->text();
-  if (!Route.isEmpty() && (Route.toStdString() != DefaultRouteFileName() || QFileInfo::exists(Route)))
+  if (!Route.isEmpty() && (SystemFileName(Route) != DefaultRouteFileName() || QFileInfo::exists(Route)))
     Arguments << "--route" << QFileInfo(Route).absoluteFilePath();
   const QSize Size = SizeBox->currentData().toSize();
   Arguments << "--size" << QString("%1x%2").arg(Size.width()).arg(Size.height());
@@ -294,8 +295,8 @@ void TRecordingDialog::StopRecording() {
   FChild.kill();
   FChild.waitForFinished(5000);
   const QFileInfo Asked(FAsked);
-  const QString Leftover = QString::fromStdString(TemporaryNamePrefix(
-      Asked.absolutePath().toStdString(), Asked.absoluteFilePath().toStdString(), long(Child)));
+  const QString Leftover = ToolkitFileName(TemporaryNamePrefix(
+      SystemFileName(Asked.absolutePath()), SystemFileName(Asked.absoluteFilePath()), long(Child)));
   for (const QFileInfo& File : QDir(Asked.absolutePath()).entryInfoList(QDir::Files | QDir::Hidden))
     if (File.absoluteFilePath().startsWith(Leftover)) QFile::remove(File.absoluteFilePath());
 }
