@@ -53,12 +53,13 @@ QLineEdit* FileRow(QWidget* Parent, QFormLayout* Form, const QString& Label, con
 const QSize OfferedSizes[] = {QSize(1280, 720), QSize(1920, 1080), QSize(3840, 2160)};
 const QSize LargestSize = OfferedSizes[std::size(OfferedSizes) - 1];
 
+// The child's outcome: the file it wrote, or the partial video it kept when stopped.
+const QRegularExpression RecordedLine(R"(^Recorded (.+): \S+ of video$)");
+const QRegularExpression KeptAsLine(R"(^Stopped.* of video kept as (.+)$)");
+
 // The program as it runs now, not whatever file holds its name: an upgrade may have replaced or removed
 // that file, but the system keeps the running image, reachable through the process's own link while the
 // process lives (and the child is started by it). Outside Linux's /proc, the file.
-// The child's outcome: the file it wrote, or the partial video it kept when stopped.
-const QRegularExpression RecordedLine(R"(^Recorded (.+): \S+ of video$)");
-const QRegularExpression KeptAsLine(R"(kept as (.+)$)");
 
 QString OwnProgram() {
   const QString Link = QString("/proc/%1/exe").arg(::getpid());
@@ -110,8 +111,9 @@ TRecordingDialog::TRecordingDialog(QWidget* Parent) : QDialog(Parent) {
           QString("No program could be started to open the folder \"%1\".").arg(Folder).toStdString(),
           windowTitle().toStdString());
   });
-  // The desktop's session ends: what was recorded is kept before the program is asked to go.
-  connect(qApp, &QGuiApplication::commitDataRequest, this, &TRecordingDialog::StopRecording);
+  // The desktop asks to save the session, which it may be ending: closing then stops the recording
+  // without asking. A save alone (a checkpoint, a logout cancelled) leaves the recording running.
+  connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { FSessionEnding = true; });
 
   FChild.setProcessChannelMode(QProcess::MergedChannels);
   const pid_t Window = ::getpid();
@@ -119,12 +121,8 @@ TRecordingDialog::TRecordingDialog(QWidget* Parent) : QDialog(Parent) {
     // Between fork and exec: only calls that are safe there. The recording stops, keeping its video, when
     // the window's process ends however it ends.
     ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-    // The stop signals wait, pending across exec, until the recorder has its handlers: a Cancel at once
-    // then stops it cleanly instead of killing it.
-    sigset_t Stops;
-    sigemptyset(&Stops);
-    for (const int Signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&Stops, Signal);
-    ::sigprocmask(SIG_BLOCK, &Stops, nullptr);
+    // The stop signals are held here (Start holds them around the fork): they wait, pending across exec,
+    // until the recorder has its handlers.
     if (::getppid() != Window) ::raise(SIGTERM);  // gone before the line above: the signal waits too
   });
   connect(&FChild, &QProcess::readyRead, this, &TRecordingDialog::ReadProgress);
@@ -220,7 +218,15 @@ void TRecordingDialog::Start() {
   Status->setText("Starting...");
   SetRecording(true);
   FClock.start();
+  FStartFailed = false;
+  // The stop signals are held from the fork on: a Cancel at once then waits, pending across the exec,
+  // for the recorder's handlers, instead of reaching the window's own handlers in the forked child.
+  sigset_t Stops, Before;
+  sigemptyset(&Stops);
+  for (const int Signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&Stops, Signal);
+  ::pthread_sigmask(SIG_BLOCK, &Stops, &Before);
   FChild.start(RecordingProgramForTests.isEmpty() ? OwnProgram() : RecordingProgramForTests, Arguments);
+  ::pthread_sigmask(SIG_SETMASK, &Before, nullptr);
 }
 
 void TRecordingDialog::ReadProgress() {
@@ -245,12 +251,13 @@ void TRecordingDialog::ReadProgress() {
 }
 
 void TRecordingDialog::Finished(int ExitCode, QProcess::ExitStatus ExitStatus) {
+  if (FStartFailed) return;  // said already
   ReadProgress();
   if (!FChild.atEnd()) FLastLine = QString::fromUtf8(FChild.readAll()).trimmed().section('\n', -1);
   SetRecording(false);
-  // The child names the file it wrote.
-  if (const auto Recorded = RecordedLine.match(FOutcome);
-      ExitStatus == QProcess::NormalExit && ExitCode == 0 && Recorded.hasMatch()) {
+  // The child names the file it wrote once the file is complete, named and on the disk: whatever ends the
+  // child after that line, the video is there.
+  if (const auto Recorded = RecordedLine.match(FOutcome); Recorded.hasMatch()) {
     FSavedAs = Recorded.captured(1);
     Status->setText("Recorded " + FSavedAs);
   } else if (const auto Kept = KeptAsLine.match(FOutcome); Kept.hasMatch()) {
@@ -272,6 +279,7 @@ void TRecordingDialog::Finished(int ExitCode, QProcess::ExitStatus ExitStatus) {
 // A child that never ran sends no "finished": the dialog is made ready for another Start here.
 void TRecordingDialog::FailedToStart(QProcess::ProcessError Error) {
   if (Error != QProcess::FailedToStart) return;
+  FStartFailed = true;
   SetRecording(false);
   Progress->hide();
   Status->setText("Not recorded.");

@@ -32,6 +32,8 @@ class TRecordingDialog : public QDialog {
   static QSize VideoSizeOf(QSize WindowSize);
 
   bool Recording() const { return FChild.state() != QProcess::NotRunning; }
+  // The desktop asked to save the session since the program started: closing may be its end.
+  bool SessionEnding() const { return FSessionEnding; }
   // What the dialog offers each time it opens, while nothing records: the window's size now, a free file
   // name (unless one of the user's own is still free), and the route F4 loads when it is not the one
   // offered last (another chosen here stays until the route file changes).
@@ -68,8 +70,10 @@ class TRecordingDialog : public QDialog {
   QString FLastLine;  // the child's last line: its error when it fails
   QString FOutcome;   // the child's line naming the file it wrote or kept
   QString FSavedAs;
-  bool FCancelled = false;  // Cancel was pressed while recording
-  bool FQuiet = false;      // no box: the program or the dialog is ending
+  bool FCancelled = false;      // Cancel was pressed while recording
+  bool FQuiet = false;          // no box: the program or the dialog is ending
+  bool FStartFailed = false;    // the child never ran: its "finished" says nothing new
+  bool FSessionEnding = false;  // the desktop asked to save the session
   // Last, so that it goes first: a child it still waits for then finds the rest of the dialog whole.
   QProcess FChild;
 };

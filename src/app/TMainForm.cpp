@@ -347,10 +347,13 @@ void TMainForm::OpenGLPanelResize(int Width, int Height) {
 void TMainForm::closeEvent(QCloseEvent* Event) {
   if (RecordingDialog && RecordingDialog->Recording()) {
     // The user is asked; the session ending is not: the recording stops and keeps what it has.
-    if (!TerminationRequested() &&
+    // An end signal that comes while the question is open answers it too.
+    const auto Ending = [this] { return TerminationRequested() || RecordingDialog->SessionEnding(); };
+    if (!Ending() &&
         QMessageBox::question(this, "Record flight to video",
                               "A flight is being recorded. Stop the recording and keep what it has "
-                              "recorded?") != QMessageBox::Yes) {
+                              "recorded?") != QMessageBox::Yes &&
+        !Ending()) {
       Event->ignore();
       return;
     }

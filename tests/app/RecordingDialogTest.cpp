@@ -98,7 +98,7 @@ TEST_F(RecordingDialog, OffersTheWindowsSizeTheRouteFileAndAFreeNameInTheVideosF
   EXPECT_FALSE(File.exists());
   EXPECT_TRUE(File.dir().exists()) << "the videos folder is made";
   delete Fresh;
-  Dialog = nullptr;
+  Form->RecordingDialog = Dialog = nullptr;  // the form makes another one when asked
 }
 
 // The folder's name has what an address must encode: a blank, a "%", a "#" and a letter beyond ASCII.
