@@ -552,7 +552,8 @@ TEST_F(RouteDrops, ARouteFileIsOpenedAndLoadedAndAnythingElseRefused) {
   const std::string Old = Other.File("caf\xE9.txt");
   WriteBytes(Old, "1;0;-1500;300;0;-1200;300;0;0\r\n2;0;0;300;0;300;300;0;0\r\n3;0;0;300;0;300;300;0;0\r\n");
   auto* Data = new QMimeData;
-  Data->setData("text/uri-list", "file://" + QByteArray::fromStdString(Other.Path()) + "caf%E9.txt\r\n");
+  Data->setData("text/uri-list", "# a comment\r\nFILE://localhost" + QByteArray::fromStdString(Other.Path()) +
+                                     "caf%E9.txt\r\n");
   ASSERT_TRUE(Drop(Data));
   EXPECT_EQ(Form->Routes.FileName(), Old);
   EXPECT_EQ(Camera->Route.size(), 3u);

@@ -18,14 +18,13 @@ std::optional<std::string> LocalFileOfUriList(const QByteArray& UriList) {
     if (!Address.isEmpty() && !Address.startsWith('#')) Addresses.append(Address);
   }
   if (Addresses.size() != 1) return std::nullopt;
-  // file:///path or file://localhost/path; another host's file is not this machine's.
-  QByteArray Path = Addresses.front();
-  for (const QByteArray Prefix : {QByteArray("file://localhost/"), QByteArray("file:///")}) {
-    if (Path.startsWith(Prefix)) {
-      Path = QByteArray::fromPercentEncoding(Path.mid(Prefix.size() - 1));
-      if (Path.contains('\0')) return std::nullopt;
-      return Path.toStdString();
-    }
-  }
-  return std::nullopt;
+  // file:///path or file://localhost/path, in any case; another host's file is not this machine's.
+  const QByteArray Address = Addresses.front();
+  if (!Address.toLower().startsWith("file://")) return std::nullopt;
+  const qsizetype Slash = Address.indexOf('/', 7);
+  const QByteArray Host = Address.mid(7, Slash - 7).toLower();
+  if (Slash < 0 || (!Host.isEmpty() && Host != "localhost")) return std::nullopt;
+  const QByteArray Path = QByteArray::fromPercentEncoding(Address.mid(Slash));
+  if (Path.contains('\0')) return std::nullopt;
+  return Path.toStdString();
 }
