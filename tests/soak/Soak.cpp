@@ -68,13 +68,16 @@ class TRestlessUser {
   bool AnswerBox() {
     QWidget* Modal = QApplication::activeModalWidget();
     if (!Modal) return false;
-    if (Chance(10)) {
+    if (FClosing || Chance(10)) {
       // Escape closes the about box and the error box alike.
       QTest::keyClick(Modal, Qt::Key_Escape);
       ++FBoxes;
     }
     return true;
   }
+
+  // From now on every box is closed as it opens: a recording can still end with one after the last step.
+  void CloseBoxesFromNowOn() { FClosing = true; }
 
   // Lets go of every key and button still held.
   void LetGo() {
@@ -278,6 +281,7 @@ class TRestlessUser {
   Qt::MouseButton FDragButton = Qt::NoButton;
   QPoint FDragAt;
   int FDragMoves = 0;
+  bool FClosing = false;
 };
 
 void RunEventsFor(int Ms) {
@@ -317,6 +321,8 @@ int main(int argc, char** argv) {
   for (const char* Name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CONFIG_DIRS", "XDG_DATA_DIRS"})
     setenv(Name, Desktop.Path().c_str(), 1);
 
+  // A recording started from the dialog runs the program, not this soak.
+  RecordingProgramForTests = VIRELUNE_PROGRAM;
   QSurfaceFormat::setDefaultFormat(TOpenGLPanel::PixelFormat());
   QApplication Application(argc, argv);
   QApplication::setApplicationName("Virelune");
@@ -341,7 +347,7 @@ int main(int argc, char** argv) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     User.Step();
   }
-  NestedSteps.stop();
+  User.CloseBoxesFromNowOn();
   // Whatever is still open is closed, as the last steps would have.
   for (int i = 0; i < 20 && (QApplication::activePopupWidget() || QApplication::activeModalWidget()); ++i) {
     if (QWidget* Open = QApplication::activePopupWidget() ? QApplication::activePopupWidget()
