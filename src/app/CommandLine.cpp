@@ -51,8 +51,13 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& Arguments) {
         Line.Record.Overlay = false;
       continue;
     }
+    // One file that is no option: a demo to play in the window (a file manager opening it).
+    if (!Option.empty() && Option[0] != '-' && Arguments.size() == 1) {
+      Line.PlayDemo = Option;
+      return Line;
+    }
     const bool TakesValue = Option == "--record" || Option == "--size" || Option == "--route" ||
-                            Option == "--seed" || Option == "--max-length";
+                            Option == "--seed" || Option == "--max-length" || Option == "--demo";
     if (!TakesValue) return Refuse("Unknown option \"" + Option + "\" (see --help)");
     if (I + 1 >= Arguments.size()) return Refuse("The option " + Option + " needs a value (see --help)");
     const std::string& Value = Arguments[++I];
@@ -63,6 +68,8 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& Arguments) {
       if (std::string Error = ReadSize(Value, Line.Record); !Error.empty()) return Refuse(Error);
     } else if (Option == "--route") {
       Line.Record.RouteFile = Value;
+    } else if (Option == "--demo") {
+      Line.Record.DemoFile = Value;
     } else if (Option == "--max-length") {
       int Minutes = 0;
       if (!ReadNumber(std::string_view(Value), Minutes) || Minutes < 1 || Minutes > MaxMinutes)
@@ -77,8 +84,10 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& Arguments) {
   }
   if (Line.Action != TCommandLine::EAction::Record && Arguments.size() > 0)
     return Refuse(
-        "--size, --route, --seed, --max-length, --overwrite and --no-overlay go with --record FILE "
+        "--size, --route, --seed, --demo, --max-length, --overwrite and --no-overlay go with --record FILE "
         "(see --help)");
+  if (!Line.Record.DemoFile.empty() && (Line.Record.Seed || !Line.Record.RouteFile.empty()))
+    return Refuse("--seed and --route do not go with --demo: the demo holds its seed and its route");
   if (Line.Action == TCommandLine::EAction::Record && !VideoContainerFor(Line.Record.FileName))
     return Refuse("Cannot record \"" + Line.Record.FileName +
                   "\": the file name must end in .mp4, .mkv or .webm");
@@ -88,8 +97,11 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& Arguments) {
 std::string CommandLineHelp() {
   return "Usage: virelune [--record FILE [--size WxH] [--route PATH] [--seed N] [--max-length MINUTES]\n"
          "                 [--overwrite] [--no-overlay]]\n"
+         "       virelune --record FILE --demo DEMO [--size WxH] [--max-length MINUTES] [--overwrite]\n"
+         "                 [--no-overlay]\n"
+         "       virelune DEMO\n"
          "\n"
-         "Without options, opens the window.\n"
+         "Without options, opens the window; with a demo file, opens the window and plays the demo.\n"
          "\n"
          "  --record FILE  flies the route from its first checkpoint and records the flight to FILE, "
          "offscreen,\n"
@@ -101,6 +113,8 @@ std::string CommandLineHelp() {
          "  --route PATH   the route file to fly (default: the route file F4 loads)\n"
          "  --seed N       the seed of the random numbers (targets, effects): the same route, seed and size\n"
          "                 make the same video (default: from the clock)\n"
+         "  --demo DEMO    renders the demo (a .vdemo file that F9 recorded) instead of a route's flight,\n"
+         "                 on the demo's own order of ticks and frames, until its end\n"
          "  --max-length MINUTES  the longest video, from 1 to 1440 minutes (default 60): past it the\n"
          "                 recording ends and is kept as a partial one\n"
          "  --overwrite    replaces an existing FILE\n"

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <csignal>
 #include <iterator>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "app/TMainForm.h"
 #include "app/TOpenGLPanel.h"
 #include "camera/cCamera.h"
+#include "demo/DemoFile.h"
 #include "platform/FileNames.h"
 #include "platform/TextLinesFile.h"
 #include "platform/VideoEncoder.h"
@@ -118,6 +120,17 @@ TRecordResult RecordFlight(const TRecordOptions& Options, std::FILE* Report) {
     Result.Status = 1;
     return Result;
   }
+  // A demo that cannot be read changes nothing.
+  std::optional<TDemo> Demo;
+  if (!Options.DemoFile.empty()) {
+    try {
+      Demo = ReadDemoFile(Options.DemoFile);
+    } catch (const std::exception& Error) {
+      std::fprintf(Report, "%s\n", Error.what());
+      Result.Status = 1;
+      return Result;
+    }
+  }
   TStopSignals Signals;
   // In a video every frame lasts the same; the overlay shows that instead of the time drawing took.
   TMainForm Form(TFormOptions{.StartFrameTimer = false,
@@ -129,20 +142,36 @@ TRecordResult RecordFlight(const TRecordOptions& Options, std::FILE* Report) {
   Form.show();
   try {
     if (!Camera) throw std::runtime_error("Unable to create an OpenGL rendering context.");
-    LoadFlight(Options);
+    if (Demo) {
+      Form.PlayDemo(std::move(*Demo), Options.DemoFile);
+    } else {
+      LoadFlight(Options);
+      Camera->PlayRoute();
+    }
     TVideoEncoder Video(Options.FileName, Options.Width, Options.Height, VideoFramesPerSecond);
-    Camera->PlayRoute();
 
     const int Checkpoints = int(Camera->Route.size());
+    std::string WentItsOwnWay;
     const int64_t MaxFrames = int64_t(Options.MaxMinutes) * 60 * VideoFramesPerSecond;
     int Passed = 0;
     TProgress Progress(Report);
     std::vector<uint8_t> Pixels(size_t(Options.Width) * size_t(Options.Height) * 4);
     while (StopSignal == 0 && Result.FramesWritten < MaxFrames) {
-      Form.StepFrame();
+      // A demo's video frame is the frame it last drew after a frame's time of play: where the demo
+      // skipped frames, the one before is shown again.
+      if (Options.DemoFile.empty())
+        Form.StepFrame();
+      else if (WentItsOwnWay = Form.StepDemo(1000.0 / VideoFramesPerSecond); !WentItsOwnWay.empty())
+        break;
       Form.OpenGLPanel->ReadFrame(Options.Width, Options.Height, Pixels.data());
       Video.AddFrame(Pixels.data());
       const int64_t Frames = ++Result.FramesWritten;
+      if (!Options.DemoFile.empty()) {
+        if (!Form.DemoPlaying()) Result.FlightFrames = Frames;  // its end
+        Progress.Show(Frames, 0, 0);
+        if (Result.FlightFrames > 0) break;
+        continue;
+      }
       // Past the last checkpoint, the next step starts the route over.
       Passed = std::max(Passed, Camera->RouteProgress());
       if (Result.FlightFrames == 0 && Passed == Checkpoints) Result.FlightFrames = Frames;
@@ -150,12 +179,19 @@ TRecordResult RecordFlight(const TRecordOptions& Options, std::FILE* Report) {
       if (Result.FlightFrames > 0 && Frames >= Result.FlightFrames + VideoFramesPerSecond) break;
     }
     Progress.Show(Result.FramesWritten, Passed, Checkpoints, true);
-    const bool TooLong = StopSignal == 0 && Result.FlightFrames == 0;
+    const bool TooLong = StopSignal == 0 && Result.FlightFrames == 0 && WentItsOwnWay.empty();
     if (StopSignal != 0 && Result.FramesWritten == 0) {
       // Stopped before the first frame: an empty video is no use to anyone, and the encoder removes its
       // temporary file.
       Result.Status = 128 + StopSignal;
       std::fprintf(Report, "Stopped before the first frame: nothing was recorded\n");
+    } else if (!WentItsOwnWay.empty()) {
+      // The frames so far are kept, as for a stop.
+      Result.SavedAs = Result.FramesWritten == 0 ? std::string()
+                                                 : Video.Finish(WithSuffix(Options.FileName, "-partial"),
+                                                                TVideoEncoder::EFinalName::FirstFree);
+      Result.Status = 1;
+      std::fprintf(Report, "%s\n", WentItsOwnWay.c_str());
     } else if (StopSignal != 0 || TooLong) {
       // What was recorded is kept, under a name of its own that replaces nothing.
       Result.SavedAs =

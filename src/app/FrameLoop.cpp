@@ -9,8 +9,11 @@
 #include "app/TOpenGLPanel.h"
 #include "app/uHrpc.h"
 #include "camera/cCamera.h"
+#include "demo/DemoRecorder.h"
+#include "demo/SceneSnapshot.h"
 #include "render/DrawnSolids.h"
 #include "render/OpenGL.h"
+#include "render/SceneLock.h"
 #include "render/uLight.h"
 #include "scene/cEffect.h"
 #include "scene/cLand.h"
@@ -21,7 +24,7 @@ uint32_t TMainForm::TimerMinPeriod() {
 }
 
 void TMainForm::TimerCallback() {
-  if (!HRTimer.Started) return;
+  if (!HRTimer.Started || !FTicksFromTimer) return;
   --FCnt;
   if (FCnt <= 0) {
     // A frame is due. Frames are never merged, but only a few may be owed: were drawing slower than the
@@ -36,8 +39,16 @@ void TMainForm::TimerCallback() {
     }
     FCnt = FDiv;
   }
+  SceneTick();
+}
+
+void TMainForm::SceneTick() {
+  // One tick is one step of the scene: no input comes between the targets' update and the particles'.
+  SceneGuard Lock(SceneMutex());
+  if (FDemoRecorder) FDemoRecorder->AddTick();
   if (Work) Work->Update();
   if (Effect) Effect->Update();
+  if (FDemoRecorder && FDemoRecorder->DigestDue()) FDemoRecorder->AddDigest(SceneDigest());
 }
 
 void TMainForm::StepFrame() {
@@ -75,17 +86,26 @@ void TMainForm::WMFrame() {
     return;
   }
   ++FStats.FrameEvents;
+  if (FDemoPlayer) return;  // a demo draws the frames it recorded
+  FrameStep();
+  PaintFrame();
+}
+
+void TMainForm::FrameStep() {
+  SceneGuard Lock(SceneMutex());
+  if (FDemoRecorder) FDemoRecorder->Add(TDemoEvent{.Kind = TDemoEvent::EKind::Frame});
   if (Camera) {
     Camera->Update();
     // The camera light sits at the user camera, also while the fixed camera views.
     SetLightPosition(CameraLight, Camera->Src);
     SetLightDirection(CameraLight, Camera->Dir);
   }
-  if (Land) {
-    Land->Update();
-    // Only frame events advance the overlay's frame-time window; repaints of a resize do not.
-    Land->StepFrameTimeWindow(FOptions.FixedFrameTimeMs > 0 ? FOptions.FixedFrameTimeMs : FrameTime);
-  }
+  if (Land) Land->Update();
+}
+
+void TMainForm::PaintFrame() {
+  // Only frames advance the overlay's frame-time window; repaints of a resize do not.
+  if (Land) Land->StepFrameTimeWindow(FOptions.FixedFrameTimeMs > 0 ? FOptions.FixedFrameTimeMs : FrameTime);
 
   // The panel paints (clear, scene) and shows the frame before PaintNow returns, so every frame event is
   // exactly one frame on the screen. Its update request is sent, not taken from the queue: flushing posted
@@ -139,4 +159,5 @@ void TMainForm::RenderScene() {
   if (Land)
     Land->DrawPositionInfo(HelpPanelTag == 0 && FOptions.Overlay == EOverlay::WithHint, RouteNote.At());
   if (Work && Land && Land->ShowSight) Work->DrawPoints();
+  DrawDemoMark();
 }

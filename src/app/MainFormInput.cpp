@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QTreeWidget>
 #include <QWheelEvent>
+#include <mutex>
 #include <utility>
 
 #include "app/ProgramObjects.h"
@@ -11,6 +12,9 @@
 #include "app/TOpenGLPanel.h"
 #include "app/VirtualKeys.h"
 #include "camera/cCamera.h"
+#include "demo/DemoRecorder.h"
+#include "demo/SceneSnapshot.h"
+#include "render/SceneLock.h"
 #include "render/uLight.h"
 #include "scene/cEffect.h"
 #include "scene/cLand.h"
@@ -36,6 +40,11 @@ bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {
                 (Watched->isWidgetType() && static_cast<QWidget*>(Watched)->window() == this))) {
     // Key preview: the form sees each key once, whichever of its widgets (or the drawing panel) has it.
     const auto* Key = static_cast<QKeyEvent*>(Event);
+    // While a demo plays, the user's keys only steer the playback.
+    if (FDemoPlayer) {
+      if (Event->type() == QEvent::KeyPress) PlaybackKey(Key->key());
+      return true;
+    }
     const TShiftState Shift = ShiftStateOf(Key->modifiers(), QApplication::mouseButtons());
     if (Event->type() == QEvent::KeyPress)
       FormKeyDown(VirtualKeyOf(*Key), Shift);
@@ -57,22 +66,95 @@ void TMainForm::ShowSightAndEndHint() {
 
 void TMainForm::FormKeyDown(uint16_t Key, TShiftState Shift) {
   if (Key == 0) return;
+  // The window's own commands: boxes, files and the window. A demo keeps only what they do to the scene.
+  switch (Key) {
+    case VK::Home:
+    case VK::F2:
+      return AboutBtClick();
+    case VK::F1:
+      return HelpBtClick();
+    case VK::F3:
+      return MoreproductsBtClick();
+    case VK::F4:
+      return LoadRoute();
+    case VK::F8:
+      return Shift & ssShift ? TakeBackRoutePt() : AddRoutePt();
+    case VK::F9:
+      return ToggleDemoRecording();
+    case VK::F11:
+      // Full screen and back to the same size and place (the toolkit's own return is off by the frame).
+      // A full screen the window manager made has no place of F11's: the manager puts the window back.
+      if (isFullScreen()) {
+        const QRect Normal = std::exchange(FNormalGeometry, QRect());
+        setWindowState(windowState() & ~Qt::WindowFullScreen);
+        if (Normal.isValid()) setGeometry(Normal);
+      } else {
+        FNormalGeometry = geometry();
+        setWindowState(windowState() | Qt::WindowFullScreen);
+      }
+      return;
+    case 'O':
+      if (Shift & ssCtrl) return OpenRouteFile();
+      break;
+    case 'R':
+      if (Shift & ssCtrl) return RecordBtClick();
+      break;
+    case 'S':
+      if ((Shift & ssCtrl) && (Shift & ssShift)) return SaveRouteAs();
+      break;
+    default:
+      break;
+  }
+  ApplySceneEvent(TDemoEvent{.Kind = TDemoEvent::EKind::KeyDown, .A = Key, .B = Shift});
+}
+
+void TMainForm::ApplySceneEvent(const TDemoEvent& Event) {
+  using EKind = TDemoEvent::EKind;
+  // Under the scene lock, so that a tick comes before or after the input, as the demo writes it; but
+  // not around OpenGL: the light and wire-frame keys change only what is drawn, in this thread.
+  const bool DrawingKey =
+      Event.Kind == EKind::KeyDown && (Event.A == 'K' || Event.A == 'L' || Event.A == 'W');
+  std::unique_lock Lock(SceneMutex());
+  if (FDemoRecorder) FDemoRecorder->Add(Event);
+  if (DrawingKey) Lock.unlock();
+  switch (Event.Kind) {
+    case EKind::KeyDown:
+      return SceneKeyDown(uint16_t(Event.A), TShiftState(Event.B));
+    case EKind::KeyUp:
+      if (Camera) Camera->KeyUp(uint16_t(Event.A), TShiftState(Event.B));
+      return;
+    case EKind::MouseDown:
+      if (Camera) Camera->MouseDown(Event.A, Event.B, TShiftState(Event.C));
+      return;
+    case EKind::MouseMove:
+      if (Camera) Camera->MouseMove(Event.A, Event.B, TShiftState(Event.C));
+      return;
+    case EKind::MouseUp:
+      if (Camera) Camera->MouseUp(TShiftState(Event.C));
+      return;
+    case EKind::Wheel:
+      if (Camera) Camera->MouseWheel(Event.A);
+      return;
+    case EKind::Joystick:
+      if (Camera) Camera->JoyApply(Event.Joy);
+      return;
+    case EKind::Route:
+      if (Camera) RestoreRoute(Event.Route);
+      return;
+    case EKind::Ticks:
+    case EKind::Frame:
+    case EKind::Digest:
+      return;  // the clock's, not input
+  }
+}
+
+void TMainForm::SceneKeyDown(uint16_t Key, TShiftState Shift) {
   if (Camera) Camera->KeyDown(Key, Shift);
   switch (Key) {
     case VK::Return:
     case VK::Space:
       ShowSightAndEndHint();
       if (Work) Work->Shot();
-      break;
-    case VK::Home:
-    case VK::F2:
-      AboutBtClick();
-      break;
-    case VK::F1:
-      HelpBtClick();
-      break;
-    case VK::F3:
-      MoreproductsBtClick();
       break;
     case 'C':
       if (Camera) Camera->FixedCam = !Camera->FixedCam;
@@ -94,10 +176,6 @@ void TMainForm::FormKeyDown(uint16_t Key, TShiftState Shift) {
       break;
     }
     case 'O':  // pauses, then one step of each
-      if (Shift & ssCtrl) {
-        OpenRouteFile();
-        break;
-      }
       if (Work) {
         Work->Pause = true;
         Work->Update();
@@ -117,16 +195,9 @@ void TMainForm::FormKeyDown(uint16_t Key, TShiftState Shift) {
       if (Land) Land->Pause = !Land->Pause;
       break;
     case 'R':
-      if (Shift & ssCtrl)
-        RecordBtClick();
-      else if (Camera)
-        Camera->ResetPos();
+      if (Camera) Camera->ResetPos();
       break;
     case 'S':
-      if ((Shift & ssCtrl) && (Shift & ssShift)) {
-        SaveRouteAs();
-        break;
-      }
       if (Work) Work->ResetPoints();
       if (Land) Land->ShowSight = !Land->ShowSight;
       HelpPanelTag = 1;
@@ -137,9 +208,6 @@ void TMainForm::FormKeyDown(uint16_t Key, TShiftState Shift) {
         Land->SetWireFrame(!Land->WireFrame());
       }
       break;
-    case VK::F4:
-      LoadRoute();
-      break;
     case VK::F5:
       if (Camera) Camera->PlayRoute();
       break;
@@ -149,47 +217,37 @@ void TMainForm::FormKeyDown(uint16_t Key, TShiftState Shift) {
     case VK::F7:
       if (Camera) Camera->RouteDisplay = !Camera->RouteDisplay;
       break;
-    case VK::F8:
-      if (Shift & ssShift)
-        TakeBackRoutePt();
-      else
-        AddRoutePt();
-      break;
-    case VK::F11:
-      // Full screen and back to the same size and place (the toolkit's own return is off by the frame).
-      // A full screen the window manager made has no place of F11's: the manager puts the window back.
-      if (isFullScreen()) {
-        const QRect Normal = std::exchange(FNormalGeometry, QRect());
-        setWindowState(windowState() & ~Qt::WindowFullScreen);
-        if (Normal.isValid()) setGeometry(Normal);
-      } else {
-        FNormalGeometry = geometry();
-        setWindowState(windowState() | Qt::WindowFullScreen);
-      }
-      break;
     default:
       break;
   }
 }
 
 void TMainForm::FormKeyUp(uint16_t Key, TShiftState Shift) {
-  if (Camera && Key != 0) Camera->KeyUp(Key, Shift);
+  if (Key != 0) ApplySceneEvent(TDemoEvent{.Kind = TDemoEvent::EKind::KeyUp, .A = Key, .B = Shift});
 }
 
 void TMainForm::OpenGLPanelMouseDown(const QMouseEvent& Event) {
-  if (Camera)
-    Camera->MouseDown(Event.position().toPoint().x(), Event.position().toPoint().y(),
-                      ShiftStateOf(Event.modifiers(), Event.buttons()));
+  if (FDemoPlayer) return;
+  const QPoint At = Event.position().toPoint();
+  ApplySceneEvent(TDemoEvent{.Kind = TDemoEvent::EKind::MouseDown,
+                             .A = At.x(),
+                             .B = At.y(),
+                             .C = ShiftStateOf(Event.modifiers(), Event.buttons())});
 }
 
 void TMainForm::OpenGLPanelMouseMove(const QMouseEvent& Event) {
-  if (Camera)
-    Camera->MouseMove(Event.position().toPoint().x(), Event.position().toPoint().y(),
-                      ShiftStateOf(Event.modifiers(), Event.buttons()));
+  if (FDemoPlayer) return;
+  const QPoint At = Event.position().toPoint();
+  ApplySceneEvent(TDemoEvent{.Kind = TDemoEvent::EKind::MouseMove,
+                             .A = At.x(),
+                             .B = At.y(),
+                             .C = ShiftStateOf(Event.modifiers(), Event.buttons())});
 }
 
 void TMainForm::OpenGLPanelMouseUp(const QMouseEvent& Event) {
-  if (Camera) Camera->MouseUp(ShiftStateOf(Event.modifiers(), Event.buttons()));
+  if (FDemoPlayer) return;
+  ApplySceneEvent(
+      TDemoEvent{.Kind = TDemoEvent::EKind::MouseUp, .C = ShiftStateOf(Event.modifiers(), Event.buttons())});
 }
 
 void TMainForm::wheelEvent(QWheelEvent* Event) {
@@ -199,5 +257,6 @@ void TMainForm::wheelEvent(QWheelEvent* Event) {
 
 void TMainForm::MouseWheel(const QWheelEvent& Event) {
   // One notch of 120 arrives as 15; the division truncates towards zero.
-  if (Camera) Camera->MouseWheel(Event.angleDelta().y() / 8);
+  if (FDemoPlayer) return;
+  ApplySceneEvent(TDemoEvent{.Kind = TDemoEvent::EKind::Wheel, .A = Event.angleDelta().y() / 8});
 }

@@ -22,6 +22,7 @@ void TMainForm::ConnectSidePanels() {
   connect(Panels.AboutBt, &QAction::triggered, this, &TMainForm::AboutBtClick);
   connect(Panels.MoreproductsBt, &QAction::triggered, this, &TMainForm::MoreproductsBtClick);
   connect(Panels.RecordBt, &QAction::triggered, this, &TMainForm::RecordBtClick);
+  connect(Panels.PlayDemoBt, &QAction::triggered, this, &TMainForm::PlayDemoBtClick);
   connect(Panels.AdvCloseBt, &QToolButton::clicked, this, &TMainForm::AdvCloseBtClick);
   connect(Panels.CloseHelpBt, &QToolButton::clicked, this, &TMainForm::CloseHelpBtClick);
   connect(Panels.HomeLabel, &TClickLabel::Clicked, this, &TMainForm::HomeLabelClick);

@@ -16,6 +16,8 @@
 #include "app/ProgramObjects.h"
 #include "app/TMainForm.h"
 #include "camera/cCamera.h"
+#include "demo/DemoFile.h"
+#include "demo/SceneSnapshot.h"
 #include "platform/FileNames.h"
 #include "platform/MessageBox.h"
 #include "platform/qt/ToolkitNames.h"
@@ -34,6 +36,18 @@ bool RunRouteCommand(Command&& Run) {
     ShowErrorBox(Error.what(), QApplication::applicationName().toStdString());
     return false;
   }
+}
+
+// Runs a route key; what it did to the flown route reaches a demo being recorded as the route itself, so
+// that its replay reads no file.
+template <typename Command>
+void ChangingFlownRoute(TMainForm& Form, Command&& Run) {
+  if (!Form.DemoRecording() || !Camera) return Run();
+  const std::string Before =
+      DemoEventText(TDemoEvent{.Kind = TDemoEvent::EKind::Route, .Route = TakeRoute()});
+  Run();
+  const TDemoEvent After{.Kind = TDemoEvent::EKind::Route, .Route = TakeRoute()};
+  if (DemoEventText(After) != Before) Form.ApplySceneEvent(After);
 }
 
 // The one local file a drop carries that may be a route: a regular file of text, not an image (a drawing
@@ -56,7 +70,7 @@ std::optional<std::string> DroppedRouteFile(const QMimeData* Data) {
 }  // namespace
 
 void TMainForm::LoadRoute() {
-  if (Camera) RunRouteCommand([this] { Routes.Load(*Camera); });
+  if (Camera) ChangingFlownRoute(*this, [this] { RunRouteCommand([this] { Routes.Load(*Camera); }); });
 }
 
 void TMainForm::AddRoutePt() {
@@ -64,7 +78,11 @@ void TMainForm::AddRoutePt() {
 }
 
 void TMainForm::TakeBackRoutePt() {
-  if (Camera && RunRouteCommand([this] { Routes.TakeBackCheckpoint(*Camera); })) ShowRouteSummary();
+  bool Done = false;
+  if (Camera)
+    ChangingFlownRoute(*this,
+                       [&] { Done = RunRouteCommand([this] { Routes.TakeBackCheckpoint(*Camera); }); });
+  if (Done) ShowRouteSummary();
 }
 
 void TMainForm::OpenRouteFile() {

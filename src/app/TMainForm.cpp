@@ -10,6 +10,7 @@
 #include <QWindow>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "app/ProgramObjects.h"
 #include "app/RecordingDialog.h"
@@ -17,6 +18,8 @@
 #include "app/uHrpc.h"
 #include "camera/StartPoses.h"
 #include "camera/cCamera.h"
+#include "demo/DemoPlayer.h"
+#include "demo/DemoRecorder.h"
 #include "platform/FileNames.h"
 #include "platform/MessageBox.h"
 #include "platform/qt/TerminationSignals.h"
@@ -142,10 +145,33 @@ TMainForm::TMainForm(TFormOptions Options) : FOptions(Options) {
   // The joystick is read on this thread between frames, like the keys and the mouse.
   FJoystickPoll.setInterval(10);
   FJoystickPoll.setTimerType(Qt::PreciseTimer);
-  connect(&FJoystickPoll, &QTimer::timeout, this, [] {
+  connect(&FJoystickPoll, &QTimer::timeout, this, [this] {
     if (!Camera) return;
     Camera->JoyWatchDevices();
-    Camera->JoyDoMove();
+    if (FDemoPlayer) return;  // a demo plays the readings it recorded
+    if (const std::optional<TJoyReading> Reading = Camera->JoyRead())
+      ApplySceneEvent(TDemoEvent{.Kind = TDemoEvent::EKind::Joystick, .Joy = *Reading});
+  });
+
+  // A demo's playback steps on this thread; a demo being recorded is written out every second.
+  FDemoClock.setInterval(10);
+  FDemoClock.setTimerType(Qt::PreciseTimer);
+  connect(&FDemoClock, &QTimer::timeout, this, [this] {
+    const auto Now = std::chrono::steady_clock::now();
+    const double Ms = std::chrono::duration<double, std::milli>(Now - FDemoStepAt).count();
+    FDemoStepAt = Now;
+    if (const std::string Message = StepDemo(Ms); !Message.empty())
+      ShowErrorBox(Message, QApplication::applicationName().toStdString());
+  });
+  FDemoFlush.setInterval(1000);
+  connect(&FDemoFlush, &QTimer::timeout, this, [this] {
+    if (!FDemoRecorder) return;
+    try {
+      FDemoRecorder->Flush();
+    } catch (const std::exception& Error) {
+      StopDemoRecording(false);
+      ShowErrorBox(Error.what(), QApplication::applicationName().toStdString());
+    }
   });
 
   // Key preview: the form sees every key before its controls do.
@@ -286,6 +312,10 @@ void TMainForm::FormShow() {
   // The frame clock starts last, once every object it drives exists.
   if (FOptions.StartFrameTimer) HRTimer.ID = FTimer.Start(HRTimer.Interval, [this] { TimerCallback(); });
   HRTimer.Started = true;
+  // A demo asked for at start plays once the scene is there, after the show: its box may open.
+  if (!DemoAtStart.empty())
+    QMetaObject::invokeMethod(
+        this, [this] { PlayDemoFile(std::exchange(DemoAtStart, {})); }, Qt::QueuedConnection);
 }
 
 void TMainForm::KeepMinimumOuterSize() {
@@ -371,6 +401,9 @@ void TMainForm::FormClose() {
     HRTimer.ID = 0;
   }
   FJoystickPoll.stop();
+  // A demo being recorded ends here and is kept, whatever closes the window; one being played stops.
+  StopDemoRecording(false);
+  StopDemoPlayback();
   // What OpenGL holds for the objects goes with them, the font's lists too, while they are whole: the
   // context's own end, later, then has nothing left to free.
   if (RC) {

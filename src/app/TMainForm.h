@@ -8,8 +8,11 @@
 #include <QTimer>
 #include <QWidget>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "app/RouteFiles.h"
@@ -19,6 +22,10 @@
 #include "platform/PeriodicTimer.h"
 #include "ui/SidePanels.h"
 
+struct TDemo;
+struct TDemoEvent;
+class TDemoPlayer;
+class TDemoRecorder;
 class QDropEvent;
 class QMouseEvent;
 class QWheelEvent;
@@ -88,6 +95,29 @@ class TMainForm : public QWidget {
   void OpenGLPanelMouseUp(const QMouseEvent& Event);
   void MouseWheel(const QWheelEvent& Event);
 
+  // Every input that changes the scene reaches it here, from the window's own handlers and from a demo's
+  // playback alike; a demo being recorded writes it down in the order the scene met it. Window thread.
+  void ApplySceneEvent(const TDemoEvent& Event);
+  // Demos. F9 starts and stops a recording into the Demos folder; a demo is played from a file (the
+  // options menu, a drop, the command line) and stops at its end, at Escape, or where it goes its own
+  // way. Failures are shown in the error box.
+  void ToggleDemoRecording();
+  void StopDemoRecording(bool ShowNote = true);
+  void PlayDemoFile(const std::string& FileName);
+  // Plays a demo read: the scene becomes its start. Throws, changing nothing, when its scene is not this
+  // one's. The window's own clock steps it unless the form runs without one (StepDemo, then).
+  void PlayDemo(TDemo Demo, const std::string& Name);
+  void PlayDemoBtClick();
+  void StopDemoPlayback();
+  bool DemoRecording() const { return FDemoRecorder != nullptr; }
+  bool DemoPlaying() const { return FDemoPlayer != nullptr; }
+  const TDemoRecorder* DemoRecorder() const { return FDemoRecorder.get(); }
+  const TDemoPlayer* DemoPlayer() const { return FDemoPlayer.get(); }
+  // One playback step: the ticks, frames and input due after RealMs more milliseconds of play, the frame
+  // due drawn. A demo that went its own way stops: the message says where.
+  std::string StepDemo(double RealMs);
+  std::string DemoAtStart;  // played as soon as the window shows the scene
+
   const TFrameStats& FrameStats() const { return FStats; }
   // Frames not drawn because the window thread was MaxPendingFrames behind. Any thread.
   uint64_t FramesSkipped() const { return FFramesSkipped.load(); }
@@ -148,6 +178,13 @@ class TMainForm : public QWidget {
   std::string AskRouteFileName(bool ToSave);
   void ShowRouteSummary();
   void WMFrame();
+  // A tick of the simulation; the state one frame changes; the frame drawn and shown.
+  void SceneTick();
+  void FrameStep();
+  void PaintFrame();
+  void SceneKeyDown(uint16_t Key, TShiftState Shift);
+  bool PlaybackKey(int QtKey);
+  void DrawDemoMark() const;
   void RenderScene();
   void MakeGlObjects();
   void MakeSceneGlObjects();
@@ -189,4 +226,11 @@ class TMainForm : public QWidget {
   std::atomic<uint64_t> FFramesSkipped{0};
   static constexpr int MaxPendingFrames = 3;
   TFrameStats FStats;
+  // Set and reset by this thread under the scene lock; the timer thread's ticks use it under the lock.
+  std::unique_ptr<TDemoRecorder> FDemoRecorder;
+  std::unique_ptr<TDemoPlayer> FDemoPlayer;
+  std::atomic<bool> FTicksFromTimer{true};  // off while a demo plays: its own clock runs the scene
+  QTimer FDemoClock;                        // a demo's playback steps
+  QTimer FDemoFlush;                        // a recorded demo written out every second
+  std::chrono::steady_clock::time_point FDemoStepAt;
 };

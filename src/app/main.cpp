@@ -49,6 +49,7 @@ int main(int argc, char** argv) {
 
   // 4. The main window, shown until it is closed.
   TMainForm Form;
+  Form.DemoAtStart = Line.PlayDemo;
   Form.show();
   return QApplication::exec();
 }

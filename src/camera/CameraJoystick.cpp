@@ -73,21 +73,35 @@ void cCamera::JoyWatchDevices() {
 }
 
 void cCamera::JoyDoMove() {
-  if (!Joy.Initialized || !Joy.Enabled || Joy.Error) return;
+  if (const std::optional<TJoyReading> Reading = JoyRead()) JoyApply(*Reading);
+}
+
+std::optional<TJoyReading> cCamera::JoyRead() {
+  if (!Joy.Initialized || !Joy.Enabled || Joy.Error) return std::nullopt;
   if (!JoyGetPosEx(Joy.InfoEx)) {
     // A device that is gone steers nothing: the camera comes to rest by its own damping.
     Joy.Error = true;
-    Ctrl.JoyX = Ctrl.JoyY = Ctrl.JoyZ = Ctrl.JoyR = 0;
-    return;
+    return TJoyReading{.Z = 0.0, .R = 0.0};
   }
   const TJoyCaps& C = Joy.Caps;
   const TJoyInfoEx& I = Joy.InfoEx;
-  Ctrl.JoyX = LeverValue(I.dwXpos, C.wXmin, C.wXmax);
-  Ctrl.JoyY = LeverValue(I.dwYpos, C.wYmin, C.wYmax);
-  if (C.wCaps & JOYCAPS_HASZ) Ctrl.JoyZ = ThrottleValue(I.dwZpos, C.wZmin, C.wZmax);
-  if (C.wCaps & JOYCAPS_HASR) Ctrl.JoyR = LeverValue(I.dwRpos, C.wRmin, C.wRmax);
+  TJoyReading Reading;
+  Reading.X = LeverValue(I.dwXpos, C.wXmin, C.wXmax);
+  Reading.Y = LeverValue(I.dwYpos, C.wYmin, C.wYmax);
+  if (C.wCaps & JOYCAPS_HASZ) Reading.Z = ThrottleValue(I.dwZpos, C.wZmin, C.wZmax);
+  if (C.wCaps & JOYCAPS_HASR) Reading.R = LeverValue(I.dwRpos, C.wRmin, C.wRmax);
+  Reading.Buttons = I.dwButtons;
+  if (C.wCaps & JOYCAPS_POV4DIR) Reading.POV = I.dwPOV;
+  return Reading;
+}
 
-  const bool Button3 = I.dwButtons & 4, Button4 = I.dwButtons & 8;
+void cCamera::JoyApply(const TJoyReading& Reading) {
+  Ctrl.JoyX = Reading.X;
+  Ctrl.JoyY = Reading.Y;
+  if (Reading.Z) Ctrl.JoyZ = *Reading.Z;
+  if (Reading.R) Ctrl.JoyR = *Reading.R;
+
+  const bool Button3 = Reading.Buttons & 4, Button4 = Reading.Buttons & 8;
   if (Ctrl.JoyY != 0) {
     const int64_t Step = std::abs(IntPart(Ctrl.JoyY * 10));
     if (Button3)
@@ -110,12 +124,12 @@ void cCamera::JoyDoMove() {
   if (Ctrl.JoyR != 0) AngH = WrapAngle(AngH + Ctrl.JoyR);
 
   // Read and cleared by the target update on the timer thread.
-  if (I.dwButtons & 1) Ctrl.Button1 = true;
-  if (I.dwButtons & 2) Ctrl.Button2 = true;
+  if (Reading.Buttons & 1) Ctrl.Button1 = true;
+  if (Reading.Buttons & 2) Ctrl.Button2 = true;
 
-  if ((C.wCaps & JOYCAPS_POV4DIR) && !Ctrl.TrackMouse && I.dwPOV != JOY_POVCENTERED) {
+  if (!Ctrl.TrackMouse && Reading.POV != JOY_POVCENTERED) {
     for (const THatStep& S : HatSteps) {
-      if (S.POV != I.dwPOV) continue;
+      if (S.POV != Reading.POV) continue;
       AngV += S.DV;
       if (S.DH != 0) AngH = WrapAngle(AngH + S.DH);
     }

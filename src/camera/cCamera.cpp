@@ -179,3 +179,8 @@ TCameraPose cCamera::SharedPose() const {
   SceneGuard Lock(SceneMutex());
   return FSharedPose;
 }
+
+void cCamera::RestoreSharedPose(const TCameraPose& Pose) {
+  SceneGuard Lock(SceneMutex());
+  FSharedPose = Pose;
+}

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,16 @@ struct TJoy {
   std::chrono::steady_clock::time_point NextCapture{};  // no capture is tried before
   TJoyCaps Caps;
   TJoyInfoEx InfoEx;
+};
+
+// One reading of the joystick as the steering uses it: the levers -0.5..0.5, the throttle 0..1 (each
+// absent on a device without it), the buttons' bits and the hat (JOY_POVCENTERED when centred or absent).
+struct TJoyReading {
+  double X = 0, Y = 0;
+  std::optional<double> Z, R;
+  uint32_t Buttons = 0;
+  uint32_t POV = 0xFFFF;
+  bool operator==(const TJoyReading&) const = default;
 };
 
 // What a shot fired from the timer thread needs of the user camera.
@@ -84,6 +95,10 @@ class cCamera {
   void JoyInitialize();
   void JoyWatchDevices();
   void JoyDoMove();
+  // JoyDoMove's two halves: the device's reading (none while no joystick steers), and what a reading does
+  // to the camera. A device that is gone reads as centred.
+  std::optional<TJoyReading> JoyRead();
+  void JoyApply(const TJoyReading& Reading);
 
   // Routes. The file operations throw with the message for the user when a file cannot be read or
   // written or a number is bad; the route read up to that line stays.
@@ -98,6 +113,8 @@ class cCamera {
 
   // The pose as of the last CalcUserDest. Any thread.
   TCameraPose SharedPose() const;
+  // Puts back a pose SharedPose returned (a demo's start). Any thread.
+  void RestoreSharedPose(const TCameraPose& Pose);
 
   uint32_t SphereDL = 0;
   uint32_t ArrowDL = 0;

@@ -190,15 +190,15 @@ bool FileExists(const std::string& FileName) {
   return ::stat(FileName.c_str(), &Info) == 0;
 }
 
-std::string ReadFileBytes(const std::string& FileName) {
+std::string ReadFileBytes(const std::string& FileName, size_t MaxBytes) {
   // A pipe, a device or a socket would block or never end: only a regular file is opened.
   const auto Check = [&](const struct stat& Info) {
     if (S_ISDIR(Info.st_mode)) ThrowSystemError("open", FileName, EISDIR);
     if (!S_ISREG(Info.st_mode))
       throw ETextFileError("Cannot open file \"" + FileName + "\". It is not a regular file.");
-    if (Info.st_size > off_t(MaxTextFileBytes))
+    if (Info.st_size > off_t(MaxBytes))
       throw ETextFileError("Cannot open file \"" + FileName + "\". It is larger than " +
-                           std::to_string(MaxTextFileBytes >> 20) + " MB.");
+                           std::to_string(MaxBytes >> 20) + " MB.");
   };
   struct stat Info;
   if (::stat(FileName.c_str(), &Info) != 0) ThrowSystemError("open", FileName, errno);
@@ -217,7 +217,7 @@ std::string ReadFileBytes(const std::string& FileName) {
       if (Read < 0) ThrowSystemError("open", FileName, errno);
       if (Read == 0) break;
       Bytes.append(Buffer, size_t(Read));
-      if (Bytes.size() > MaxTextFileBytes) {  // grown while read
+      if (Bytes.size() > MaxBytes) {  // grown while read
         Info.st_size = off_t(Bytes.size());
         Check(Info);
       }

@@ -42,8 +42,8 @@ bool FileExists(const std::string& FileName);
 inline constexpr size_t MaxTextFileBytes = size_t(16) << 20;
 
 // Throw "Cannot open file "<name>". <reason>" when the file cannot be read. Only a regular file of at
-// most MaxTextFileBytes is read; a pipe, a device or a socket is refused before it is opened.
-std::string ReadFileBytes(const std::string& FileName);
+// most MaxBytes is read; a pipe, a device or a socket is refused before it is opened.
+std::string ReadFileBytes(const std::string& FileName, size_t MaxBytes = MaxTextFileBytes);
 TTextLines ReadTextLines(const std::string& FileName);
 
 // Replaces the file with these bytes or lines: a temporary file in the same folder, flushed to disk,

@@ -76,6 +76,11 @@ TLightState GetLightState(uint8_t N) {
   return Table[N % LightCount];
 }
 
+void SetLightState(uint8_t N, const TLightState& State) {
+  std::lock_guard lock(TableMutex);
+  Table[N % LightCount] = State;
+}
+
 bool IsLightEnabled(uint8_t N) {
   return glIsEnabled(LightName(N)) == GL_TRUE;
 }

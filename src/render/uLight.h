@@ -32,6 +32,8 @@ void SetLightSpecular(uint8_t N, const TVertex& V);
 void SetLightDiffuse(uint8_t N, const TVertex& V);
 void SetLightAmbient(uint8_t N, const TVertex& V);
 TLightState GetLightState(uint8_t N);
+// Puts back a state GetLightState returned (a demo's start).
+void SetLightState(uint8_t N, const TLightState& State);
 
 // Window thread only, with the context current.
 bool IsLightEnabled(uint8_t N);

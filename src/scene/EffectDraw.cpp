@@ -112,7 +112,7 @@ void cEffect::Draw() const {
         glColor4d(1, 1, 1, G);
         glBindTexture(GL_TEXTURE_2D, ExploTex);
         FaceViewer();
-        if (!Paused) glRotated(Random(180), 0, 0, 1);
+        if (!Paused) glRotated(DrawingRandom(180), 0, 0, 1);
         glScaled((1.5 - G) * 70, (1.5 - G) * 70, (1.5 - G) * 70);
         glCallList(FireDL);
         break;

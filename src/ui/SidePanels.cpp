@@ -211,6 +211,7 @@ TSidePanels BuildSidePanels(QWidget* Form) {
   P.RecordBt = P.OptionPopup->addAction("Record flight to video...");
   P.RecordBt->setShortcut(QKeySequence("Ctrl+R"));
   P.RecordBt->setShortcutContext(Qt::WidgetShortcut);  // shown in the menu; the form's keys handle it
+  P.PlayDemoBt = P.OptionPopup->addAction("Play demo...");
   return P;
 }
 

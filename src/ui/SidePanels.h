@@ -41,6 +41,7 @@ struct TSidePanels {
   QAction* AboutBt = nullptr;
   QAction* MoreproductsBt = nullptr;
   QAction* RecordBt = nullptr;
+  QAction* PlayDemoBt = nullptr;
 };
 
 // Makes the three panels as children of Form, stacked in this order over what it already holds, at their

@@ -1,0 +1,212 @@
+// Demos in the window: F9 records the scene's start and everything that reaches it; a demo file plays it
+// back through the same commands, on a clock of its own.
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFileDialog>
+#include <QStandardPaths>
+#include <random>
+#include <stdexcept>
+
+#include "app/ProgramObjects.h"
+#include "app/TMainForm.h"
+#include "camera/cCamera.h"
+#include "demo/DemoPlayer.h"
+#include "demo/DemoRecorder.h"
+#include "demo/SceneSnapshot.h"
+#include "platform/MessageBox.h"
+#include "platform/TextLinesFile.h"
+#include "platform/qt/ToolkitNames.h"
+#include "render/BitmapFont.h"
+#include "render/OpenGL.h"
+#include "render/Random.h"
+#include "render/SceneLock.h"
+#include "render/WindowOverlay.h"
+#include "scene/cLand.h"
+
+namespace {
+constexpr auto DemoNoteTime = std::chrono::seconds(3);
+
+QString DemosFolder() {
+  return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + "/Demos";
+}
+
+std::string BaseNameOf(const std::string& FileName) {
+  const size_t Slash = FileName.rfind('/');
+  std::string Name = Slash == std::string::npos ? FileName : FileName.substr(Slash + 1);
+  if (IsDemoFileName(Name)) Name.resize(Name.size() - std::string(DemoExtension).size());
+  return Name;
+}
+std::string DemoProgramName() {
+  return std::string("Virelune ") + VIRELUNE_VERSION;
+}
+}  // namespace
+
+void TMainForm::ToggleDemoRecording() {
+  if (FDemoPlayer || !Camera || !Work || !Effect || !Land) return;
+  if (FDemoRecorder) return StopDemoRecording();
+  const QString Folder = DemosFolder();
+  QDir().mkpath(Folder);
+  const QString Stamp = QDateTime::currentDateTime().toString("yyyy-MM-dd HH.mm.ss");
+  std::unique_ptr<TDemoRecorder> Recorder;
+  try {
+    // Two demos started within a second get a number after the second's name.
+    for (int Copy = 1; !Recorder; ++Copy) {
+      const QString Name = "Virelune demo " + Stamp + (Copy > 1 ? QString(" (%1)").arg(Copy) : QString());
+      const std::string FileName = SystemFileName(Folder + "/" + Name + DemoExtension);
+      if (FileExists(FileName) && Copy < 100) continue;
+      Recorder = std::make_unique<TDemoRecorder>(FileName, HRTimer.Interval);
+    }
+  } catch (const std::exception& Error) {
+    ShowErrorBox(Error.what(), QApplication::applicationName().toStdString());
+    return;
+  }
+  {
+    // The start and the first event are one: no tick comes between.
+    SceneGuard Lock(SceneMutex());
+    const uint32_t Seed = std::random_device{}();
+    TSceneSnapshot Start = TakeSnapshot();
+    Start.Seed = Seed;
+    Start.HintDone = HelpPanelTag != 0;
+    SeedRandom(Seed);
+    Recorder->Start(DemoHeaderText(DemoProgramName(), HRTimer.Interval, uint32_t(FDiv), Start));
+    FDemoRecorder = std::move(Recorder);
+  }
+  FDemoFlush.start();
+}
+
+void TMainForm::StopDemoRecording(bool ShowNote) {
+  std::unique_ptr<TDemoRecorder> Recorder;
+  {
+    SceneGuard Lock(SceneMutex());
+    Recorder = std::move(FDemoRecorder);
+  }
+  FDemoFlush.stop();
+  if (!Recorder) return;
+  try {
+    Recorder->Finish();
+  } catch (const std::exception& Error) {
+    if (ShowNote) ShowErrorBox(Error.what(), QApplication::applicationName().toStdString());
+    return;
+  }
+  if (ShowNote)
+    RouteNote.Show("Demo: " + BaseNameOf(Recorder->FileName()) + ", " +
+                       DemoClockText(Recorder->Ticks(), HRTimer.Interval),
+                   DemoNoteTime);
+}
+
+void TMainForm::PlayDemoBtClick() {
+  const QString Folder = DemosFolder();
+  QDir().mkpath(Folder);
+  QFileDialog Dialog(this, "Play demo", Folder, QString("Demos (*%1);;All files (*)").arg(DemoExtension));
+  Dialog.setFileMode(QFileDialog::ExistingFile);
+  if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty()) return;
+  PlayDemoFile(SystemFileName(Dialog.selectedFiles().front()));
+}
+
+void TMainForm::PlayDemoFile(const std::string& FileName) {
+  try {
+    PlayDemo(ReadDemoFile(FileName), BaseNameOf(FileName));
+  } catch (const std::exception& Error) {
+    ShowErrorBox(Error.what(), QApplication::applicationName().toStdString());
+  }
+}
+
+void TMainForm::PlayDemo(TDemo Demo, const std::string& Name) {
+  if (!Camera || !Work || !Effect || !Land) throw std::runtime_error("The scene is not ready for a demo.");
+  StopDemoRecording();
+  StopDemoPlayback();
+  // The timer's ticks stop first: from here only the demo moves the scene.
+  FTicksFromTimer = false;
+  try {
+    RestoreSnapshot(Demo.Start);
+  } catch (const std::exception& Error) {
+    FTicksFromTimer = true;
+    throw std::runtime_error("The demo \"" + Name + "\" cannot be played: " + Error.what());
+  }
+  HelpPanelTag = Demo.Start.HintDone ? 1 : 0;
+  if (RC && Land->WireFrame() != Demo.Start.WireFrame) {
+    OpenGLPanel->MakeCurrent();
+    Land->SetWireFrame(Demo.Start.WireFrame);
+  }
+  FDemoPlayer = std::make_unique<TDemoPlayer>(std::move(Demo), Name);
+  FDemoStepAt = std::chrono::steady_clock::now();
+  if (FOptions.StartFrameTimer) FDemoClock.start();
+}
+
+void TMainForm::StopDemoPlayback() {
+  if (!FDemoPlayer) return;
+  FDemoClock.stop();
+  FDemoPlayer.reset();
+  // The user flies on from where the demo left the scene, holding nothing the demo held.
+  if (Camera) {
+    SceneGuard Lock(SceneMutex());
+    Camera->Ctrl.KeyUp = Camera->Ctrl.KeyDw = Camera->Ctrl.KeyLf = Camera->Ctrl.KeyRg = false;
+    Camera->Ctrl.TrackMouse = false;
+  }
+  FTicksFromTimer = true;
+}
+
+std::string TMainForm::StepDemo(double RealMs) {
+  if (!FDemoPlayer) return {};
+  TDemoPlayer& Player = *FDemoPlayer;
+  Player.Advance(RealMs);
+  bool FrameDue = false;
+  while (const TDemoEvent* Event = Player.Next()) {
+    switch (Event->Kind) {
+      case TDemoEvent::EKind::Ticks:
+        SceneTick();
+        break;
+      case TDemoEvent::EKind::Frame:
+        FrameStep();
+        FrameDue = true;  // drawn once the step is done: at speed, frames are skipped
+        break;
+      case TDemoEvent::EKind::Digest:
+        if (Event->Digest != SceneDigest()) {
+          std::string Message = DemoWentItsOwnWay(Player);
+          StopDemoPlayback();
+          return Message;
+        }
+        break;
+      default:
+        ApplySceneEvent(*Event);
+        break;
+    }
+  }
+  if (FrameDue) PaintFrame();
+  if (Player.AtEnd()) StopDemoPlayback();
+  return {};
+}
+
+bool TMainForm::PlaybackKey(int QtKey) {
+  if (!FDemoPlayer) return false;
+  switch (QtKey) {
+    case Qt::Key_Escape:
+      StopDemoPlayback();
+      return true;
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+      FDemoPlayer->Faster();
+      return true;
+    case Qt::Key_Minus:
+      FDemoPlayer->Slower();
+      return true;
+    default:
+      return false;
+  }
+}
+
+void TMainForm::DrawDemoMark() const {
+  if (!FDemoRecorder && !FDemoPlayer) return;
+  const TWindowOverlay Overlay;
+  const int X = Overlay.Width() - 130, Y = 20;
+  if (FDemoRecorder) {
+    // A red mark and the demo's length, above the frame time, where no other text stands.
+    glColor3f(1, 0, 0);
+    glRecti(X, Y, X + 8, Y + 8);
+    PrintText(X + 12, Y, "Demo " + DemoClockText(FDemoRecorder->Ticks(), HRTimer.Interval));
+  } else {
+    glColor3f(1, 1, 1);
+    PrintText(X, Y, FDemoPlayer->StatusText());
+  }
+}

@@ -1,0 +1,102 @@
+#include "demo/DemoRecorder.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+#include <utility>
+
+#include "render/SceneLock.h"
+
+namespace {
+std::runtime_error FileError(const std::string& What, const std::string& FileName) {
+  return std::runtime_error("The demo \"" + FileName + "\" could not be " + What + ": " +
+                            std::strerror(errno));
+}
+}  // namespace
+
+TDemoRecorder::TDemoRecorder(std::string FileName, uint32_t TickMs)
+    : FFileName(std::move(FileName)), FTicksPerDigest(TicksPerDigest(TickMs)) {
+  FFile = ::open(FFileName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (FFile < 0) throw FileError("made", FFileName);
+}
+
+TDemoRecorder::~TDemoRecorder() {
+  if (FFile < 0) return;
+  try {
+    Finish();
+  } catch (const std::exception&) {
+    // What was written stays; the file is closed all the same.
+  }
+}
+
+void TDemoRecorder::PutPendingTicks() {
+  if (FPendingTicks == 0) return;
+  TDemoEvent Ticks{.Kind = TDemoEvent::EKind::Ticks, .A = int32_t(FPendingTicks)};
+  FBuffer += DemoEventText(Ticks);
+  FPendingTicks = 0;
+}
+
+void TDemoRecorder::Add(const TDemoEvent& Event) {
+  PutPendingTicks();
+  if (Event.Kind == TDemoEvent::EKind::Joystick) {
+    // A reading like the last is a bare "J": the joystick is read a hundred times a second.
+    if (FJoyWritten && Event.Joy == FLastJoy) {
+      FBuffer += "J\n";
+      return;
+    }
+    FLastJoy = Event.Joy;
+    FJoyWritten = true;
+  }
+  FBuffer += DemoEventText(Event);
+}
+
+void TDemoRecorder::AddTick() {
+  ++FTicks;
+  ++FPendingTicks;
+  FTickCount.store(FTicks, std::memory_order_relaxed);
+}
+
+void TDemoRecorder::AddDigest(uint64_t Digest) {
+  FLastDigest = FTicks;
+  Add(TDemoEvent{.Kind = TDemoEvent::EKind::Digest, .Digest = Digest});
+}
+
+void TDemoRecorder::Write(const std::string& Text) {
+  size_t Done = 0;
+  while (Done < Text.size()) {
+    const ssize_t N = ::write(FFile, Text.data() + Done, Text.size() - Done);
+    if (N < 0 && errno == EINTR) continue;
+    if (N <= 0) throw FileError("written", FFileName);
+    Done += size_t(N);
+  }
+}
+
+void TDemoRecorder::Flush() {
+  if (FFile < 0) return;
+  std::string Text;
+  {
+    SceneGuard Lock(SceneMutex());
+    Text.swap(FBuffer);
+  }
+  Write(Text);
+}
+
+void TDemoRecorder::Finish() {
+  if (FFile < 0) return;
+  {
+    SceneGuard Lock(SceneMutex());
+    PutPendingTicks();
+    FBuffer += DemoEndText(FTicks);
+  }
+  try {
+    Flush();
+    if (::fsync(FFile) != 0) throw FileError("put on the disk", FFileName);
+  } catch (...) {
+    ::close(std::exchange(FFile, -1));
+    throw;
+  }
+  if (::close(std::exchange(FFile, -1)) != 0) throw FileError("put on the disk", FFileName);
+}

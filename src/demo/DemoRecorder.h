@@ -1,0 +1,51 @@
+// A demo being recorded: the events reach it under the scene lock from the thread that applies them (the
+// timer thread's ticks, the window thread's frames and input); the window thread writes them out every
+// second, so that a crash loses at most the last second, and puts the file on the disk at the end.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+#include "demo/DemoFile.h"
+
+class TDemoRecorder {
+ public:
+  // Makes FileName, never replacing a file; throws with the reason.
+  TDemoRecorder(std::string FileName, uint32_t TickMs);
+  // Under the scene lock: the header and start state, before any event.
+  void Start(const std::string& Header) { FBuffer += Header; }
+  // Finishes, if Finish has not.
+  ~TDemoRecorder();
+  TDemoRecorder(const TDemoRecorder&) = delete;
+  TDemoRecorder& operator=(const TDemoRecorder&) = delete;
+
+  // Under the scene lock, any thread. A tick is counted before it runs; after it, DigestDue says whether
+  // the state's digest is to follow.
+  void Add(const TDemoEvent& Event);
+  void AddTick();
+  bool DigestDue() const { return FTicks % FTicksPerDigest == 0 && FTicks != FLastDigest; }
+  void AddDigest(uint64_t Digest);
+
+  // Window thread. Writes what has come since the last call; throws when the file cannot take it.
+  void Flush();
+  // Writes the end and puts the file on the disk; throws when it cannot.
+  void Finish();
+
+  const std::string& FileName() const { return FFileName; }
+  // Ticks so far. Any thread.
+  int64_t Ticks() const { return FTickCount.load(std::memory_order_relaxed); }
+
+ private:
+  void PutPendingTicks();
+  void Write(const std::string& Text);
+
+  std::string FFileName;
+  int FFile = -1;
+  uint32_t FTicksPerDigest;
+  std::string FBuffer;  // guarded by the scene lock
+  int64_t FTicks = 0, FLastDigest = 0, FPendingTicks = 0;
+  TJoyReading FLastJoy;
+  bool FJoyWritten = false;
+  std::atomic<int64_t> FTickCount{0};
+};

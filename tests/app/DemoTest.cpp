@@ -1,0 +1,254 @@
+// Demos recorded in the window with its real clock, replayed, rendered to video, and caught going their
+// own way.
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "app/FlightRecorder.h"
+#include "app/ProgramObjects.h"
+#include "app/TMainForm.h"
+#include "app/TOpenGLPanel.h"
+#include "camera/cCamera.h"
+#include "demo/DemoPlayer.h"
+#include "demo/DemoRecorder.h"
+#include "demo/SceneSnapshot.h"
+#include "render/SceneLock.h"
+#include "scene/cEffect.h"
+#include "scene/cWork.h"
+#include "tests/platform/TemporaryFolder.h"
+#include "tests/platform/VideoReader.h"
+
+namespace {
+std::string ReadAll(const std::string& FileName) {
+  std::ifstream In(FileName, std::ios::binary);
+  std::ostringstream Text;
+  Text << In.rdbuf();
+  return Text.str();
+}
+
+void WriteAll(const std::string& FileName, const std::string& Text) {
+  std::ofstream(FileName, std::ios::binary) << Text;
+}
+
+// The state as text, to compare whole.
+std::string StateText(const TSceneSnapshot& Snapshot) {
+  return DemoHeaderText("", 10, 2, Snapshot);
+}
+
+// A window on its real clock whose frames are slower than the clock, so that frames are skipped, with the
+// demos going to a folder of the test's own.
+class DemoWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("XDG_DATA_HOME", Data.Path().c_str(), 1);
+    HelpPanelTag = 0;
+    Form = std::make_unique<TMainForm>(TFormOptions{.SlowFrameMs = 30});
+    Form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+    ASSERT_TRUE(QTest::qWaitFor([] { return Work && Effect && Camera; }));
+    Form->Panels.AdvPanel->hide();
+  }
+  void TearDown() override {
+    Form.reset();
+    HelpPanelTag = 0;
+  }
+
+  void Key(Qt::Key K, Qt::KeyboardModifiers Modifiers = Qt::NoModifier) {
+    QTest::keyClick(Form.get(), K, Modifiers);
+  }
+  void Mouse(QEvent::Type Type, QPoint At, Qt::MouseButton Button, Qt::MouseButtons Buttons) {
+    QMouseEvent Event(Type, QPointF(At), Form->mapToGlobal(QPointF(At)), Button, Buttons, Qt::NoModifier);
+    QApplication::sendEvent(Form->OpenGLPanel->InputReceiver(), &Event);
+  }
+
+  // Fireballs in flight and a route playing, as a session in its middle has them.
+  static void StartSomethingGoing() {
+    SceneGuard Lock(SceneMutex());
+    for (int i = 0; i < 3; ++i) Effect->CreateExpl1(100.0 * i, 50, 200, 1, 2, 0.5, 80, {1, 0.5f, 0.2f, 1});
+    std::vector<TRteInfo> Route;
+    for (int i = 0; i < 3; ++i) {
+      TRteInfo P;
+      P.Name = "p" + std::to_string(i);
+      P.Src = {-200.0 + 150 * i, -100, 120};
+      P.Dst = {0, 300, 100};
+      P.AngH = 10.0 * i;
+      Route.push_back(P);
+    }
+    Camera->ReplaceRoute(Route);
+    Camera->RouteLoaded = true;
+    Camera->PlayRoute();
+  }
+
+  // A few seconds of play: shots, steering by keys, the mouse and the wheel, pause and gravity.
+  void Play() {
+    Key(Qt::Key_Space);
+    QTest::qWait(300);
+    Key(Qt::Key_F6);  // the route stops playing: the keys steer
+    QTest::keyPress(Form.get(), Qt::Key_Up);
+    QTest::qWait(400);
+    Key(Qt::Key_Return);
+    QTest::keyRelease(Form.get(), Qt::Key_Up);
+    Mouse(QEvent::MouseButtonPress, {300, 300}, Qt::LeftButton, Qt::LeftButton);
+    for (int i = 0; i < 10; ++i) {
+      Mouse(QEvent::MouseMove, {300 + 7 * i, 300 - 3 * i}, Qt::NoButton, Qt::LeftButton);
+      QTest::qWait(15);
+    }
+    Mouse(QEvent::MouseButtonRelease, {370, 270}, Qt::LeftButton, Qt::NoButton);
+    QWheelEvent Wheel(QPointF(200, 200), Form->mapToGlobal(QPointF(200, 200)), QPoint(), QPoint(0, 240),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(Form->OpenGLPanel->InputReceiver(), &Wheel);
+    Key(Qt::Key_G);
+    for (int i = 0; i < 4; ++i) {
+      Key(Qt::Key_Space);
+      QTest::qWait(250);
+    }
+    Key(Qt::Key_P);
+    QTest::qWait(200);
+    Key(Qt::Key_P);
+    QTest::qWait(1200);
+  }
+
+  // Stops the recording with the clock held, and the state it ends on.
+  std::string StopRecording(std::string& FileName) {
+    SceneGuard Lock(SceneMutex());
+    FileName = Form->DemoRecorder()->FileName();
+    Key(Qt::Key_F9);
+    return StateText(TakeSnapshot());
+  }
+
+  // Plays the file to its end at once, the clock held; the message of a demo that went its own way.
+  std::string PlayThrough(const std::string& FileName, std::string& EndState) {
+    SceneGuard Lock(SceneMutex());
+    Form->PlayDemo(ReadDemoFile(FileName), "test");
+    std::string Message = Form->StepDemo(1e12);
+    EndState = StateText(TakeSnapshot());
+    return Message;
+  }
+
+  TemporaryFolder Data;
+  std::unique_ptr<TMainForm> Form;
+};
+
+TEST_F(DemoWindow, ASessionRecordedInItsMiddleReplaysWithEveryDigestAndTheSameEnd) {
+  StartSomethingGoing();
+  QTest::qWait(200);
+  Key(Qt::Key_F9);
+  ASSERT_TRUE(Form->DemoRecording());
+  Play();
+  std::string FileName;
+  const std::string Recorded = StopRecording(FileName);
+  EXPECT_FALSE(Form->DemoRecording());
+  EXPECT_NE(FileName.find("/Demos/Virelune demo "), std::string::npos) << FileName;
+
+  const TDemo Demo = ReadDemoFile(FileName);
+  EXPECT_GE(Demo.Start.Particles.size(), 3u) << "the fireballs in flight are in the start";
+  EXPECT_TRUE(Demo.Start.Camera.Route.Playing);
+  int Digests = 0, Frames = 0;
+  for (const TDemoEvent& Event : Demo.Events) {
+    Digests += Event.Kind == TDemoEvent::EKind::Digest;
+    Frames += Event.Kind == TDemoEvent::EKind::Frame;
+  }
+  EXPECT_GE(Digests, 3);
+  EXPECT_LT(Frames, Demo.Ticks / 2) << "the slow frames were skipped, as the demo records";
+  const auto Seconds = double(Demo.Ticks) * Demo.TickMs / 1000;
+  EXPECT_LT(double(ReadAll(FileName).size()) / Seconds, 1000) << "bytes a second";
+
+  std::string Replayed;
+  EXPECT_EQ(PlayThrough(FileName, Replayed), "");
+  EXPECT_EQ(Replayed, Recorded);
+  EXPECT_FALSE(Form->DemoPlaying()) << "the user flies on at the end";
+}
+
+TEST_F(DemoWindow, ADigestChangedByHandStopsThePlaybackWhereItWasChanged) {
+  Key(Qt::Key_F9);
+  Key(Qt::Key_Space);
+  QTest::qWait(2600);
+  std::string FileName;
+  StopRecording(FileName);
+
+  // The second digest, two seconds in, changed: the replay stops there with its time.
+  std::string Text = ReadAll(FileName);
+  size_t At = Text.find("\nD ");
+  ASSERT_NE(At, std::string::npos);
+  At = Text.find("\nD ", At + 1);
+  ASSERT_NE(At, std::string::npos);
+  Text[At + 3] = Text[At + 3] == '0' ? '1' : '0';
+  WriteAll(FileName, Text);
+  const std::string Program = ReadDemoFile(FileName).Program;
+  EXPECT_EQ(Program.rfind("Virelune ", 0), 0u) << Program;
+  std::string End;
+  EXPECT_EQ(PlayThrough(FileName, End), "The demo went its own way at 0:02 (recorded by " + Program + ").");
+  EXPECT_FALSE(Form->DemoPlaying());
+}
+
+TEST_F(DemoWindow, DuringPlaybackOnlyEscapeAndTheSpeedKeysReachTheWindow) {
+  Key(Qt::Key_F9);
+  QTest::qWait(1500);
+  std::string FileName;
+  StopRecording(FileName);
+  const uint32_t Shots = Work->Shots;
+
+  Form->PlayDemoFile(FileName);
+  ASSERT_TRUE(Form->DemoPlaying());
+  Key(Qt::Key_Space);  // no shot
+  Key(Qt::Key_F9);     // no recording
+  EXPECT_FALSE(Form->DemoRecording());
+  Key(Qt::Key_Plus);
+  Key(Qt::Key_Plus);
+  EXPECT_EQ(Form->DemoPlayer()->Speed(), 4);
+  for (int i = 0; i < 6; ++i) Key(Qt::Key_Minus);
+  EXPECT_EQ(Form->DemoPlayer()->Speed(), 0.25);
+  EXPECT_NE(Form->DemoPlayer()->StatusText().find(" / 0:01  1/4x"), std::string::npos)
+      << Form->DemoPlayer()->StatusText();
+  Key(Qt::Key_Escape);
+  EXPECT_FALSE(Form->DemoPlaying());
+  QTest::qWait(100);
+  EXPECT_EQ(Work->Shots, Shots);
+  Key(Qt::Key_Space);  // the user's own keys again
+  EXPECT_EQ(Work->Shots, Shots - 1);
+}
+
+TEST(DemoVideo, TwoRenderingsOfADemoHaveTheSameFrames) {
+  TemporaryFolder Folder;
+  setenv("XDG_DATA_HOME", Folder.Path().c_str(), 1);
+  std::string FileName;
+  {
+    HelpPanelTag = 0;
+    TMainForm Form(TFormOptions{.SlowFrameMs = 25});
+    Form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
+    ASSERT_TRUE(QTest::qWaitFor([] { return Work && Camera; }));
+    QTest::keyClick(&Form, Qt::Key_F9);
+    ASSERT_TRUE(Form.DemoRecording());
+    FileName = Form.DemoRecorder()->FileName();
+    QTest::keyClick(&Form, Qt::Key_Space);
+    QTest::keyPress(&Form, Qt::Key_Left);
+    QTest::qWait(500);
+    QTest::keyRelease(&Form, Qt::Key_Left);
+    QTest::keyClick(&Form, Qt::Key_Space);
+    QTest::qWait(600);
+  }  // closing the window ends the demo and keeps it
+  const TDemo Demo = ReadDemoFile(FileName);
+  std::vector<std::vector<uint8_t>> Frames;
+  for (const char* Name : {"one.mkv", "two.mkv"}) {
+    HelpPanelTag = 0;
+    const TRecordResult Result = RecordFlight(
+        {.FileName = Folder.File(Name), .Width = 320, .Height = 240, .RouteFile = {}, .DemoFile = FileName},
+        stderr);
+    ASSERT_EQ(Result.Status, 0);
+    int Different = 0;
+    const TVideoInfo Info = ReadVideo(Folder.File(Name), [&](int Index, const std::vector<uint8_t>& Rgb) {
+      if (Frames.size() <= size_t(Index))
+        Frames.push_back(Rgb);
+      else
+        Different += Rgb == Frames[size_t(Index)] ? 0 : 1;
+    });
+    EXPECT_EQ(Different, 0) << Name;
+    // A frame's time of play for each video frame, and the last one shown.
+    EXPECT_NEAR(Info.Frames, double(Demo.Ticks) * Demo.TickMs / 20, 2) << Name;
+  }
+}
+}  // namespace
