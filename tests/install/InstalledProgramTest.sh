@@ -26,6 +26,11 @@ desktop-file-validate "$prefix/share/applications/example.virelune.Virelune.desk
   fail "the desktop entry does not validate"
 appstreamcli validate --no-net "$prefix/share/metainfo/example.virelune.Virelune.metainfo.xml" >/dev/null ||
   fail "the AppStream file does not validate"
+# Demos open with the program: the entry takes a file and names their type, which the type's package defines.
+grep -q '^Exec=virelune %f$' "$prefix/share/applications/example.virelune.Virelune.desktop" ||
+  fail "the desktop entry does not take a file"
+grep -q 'type="application/x-virelune-demo"' "$prefix/share/mime/packages/example.virelune.Virelune.xml" ||
+  fail "no type for demos"
 for size in 16 24 32 48 64 128 256; do
   [ -s "$prefix/share/icons/hicolor/${size}x${size}/apps/virelune.png" ] || fail "no ${size}x${size} icon"
 done
