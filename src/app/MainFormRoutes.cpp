@@ -50,8 +50,8 @@ void ChangingFlownRoute(TMainForm& Form, Command&& Run) {
   if (DemoEventText(After) != Before) Form.ApplySceneEvent(After);
 }
 
-// The one local file a drop carries that may be a route: a regular file of text, not an image (a drawing
-// in XML is text too). Its type by its name and its first bytes, read by the name's own bytes.
+// The one local file a drop carries that may be a route or a demo: a regular file of text, not an image (a
+// drawing in XML is text too). Its type by its name and its first bytes, read by the name's own bytes.
 std::optional<std::string> DroppedRouteFile(const QMimeData* Data) {
   if (!Data || !Data->hasUrls()) return std::nullopt;
   const std::optional<std::string> Name = LocalFileOfUriList(Data->data("text/uri-list"));
@@ -102,9 +102,20 @@ void TMainForm::RouteDropEvent(QDropEvent* Event) {
     Event->ignore();
     return;
   }
+  // While a demo plays, only another demo may change the scene.
+  const bool Demo = IsDemoFileName(*Name);
+  if (DemoPlaying() && !Demo) {
+    Event->ignore();
+    return;
+  }
   Event->acceptProposedAction();
   if (Event->type() != QEvent::Drop) return;
   // After the drop has ended: the dragging program waits for its answer, and a box may open.
+  if (Demo) {
+    QMetaObject::invokeMethod(
+        this, [this, File = *Name] { PlayDemoFile(File); }, Qt::QueuedConnection);
+    return;
+  }
   QMetaObject::invokeMethod(
       this,
       [this, File = *Name] {

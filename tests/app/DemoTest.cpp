@@ -2,7 +2,9 @@
 // own way.
 #include <gtest/gtest.h>
 
+#include <QMimeData>
 #include <QTest>
+#include <QUrl>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -191,7 +193,16 @@ TEST_F(DemoWindow, DuringPlaybackOnlyEscapeAndTheSpeedKeysReachTheWindow) {
   StopRecording(FileName);
   const uint32_t Shots = Work->Shots;
 
-  Form->PlayDemoFile(FileName);
+  // Dropped on the window, as the window system delivers a drop, the demo plays.
+  QObject* Panel = Form->OpenGLPanel->InputReceiver();
+  if (Panel->isWidgetType()) Panel = Form->windowHandle();
+  QMimeData Data;
+  Data.setUrls({QUrl::fromLocalFile(QString::fromStdString(FileName))});
+  QDragEnterEvent Enter(QPoint(200, 200), Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(Panel, &Enter);
+  QDropEvent Dropped(QPointF(200, 200), Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(Panel, &Dropped);
+  QCoreApplication::processEvents();
   ASSERT_TRUE(Form->DemoPlaying());
   Key(Qt::Key_Space);  // no shot
   Key(Qt::Key_F9);     // no recording
