@@ -25,12 +25,20 @@ const LineCase kLines[] = {
     {{"--record", "a.mp4", "--max-length"}, EAction::Refuse, "The option --max-length needs a value"},
     {{"--overwrite"},
      EAction::Refuse,
-     "--size, --route, --seed, --max-length, --overwrite and --no-overlay go"},
+     "--size, --route, --seed, --demo, --max-length, --overwrite and --no-overlay go"},
     {{"--no-overlay"},
      EAction::Refuse,
-     "--size, --route, --seed, --max-length, --overwrite and --no-overlay go"},
+     "--size, --route, --seed, --demo, --max-length, --overwrite and --no-overlay go"},
     {{"--record", "a.avi"}, EAction::Refuse, "Cannot record \"a.avi\": the file name must end in"},
     {{"--recrod", "a.mp4"}, EAction::Refuse, "Unknown option \"--recrod\""},
+    {{"--record", "a.mp4", "--demo", "d.vdemo", "--size", "320x240"}, EAction::Record, ""},
+    {{"--record", "a.mp4", "--demo", "d.vdemo", "--seed", "3"},
+     EAction::Refuse,
+     "--seed and --route do not go"},
+    {{"--route", "r.txt", "--record", "a.mp4", "--demo", "d.vdemo"}, EAction::Refuse, "--seed and --route"},
+    {{"--demo", "d.vdemo"}, EAction::Refuse, "--size, --route, --seed, --demo,"},
+    {{"best round.vdemo"}, EAction::OpenWindow, ""},
+    {{"best round.vdemo", "--no-overlay"}, EAction::Refuse, "Unknown option \"best round.vdemo\""},
 };
 
 TEST(CommandLine, EachOptionAndEachRefusal) {
@@ -50,6 +58,8 @@ TEST(CommandLine, EachOptionAndEachRefusal) {
   EXPECT_TRUE(Asked.Record.Overwrite);
   EXPECT_FALSE(Asked.Record.Overlay);
   EXPECT_EQ(Asked.Record.MaxMinutes, 5);
+  EXPECT_EQ(ParseCommandLine({"best round.vdemo"}).PlayDemo, "best round.vdemo");
+  EXPECT_EQ(ParseCommandLine({"--record", "a.mp4", "--demo", "d.vdemo"}).Record.DemoFile, "d.vdemo");
 }
 
 }  // namespace
