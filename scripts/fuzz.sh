@@ -2,16 +2,17 @@
 # Builds a fuzz target with clang (libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer) and runs it for
 # a bounded time from its seeds. Targets: image (the BMP, TGA and JPEG decoders), route (the route file's
 # text-lines reader, line parser and taking back the last checkpoint), desktop (the mimeapps.list and desktop-entry readers and the Exec
-# line's translation into a command). "all" runs the three side by side, each for the time given.
-# Usage: scripts/fuzz.sh <image|route|desktop|all> [seconds]
+# line's translation into a command), demo (the demo text's reader, and what it reads written back). "all"
+# runs the four side by side, each for the time given.
+# Usage: scripts/fuzz.sh <image|route|desktop|demo|all> [seconds]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-usage="usage: scripts/fuzz.sh <image|route|desktop|all> [seconds]"
+usage="usage: scripts/fuzz.sh <image|route|desktop|demo|all> [seconds]"
 case "${1:?$usage}" in
-  image|route|desktop) targets=("$1") ;;
-  all) targets=(image route desktop) ;;
+  image|route|desktop|demo) targets=("$1") ;;
+  all) targets=(image route desktop demo) ;;
   *)
-    echo "unknown fuzz target: $1 (image, route, desktop or all)" >&2
+    echo "unknown fuzz target: $1 (image, route, desktop, demo or all)" >&2
     exit 2
     ;;
 esac
@@ -60,6 +61,26 @@ seed() {  # target
         > "$out/corpus-desktop/seed-mimeapps.list"
       printf '[Desktop Entry]\nType=Application\nName=Web\nIcon=web\nExec=sh -c "echo \\\\"x\\\\" \\$y" %%i --t=%%c %%k 100%%%% %%U\n' \
         > "$out/corpus-desktop/seed-entry.desktop"
+      ;;
+    demo)
+      # Seed: a whole demo with every record, every event and both short forms ("J", "T").
+      printf '%s\n' 'Virelune demo 1' 'program Virelune 1.0' 'clock 10 2' 'seed 12345' \
+        'scene 3 1 0 7 -2 4 0 0 0 1 1 0 1' \
+        'light 1 0 0 1000 1 0 0 -1 1 1 1 0.8 0.8 0.8 0.2 0.2 0.2' \
+        'light 0 0 0 0 1 0 0 -1 0 0 0 0 0 0 0 0 0' \
+        'light 1 -0 1e-300 0.1 0 1 0 0 0.5 0.5 0.5 1 1 1 0 0 0' \
+        'light 0 0 0 0 1 1 0 0 0 0 0 0.9 0.5 0.1 0 0 0' \
+        'target 100 200 50 0.5 -0.25 0 9.81 250' \
+        'particle 1 0 0 100 1 2 3 0 0 0 1 1 0.5 0.2 1 0 80 40' \
+        'particle 5 10 10 10 0 0 0 45 0 0 1 0.3 0.3 1 0.8 255 5 1' \
+        'camera 0 -300 120 0 0 100 0 0 0 0 1 0 -10 90 300 1 0 -1 1 0 0 0 0 320 240 0 0.1 -0.2 0.5 0 0 0 0 1 0 0 100 0 1 0' \
+        'route 1 0 0 0 0 300 100 0 0 0 1 1 1 2' \
+        'checkpoint 0 0 100 0 300 100 0 0 Start gate' \
+        'checkpoint 10 10 100 0 300 100 45 -5 ' \
+        'events' 'T 5' 'F' 'K 65 0' 'U 65 1' 'M 10 20 1' 'V 11 21 1' 'R 1' 'W -1' \
+        'J 0.1 -0.2 1 0.5 0 0 1 65535' 'J' 'J -0.5 0.5 0 0 1 0.25 0 9000' \
+        'L 0 0 0 0 0 0 0 0 0 0 1 0 0 1' 'checkpoint 1 2 3 4 5 6 7 8 ' 'L 0 0 0 0 0 0 0 0 0 0 0 0 0 0' \
+        'D 0123456789abcdef' 'T' 'end 6' > "$out/corpus-demo/seed-every-event.vdemo"
       ;;
   esac
 }

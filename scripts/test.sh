@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, fuzzes the image decoders, the route file reader and the desktop's association
-# readers for a bounded time, then
+# Installs what is missing, fuzzes the image decoders, the route file reader, the desktop's association
+# readers and the demo reader for a bounded time, then
 # builds and runs every test headless under Xvfb, a 30-second soak of the real window among them: the
 # normal build, the AddressSanitizer + UndefinedBehaviorSanitizer build (leaks detected) and the
 # ThreadSanitizer build; then builds the Debian package, installs it, runs it and purges it again.
@@ -17,8 +17,8 @@ run_tests() {  # build folder
   xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir "$1" --output-on-failure -j2
 }
 
-stage "Fuzzing the image decoders, the route file reader and the desktop's association files"
-scripts/fuzz.sh all 45  # side by side on two cores: 30 seconds of a core each
+stage "Fuzzing the image decoders, the route file reader, the desktop's association files and the demo reader"
+scripts/fuzz.sh all 60  # four side by side on two cores: 30 seconds of a core each
 
 stage "build and test"
 scripts/build.sh

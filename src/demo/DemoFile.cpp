@@ -14,7 +14,10 @@
 namespace {
 // What a demo may hold at most, so that a damaged or hostile file cannot ask for memory without end.
 constexpr size_t MaxTargets = 64, MaxParticles = 200000, MaxCheckpoints = 200000;
-constexpr size_t MaxNameBytes = 4096;
+// A route file's label has no limit of its own but the file's size.
+constexpr size_t MaxNameBytes = MaxTextFileBytes;
+// About two hours of play: a frame, its ticks and a joystick reading are some 200 events a second.
+constexpr size_t MaxEvents = 1'500'000;
 
 // Writes the fields of a record: numbers exactly (a double read back is the same double), flags as 0/1.
 class TFieldWriter {
@@ -50,9 +53,8 @@ class TFieldReader {
   void operator()(double& V) {
     V = Number(-std::numeric_limits<double>::max(), std::numeric_limits<double>::max());
   }
-  void operator()(float& V) {
-    V = float(Number(-std::numeric_limits<float>::max(), std::numeric_limits<float>::max()));
-  }
+  // Up to what rounds to the largest float: its 9 digits read as a double a little above it.
+  void operator()(float& V) { V = float(Number(-0x1.fffffefffffffp127, 0x1.fffffefffffffp127)); }
   void operator()(int32_t& V) { V = int32_t(Whole(INT32_MIN, INT32_MAX)); }
   void operator()(uint32_t& V) { V = uint32_t(Whole(0, UINT32_MAX)); }
   void operator()(bool& V) { V = Whole(0, 1) == 1; }
@@ -76,7 +78,9 @@ class TFieldReader {
     char* End = nullptr;
     errno = 0;
     const unsigned long long V = std::strtoull(Field.c_str(), &End, 16);
-    if (Field.size() != 16 || *End != '\0' || errno == ERANGE)
+    // strtoull would also take a sign, a "0x" and leading blanks.
+    if (Field.size() != 16 || Field.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos ||
+        *End != '\0' || errno == ERANGE)
       throw std::runtime_error("'" + Field + "' is not a digest of 16 hexadecimal digits");
     return V;
   }
@@ -495,6 +499,7 @@ TDemo ParseDemo(const std::string& Text) {
         End.ExpectEnd();
         break;
       }
+      if (Demo.Events.size() == MaxEvents) throw std::runtime_error("more events than a demo may hold");
       TDemoEvent Event = ReadEvent(Lines, Line, LastJoy);
       if (Event.Kind == TDemoEvent::EKind::Ticks) Demo.Ticks += Event.A;
       Demo.Events.push_back(std::move(Event));

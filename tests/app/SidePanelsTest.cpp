@@ -142,7 +142,7 @@ TEST_F(SidePanelsTest, OptionsMenuOpensAtTheButtonsCentreAndSetsTheJoystickFromI
   QStringList Items;
   for (const QAction* Item : P.OptionPopup->actions()) Items << (Item->isSeparator() ? "-" : Item->text());
   EXPECT_EQ(Items, QStringList({"Use Joystick", "-", "Help (F1)", "About...", "More products",
-                                "Record flight to video..."}));
+                                "Record flight to video...", "Play demo..."}));
   P.OptionPopup->setActiveAction(P.HelpBt);
   QTest::qWait(50);
   Form->screen()->grabWindow(0).save(TEST_OUTPUT_DIR "/options-menu.png");
