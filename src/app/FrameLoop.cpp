@@ -39,7 +39,13 @@ void TMainForm::TimerCallback() {
     }
     FCnt = FDiv;
   }
-  SceneTick();
+  TimerTick();
+}
+
+void TMainForm::TimerTick() {
+  // Looked at again under the lock: a demo that starts meanwhile has the scene from its start on.
+  SceneGuard Lock(SceneMutex());
+  if (FTicksFromTimer) SceneTick();
 }
 
 void TMainForm::SceneTick() {
@@ -93,6 +99,9 @@ void TMainForm::WMFrame() {
 
 void TMainForm::FrameStep() {
   SceneGuard Lock(SceneMutex());
+  // The particles that died go at each frame, drawn or not, so that a replay that skips drawing keeps
+  // the same list.
+  if (Effect) Effect->CleanDied();
   if (FDemoRecorder) FDemoRecorder->Add(TDemoEvent{.Kind = TDemoEvent::EKind::Frame});
   if (Camera) {
     Camera->Update();
@@ -119,7 +128,6 @@ void TMainForm::PaintFrame() {
     ++FStats.UnexposedFrames;  // nothing on the screen to draw to, e.g. before the first exposure
   else if (FStats.Paints - PaintsBefore != 1)
     ++FStats.UnevenFrames;
-  if (Effect) Effect->CleanDied();
 }
 
 void TMainForm::PaintPanel() {

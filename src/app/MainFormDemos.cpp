@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QStandardPaths>
+#include <cstdio>
 #include <random>
 #include <stdexcept>
 
@@ -28,7 +29,8 @@ namespace {
 constexpr auto DemoNoteTime = std::chrono::seconds(3);
 
 QString DemosFolder() {
-  return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + "/Demos";
+  const QString Data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+  return Data.isEmpty() ? QString() : Data + "/Demos";
 }
 
 std::string BaseNameOf(const std::string& FileName) {
@@ -46,7 +48,11 @@ void TMainForm::ToggleDemoRecording() {
   if (FDemoPlayer || !Camera || !Work || !Effect || !Land) return;
   if (FDemoRecorder) return StopDemoRecording();
   const QString Folder = DemosFolder();
-  QDir().mkpath(Folder);
+  if (!QDir().mkpath(Folder)) {
+    ShowErrorBox("The folder \"" + SystemFileName(Folder) + "\" for demos could not be made.",
+                 QApplication::applicationName().toStdString());
+    return;
+  }
   const QString Stamp = QDateTime::currentDateTime().toString("yyyy-MM-dd HH.mm.ss");
   std::unique_ptr<TDemoRecorder> Recorder;
   try {
@@ -78,15 +84,21 @@ void TMainForm::ToggleDemoRecording() {
 void TMainForm::StopDemoRecording(bool ShowNote) {
   std::unique_ptr<TDemoRecorder> Recorder;
   {
+    // The state it ends on is its last digest.
     SceneGuard Lock(SceneMutex());
     Recorder = std::move(FDemoRecorder);
+    if (Recorder) Recorder->AddDigest(SceneDigest());
   }
   FDemoFlush.stop();
   if (!Recorder) return;
   try {
     Recorder->Finish();
   } catch (const std::exception& Error) {
-    if (ShowNote) ShowErrorBox(Error.what(), QApplication::applicationName().toStdString());
+    // Closing shows no box: the window is going.
+    if (ShowNote)
+      ShowErrorBox(Error.what(), QApplication::applicationName().toStdString());
+    else
+      std::fprintf(stderr, "%s\n", Error.what());
     return;
   }
   if (ShowNote)
@@ -114,15 +126,17 @@ void TMainForm::PlayDemoFile(const std::string& FileName) {
 
 void TMainForm::PlayDemo(TDemo Demo, const std::string& Name) {
   if (!Camera || !Work || !Effect || !Land) throw std::runtime_error("The scene is not ready for a demo.");
+  if (Demo.Start.Targets.size() != Work->ObjList.size())
+    throw std::runtime_error("The demo \"" + Name + "\" cannot be played: it holds " +
+                             std::to_string(Demo.Start.Targets.size()) + " targets, the scene " +
+                             std::to_string(Work->ObjList.size()));
   StopDemoRecording();
   StopDemoPlayback();
-  // The timer's ticks stop first: from here only the demo moves the scene.
-  FTicksFromTimer = false;
-  try {
+  {
+    // From here only the demo moves the scene: the timer's next tick looks under the same lock.
+    SceneGuard Lock(SceneMutex());
+    FTicksFromTimer = false;
     RestoreSnapshot(Demo.Start);
-  } catch (const std::exception& Error) {
-    FTicksFromTimer = true;
-    throw std::runtime_error("The demo \"" + Name + "\" cannot be played: " + Error.what());
   }
   HelpPanelTag = Demo.Start.HintDone ? 1 : 0;
   if (RC && Land->WireFrame() != Demo.Start.WireFrame) {
@@ -197,7 +211,8 @@ bool TMainForm::PlaybackKey(int QtKey) {
 }
 
 void TMainForm::DrawDemoMark() const {
-  if (!FDemoRecorder && !FDemoPlayer) return;
+  // A video of a demo shows the scene alone.
+  if ((!FDemoRecorder && !FDemoPlayer) || !FOptions.Offscreen.isEmpty()) return;
   const TWindowOverlay Overlay;
   const int X = Overlay.Width() - 130, Y = 20;
   if (FDemoRecorder) {

@@ -45,6 +45,8 @@ bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {
       if (Event->type() == QEvent::KeyPress) PlaybackKey(Key->key());
       return true;
     }
+    // Held down, F9 would start and stop demos over and over.
+    if (Key->isAutoRepeat() && Key->key() == Qt::Key_F9) return true;
     const TShiftState Shift = ShiftStateOf(Key->modifiers(), QApplication::mouseButtons());
     if (Event->type() == QEvent::KeyPress)
       FormKeyDown(VirtualKeyOf(*Key), Shift);
@@ -112,14 +114,21 @@ void TMainForm::ApplySceneEvent(const TDemoEvent& Event) {
   using EKind = TDemoEvent::EKind;
   // Under the scene lock, so that a tick comes before or after the input, as the demo writes it; but
   // not around OpenGL: the light and wire-frame keys change only what is drawn, in this thread.
-  const bool DrawingKey =
-      Event.Kind == EKind::KeyDown && (Event.A == 'K' || Event.A == 'L' || Event.A == 'W');
+  const bool LightKey = Event.Kind == EKind::KeyDown && (Event.A == 'K' || Event.A == 'L');
+  const bool DrawingKey = LightKey || (Event.Kind == EKind::KeyDown && Event.A == 'W');
+  // A light key switches the light OpenGL has: which way it went is written, for a replay that has drawn
+  // other frames.
+  TDemoEvent Applied = Event;
+  if (LightKey && Applied.C == 0 && RC) {
+    OpenGLPanel->MakeCurrent();
+    Applied.C = IsLightEnabled(Event.A == 'K' ? AmbientLight : CameraLight) ? 1 : 2;
+  }
   std::unique_lock Lock(SceneMutex());
-  if (FDemoRecorder) FDemoRecorder->Add(Event);
+  if (FDemoRecorder) FDemoRecorder->Add(Applied);
   if (DrawingKey) Lock.unlock();
   switch (Event.Kind) {
     case EKind::KeyDown:
-      return SceneKeyDown(uint16_t(Event.A), TShiftState(Event.B));
+      return SceneKeyDown(uint16_t(Event.A), TShiftState(Event.B), Applied.C);
     case EKind::KeyUp:
       if (Camera) Camera->KeyUp(uint16_t(Event.A), TShiftState(Event.B));
       return;
@@ -139,7 +148,7 @@ void TMainForm::ApplySceneEvent(const TDemoEvent& Event) {
       if (Camera) Camera->JoyApply(Event.Joy);
       return;
     case EKind::Route:
-      if (Camera) RestoreRoute(Event.Route);
+      if (Camera && Event.Route) RestoreRoute(*Event.Route);
       return;
     case EKind::Ticks:
     case EKind::Frame:
@@ -148,7 +157,7 @@ void TMainForm::ApplySceneEvent(const TDemoEvent& Event) {
   }
 }
 
-void TMainForm::SceneKeyDown(uint16_t Key, TShiftState Shift) {
+void TMainForm::SceneKeyDown(uint16_t Key, TShiftState Shift, int LightTo) {
   if (Camera) Camera->KeyDown(Key, Shift);
   switch (Key) {
     case VK::Return:
@@ -166,15 +175,11 @@ void TMainForm::SceneKeyDown(uint16_t Key, TShiftState Shift) {
       if (Camera) Camera->Joy.Enabled = !Camera->Joy.Enabled;
       break;
     case 'K':
-    case 'L': {
-      // Decided from OpenGL's present state, which follows the wish only at the next frame. Between two
-      // contexts of the panel there is no such state.
-      if (!RC) break;
-      const uint8_t Light = Key == 'K' ? AmbientLight : CameraLight;
-      OpenGLPanel->MakeCurrent();
-      SetLightOn(Light, !IsLightEnabled(Light));
+    case 'L':
+      // Decided from OpenGL's present state, which follows the wish only at the next frame (LightTo, by
+      // ApplySceneEvent). Between two contexts of the panel there is no such state.
+      if (LightTo != 0) SetLightOn(Key == 'K' ? AmbientLight : CameraLight, LightTo == 2);
       break;
-    }
     case 'O':  // pauses, then one step of each
       if (Work) {
         Work->Pause = true;

@@ -26,28 +26,29 @@ namespace {
 constexpr auto RouteNoteTime = std::chrono::seconds(3);
 
 // A failed route command shows why in the program's error box, and the program carries on. True when it
-// did not fail.
+// did not fail. What it did to the flown route reaches a demo being recorded as the route itself, so that
+// its replay reads no file; before any box opens, since frames go on under a box.
 template <typename Command>
-bool RunRouteCommand(Command&& Run) {
+bool RunRouteCommand(TMainForm& Form, Command&& Run) {
+  const auto RouteEvent = [] {
+    return TDemoEvent{.Kind = TDemoEvent::EKind::Route,
+                      .Route = std::make_shared<const TRouteState>(TakeRoute())};
+  };
+  std::optional<std::string> Before;
+  if (Form.DemoRecording() && Camera) Before = DemoEventText(RouteEvent());
+  std::string Error;
   try {
     Run();
-    return true;
-  } catch (const std::exception& Error) {
-    ShowErrorBox(Error.what(), QApplication::applicationName().toStdString());
-    return false;
+  } catch (const std::exception& Failure) {
+    Error = Failure.what();
   }
-}
-
-// Runs a route key; what it did to the flown route reaches a demo being recorded as the route itself, so
-// that its replay reads no file.
-template <typename Command>
-void ChangingFlownRoute(TMainForm& Form, Command&& Run) {
-  if (!Form.DemoRecording() || !Camera) return Run();
-  const std::string Before =
-      DemoEventText(TDemoEvent{.Kind = TDemoEvent::EKind::Route, .Route = TakeRoute()});
-  Run();
-  const TDemoEvent After{.Kind = TDemoEvent::EKind::Route, .Route = TakeRoute()};
-  if (DemoEventText(After) != Before) Form.ApplySceneEvent(After);
+  if (Before) {
+    const TDemoEvent After = RouteEvent();
+    if (DemoEventText(After) != *Before) Form.ApplySceneEvent(After);
+  }
+  if (Error.empty()) return true;
+  ShowErrorBox(Error, QApplication::applicationName().toStdString());
+  return false;
 }
 
 // The one local file a drop carries that may be a route or a demo: a regular file of text, not an image (a
@@ -70,30 +71,26 @@ std::optional<std::string> DroppedRouteFile(const QMimeData* Data) {
 }  // namespace
 
 void TMainForm::LoadRoute() {
-  if (Camera) ChangingFlownRoute(*this, [this] { RunRouteCommand([this] { Routes.Load(*Camera); }); });
+  if (Camera) RunRouteCommand(*this, [this] { Routes.Load(*Camera); });
 }
 
 void TMainForm::AddRoutePt() {
-  if (Camera) RunRouteCommand([this] { Routes.AddCheckpoint(*Camera); });
+  if (Camera) RunRouteCommand(*this, [this] { Routes.AddCheckpoint(*Camera); });
 }
 
 void TMainForm::TakeBackRoutePt() {
-  bool Done = false;
-  if (Camera)
-    ChangingFlownRoute(*this,
-                       [&] { Done = RunRouteCommand([this] { Routes.TakeBackCheckpoint(*Camera); }); });
-  if (Done) ShowRouteSummary();
+  if (Camera && RunRouteCommand(*this, [this] { Routes.TakeBackCheckpoint(*Camera); })) ShowRouteSummary();
 }
 
 void TMainForm::OpenRouteFile() {
   const std::string Name = AskRouteFileName(false);
-  if (!Name.empty() && RunRouteCommand([&] { Routes.Open(Name); })) ShowRouteSummary();
+  if (!Name.empty() && RunRouteCommand(*this, [&] { Routes.Open(Name); })) ShowRouteSummary();
 }
 
 void TMainForm::SaveRouteAs() {
-  if (!RunRouteCommand([this] { Routes.RequireRouteFile(); })) return;
+  if (!RunRouteCommand(*this, [this] { Routes.RequireRouteFile(); })) return;
   const std::string Name = AskRouteFileName(true);
-  if (!Name.empty() && RunRouteCommand([&] { Routes.SaveAs(Name); })) ShowRouteSummary();
+  if (!Name.empty() && RunRouteCommand(*this, [&] { Routes.SaveAs(Name); })) ShowRouteSummary();
 }
 
 void TMainForm::RouteDropEvent(QDropEvent* Event) {
@@ -119,7 +116,7 @@ void TMainForm::RouteDropEvent(QDropEvent* Event) {
   QMetaObject::invokeMethod(
       this,
       [this, File = *Name] {
-        if (!RunRouteCommand([&] { Routes.Open(File); })) return;
+        if (!RunRouteCommand(*this, [&] { Routes.Open(File); })) return;
         LoadRoute();
         ShowRouteSummary();
       },

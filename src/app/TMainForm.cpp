@@ -146,9 +146,9 @@ TMainForm::TMainForm(TFormOptions Options) : FOptions(Options) {
   FJoystickPoll.setInterval(10);
   FJoystickPoll.setTimerType(Qt::PreciseTimer);
   connect(&FJoystickPoll, &QTimer::timeout, this, [this] {
-    if (!Camera) return;
+    // A demo plays the readings it recorded; a device taken up meanwhile would reset its steering.
+    if (!Camera || FDemoPlayer) return;
     Camera->JoyWatchDevices();
-    if (FDemoPlayer) return;  // a demo plays the readings it recorded
     if (const std::optional<TJoyReading> Reading = Camera->JoyRead())
       ApplySceneEvent(TDemoEvent{.Kind = TDemoEvent::EKind::Joystick, .Joy = *Reading});
   });

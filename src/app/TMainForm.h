@@ -182,7 +182,8 @@ class TMainForm : public QWidget {
   void SceneTick();
   void FrameStep();
   void PaintFrame();
-  void SceneKeyDown(uint16_t Key, TShiftState Shift);
+  void SceneKeyDown(uint16_t Key, TShiftState Shift, int LightTo);
+  void TimerTick();
   bool PlaybackKey(int QtKey);
   void DrawDemoMark() const;
   void RenderScene();

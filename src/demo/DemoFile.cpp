@@ -1,12 +1,13 @@
 #include "demo/DemoFile.h"
 
 #include <cctype>
-#include <cerrno>
+#include <charconv>
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <memory>
 #include <stdexcept>
 
 #include "platform/TextLinesFile.h"
@@ -19,28 +20,39 @@ constexpr size_t MaxNameBytes = MaxTextFileBytes;
 // About two hours of play: a frame, its ticks and a joystick reading are some 200 events a second.
 constexpr size_t MaxEvents = 1'500'000;
 
-// Writes the fields of a record: numbers exactly (a double read back is the same double), flags as 0/1.
+// The largest magnitude a demo's numbers may have: the room spans a few thousand units, and a larger
+// value could only overflow the steering's arithmetic.
+constexpr double MaxMagnitude = 1e9;
+// The same for the steering's whole numbers: speeds, mouse places, particles' lives.
+constexpr int32_t MaxWhole = 1'000'000;
+
+// Writes the fields of a record: numbers in their shortest form that reads back exactly, in any locale;
+// flags as 0/1.
 class TFieldWriter {
  public:
   explicit TFieldWriter(std::string& Out) : FOut(Out) {}
-  void operator()(double& V) { Append("%.17g", V); }
-  void operator()(float& V) { Append("%.9g", double(V)); }
-  void operator()(int32_t& V) { Append("%" PRId32, V); }
-  void operator()(uint32_t& V) { Append("%" PRIu32, V); }
+  void operator()(double& V) { Append(V); }
+  void operator()(float& V) { Append(V); }
+  void operator()(int32_t& V) { Append(V); }
+  void operator()(uint32_t& V) { Append(V); }
   void operator()(bool& V) { FOut += V ? " 1" : " 0"; }
   void operator()(TVertex& V) {
     (*this)(V.X);
     (*this)(V.Y);
     (*this)(V.Z);
   }
+  template <typename T>
+  void Bounded(T& V, T, T) {
+    Append(V);
+  }
 
  private:
   template <typename T>
-  void Append(const char* Format, T V) {
+  void Append(T V) {
     char Text[40];
-    std::snprintf(Text, sizeof Text, Format, V);
+    const auto Result = std::to_chars(Text, Text + sizeof Text, V);
     FOut += ' ';
-    FOut += Text;
+    FOut.append(Text, Result.ptr);
   }
   std::string& FOut;
 };
@@ -50,11 +62,10 @@ class TFieldWriter {
 class TFieldReader {
  public:
   explicit TFieldReader(const std::string& Line, size_t From) : FLine(Line), FAt(From) {}
-  void operator()(double& V) {
-    V = Number(-std::numeric_limits<double>::max(), std::numeric_limits<double>::max());
-  }
-  // Up to what rounds to the largest float: its 9 digits read as a double a little above it.
-  void operator()(float& V) { V = float(Number(-0x1.fffffefffffffp127, 0x1.fffffefffffffp127)); }
+  void operator()(double& V) { V = Number<double>(-MaxMagnitude, MaxMagnitude); }
+  void operator()(float& V) { V = Number<float>(-MaxMagnitude, MaxMagnitude); }
+  void Bounded(double& V, double Low, double High) { V = Number<double>(Low, High); }
+  void Bounded(int32_t& V, int32_t Low, int32_t High) { V = int32_t(Whole(Low, High)); }
   void operator()(int32_t& V) { V = int32_t(Whole(INT32_MIN, INT32_MAX)); }
   void operator()(uint32_t& V) { V = uint32_t(Whole(0, UINT32_MAX)); }
   void operator()(bool& V) { V = Whole(0, 1) == 1; }
@@ -65,22 +76,19 @@ class TFieldReader {
   }
   int64_t Whole(int64_t Low, int64_t High) {
     const std::string Field = Next();
-    char* End = nullptr;
-    errno = 0;
-    const long long V = std::strtoll(Field.c_str(), &End, 10);
-    if (End == Field.c_str() || *End != '\0' || errno == ERANGE || V < Low || V > High)
+    int64_t V = 0;
+    const auto [End, Error] = std::from_chars(Field.data(), Field.data() + Field.size(), V);
+    if (Error != std::errc() || End != Field.data() + Field.size() || V < Low || V > High)
       throw std::runtime_error("'" + Field + "' is not a whole number from " + std::to_string(Low) + " to " +
                                std::to_string(High));
     return V;
   }
   uint64_t Hex() {
     const std::string Field = Next();
-    char* End = nullptr;
-    errno = 0;
-    const unsigned long long V = std::strtoull(Field.c_str(), &End, 16);
-    // strtoull would also take a sign, a "0x" and leading blanks.
+    uint64_t V = 0;
+    const auto [End, Error] = std::from_chars(Field.data(), Field.data() + Field.size(), V, 16);
     if (Field.size() != 16 || Field.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos ||
-        *End != '\0' || errno == ERANGE)
+        Error != std::errc() || End != Field.data() + Field.size())
       throw std::runtime_error("'" + Field + "' is not a digest of 16 hexadecimal digits");
     return V;
   }
@@ -97,13 +105,20 @@ class TFieldReader {
   }
 
  private:
-  double Number(double Low, double High) {
+  template <typename T>
+  T Number(double Low, double High) {
     const std::string Field = Next();
-    char* End = nullptr;
-    const double V = std::strtod(Field.c_str(), &End);
-    if (End == Field.c_str() || *End != '\0' || !std::isfinite(V) || V < Low || V > High)
-      throw std::runtime_error("'" + Field + "' is not a finite number");
+    T V = 0;
+    const auto [End, Error] = std::from_chars(Field.data(), Field.data() + Field.size(), V);
+    if (Error != std::errc() || End != Field.data() + Field.size() || !std::isfinite(V) || V < Low ||
+        V > High)
+      throw std::runtime_error("'" + Field + "' is not a number from " + Shortest(Low) + " to " +
+                               Shortest(High));
     return V;
+  }
+  static std::string Shortest(double V) {
+    char Text[40];
+    return std::string(Text, std::to_chars(Text, Text + sizeof Text, V).ptr);
   }
   std::string Next() {
     if (FAt >= FLine.size() || FLine[FAt] != ' ') throw std::runtime_error("a field is missing");
@@ -149,13 +164,30 @@ void Fields(IO& F, TEff& P) {
   F(P.Col.B);
   F(P.Col.A);
   F(Par);
-  F(P.MaxLife);
-  F(P.CurLife);
+  F.Bounded(P.MaxLife, -MaxWhole, MaxWhole);
+  F.Bounded(P.CurLife, -MaxWhole, MaxWhole);
   if (Kind < int32_t(TParticleKind::Fireball) || Kind > int32_t(TParticleKind::Lightning))
     throw std::runtime_error("particle kind " + std::to_string(Kind) + " is not one of 1 to 5");
   if (Par < 0 || Par > 255) throw std::runtime_error("a particle's tag is not 0 to 255");
   P.Kind = TParticleKind(Kind);
   P.Par = uint8_t(Par);
+}
+
+// A joystick reading as the steering makes it: levers and rudder -0.5..0.5, the throttle 0..1.
+template <typename IO>
+void Fields(IO& F, TJoyReading& J) {
+  F.Bounded(J.X, -0.5, 0.5);
+  F.Bounded(J.Y, -0.5, 0.5);
+  bool HasZ = J.Z.has_value(), HasR = J.R.has_value();
+  double Z = J.Z.value_or(0), R = J.R.value_or(0);
+  F(HasZ);
+  F.Bounded(Z, 0.0, 1.0);
+  F(HasR);
+  F.Bounded(R, -0.5, 0.5);
+  F(J.Buttons);
+  F(J.POV);
+  J.Z = HasZ ? std::optional<double>(Z) : std::nullopt;
+  J.R = HasR ? std::optional<double>(R) : std::nullopt;
 }
 
 template <typename IO>
@@ -167,21 +199,21 @@ void Fields(IO& F, TCameraState& C) {
   F(C.AngV);
   F(C.AngH);
   F(C.Dist);
-  F(C.VelFw);
-  F(C.VelLt);
-  F(C.VelVt);
+  F.Bounded(C.VelFw, -MaxWhole, MaxWhole);
+  F.Bounded(C.VelLt, -MaxWhole, MaxWhole);
+  F.Bounded(C.VelVt, -MaxWhole, MaxWhole);
   F(C.KeyUp);
   F(C.KeyDw);
   F(C.KeyLf);
   F(C.KeyRg);
   F(C.TrackMouse);
-  F(C.MouX);
-  F(C.MouY);
-  F(C.MouZ);
-  F(C.JoyX);
-  F(C.JoyY);
-  F(C.JoyZ);
-  F(C.JoyR);
+  F.Bounded(C.MouX, -MaxWhole, MaxWhole);
+  F.Bounded(C.MouY, -MaxWhole, MaxWhole);
+  F.Bounded(C.MouZ, -MaxWhole, MaxWhole);
+  F.Bounded(C.JoyX, -0.5, 0.5);
+  F.Bounded(C.JoyY, -0.5, 0.5);
+  F.Bounded(C.JoyZ, 0.0, 1.0);
+  F.Bounded(C.JoyR, -0.5, 0.5);
   F(C.Button1);
   F(C.Button2);
   F(C.FixedCam);
@@ -326,6 +358,7 @@ TDemoEvent ReadEvent(TLines& Lines, const std::string& Text, TJoyReading& LastJo
       Event.Kind = Text[0] == 'K' ? EKind::KeyDown : EKind::KeyUp;
       Event.A = int32_t(Reader.Whole(1, 0xFFFF));
       Event.B = int32_t(Reader.Whole(0, 0xFFFF));
+      if (Event.Kind == EKind::KeyDown) Event.C = int32_t(Reader.Whole(0, 2));
       break;
     case 'M':
     case 'V':
@@ -342,29 +375,14 @@ TDemoEvent ReadEvent(TLines& Lines, const std::string& Text, TJoyReading& LastJo
       Event.Kind = EKind::Wheel;
       Event.A = int32_t(Reader.Whole(-1'000'000, 1'000'000));
       break;
-    case 'J': {
+    case 'J':
       Event.Kind = EKind::Joystick;
-      if (!Reader.AtEnd()) {
-        TJoyReading& J = LastJoy;
-        Reader(J.X);
-        Reader(J.Y);
-        double Z = 0, R = 0;
-        bool HasZ = false, HasR = false;
-        Reader(HasZ);
-        Reader(Z);
-        Reader(HasR);
-        Reader(R);
-        J.Z = HasZ ? std::optional<double>(Z) : std::nullopt;
-        J.R = HasR ? std::optional<double>(R) : std::nullopt;
-        Reader(J.Buttons);
-        Reader(J.POV);
-      }
+      if (!Reader.AtEnd()) Fields(Reader, LastJoy);
       Event.Joy = LastJoy;
       break;
-    }
     case 'L':
       Event.Kind = EKind::Route;
-      Event.Route = ReadRoute(Lines, Text, "L");
+      Event.Route = std::make_shared<const TRouteState>(ReadRoute(Lines, Text, "L"));
       return Event;
     case 'D':
       Event.Kind = EKind::Digest;
@@ -419,8 +437,10 @@ std::string DemoEventText(const TDemoEvent& Event) {
       return "F\n";
     case EKind::KeyDown:
     case EKind::KeyUp:
-      std::snprintf(Text, sizeof Text, "%c %d %d\n", Event.Kind == EKind::KeyDown ? 'K' : 'U', Event.A,
-                    Event.B);
+      if (Event.Kind == EKind::KeyDown)
+        std::snprintf(Text, sizeof Text, "K %d %d %d\n", Event.A, Event.B, Event.C);
+      else
+        std::snprintf(Text, sizeof Text, "U %d %d\n", Event.A, Event.B);
       return Text;
     case EKind::MouseDown:
     case EKind::MouseMove:
@@ -434,13 +454,14 @@ std::string DemoEventText(const TDemoEvent& Event) {
       std::snprintf(Text, sizeof Text, "W %d\n", Event.A);
       return Text;
     case EKind::Joystick: {
-      const TJoyReading& J = Event.Joy;
-      std::snprintf(Text, sizeof Text, "J %.17g %.17g %d %.17g %d %.17g %" PRIu32 " %" PRIu32 "\n", J.X, J.Y,
-                    J.Z ? 1 : 0, J.Z.value_or(0), J.R ? 1 : 0, J.R.value_or(0), J.Buttons, J.POV);
-      return Text;
+      std::string Line = "J";
+      TFieldWriter Writer(Line);
+      TJoyReading Joy = Event.Joy;
+      Fields(Writer, Joy);
+      return Line + '\n';
     }
     case EKind::Route:
-      return RouteText("L", Event.Route);
+      return Event.Route ? RouteText("L", *Event.Route) : std::string();
     case EKind::Digest:
       std::snprintf(Text, sizeof Text, "D %016" PRIx64 "\n", Event.Digest);
       return Text;

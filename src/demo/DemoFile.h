@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -70,7 +71,7 @@ struct TDemoEvent {
   enum class EKind : uint8_t {
     Ticks,      // A ticks of the timer
     Frame,      // one frame
-    KeyDown,    // A the key, B the shift state
+    KeyDown,    // A the key, B the shift state; C for a light key: 2 on, 1 off, 0 as OpenGL's light is not
     KeyUp,      // A the key, B the shift state
     MouseDown,  // A, B the place, C the shift state
     MouseMove,  // A, B the place, C the shift state
@@ -82,7 +83,7 @@ struct TDemoEvent {
   } Kind = EKind::Frame;
   int32_t A = 0, B = 0, C = 0;
   TJoyReading Joy{};
-  TRouteState Route{};
+  std::shared_ptr<const TRouteState> Route{};  // shared: a demo holds many events and few routes
   uint64_t Digest = 0;
 };
 

@@ -6,8 +6,10 @@
 TDemoPlayer::TDemoPlayer(TDemo Demo, std::string Name) : FDemo(std::move(Demo)), FName(std::move(Name)) {}
 
 void TDemoPlayer::Advance(double RealMs) {
-  // Play time never runs more than the demo's length ahead, so that a long pause is not caught up later.
-  FPlayMs = std::min(FPlayMs + std::max(0.0, RealMs) * FSpeed, double(FDemo.Ticks + 1) * FDemo.TickMs);
+  // Play time runs at most a quarter of a second of ticks ahead of what was played: a machine that
+  // stalled goes on from there instead of catching up in one burst.
+  const double Done = double(FTicksDone) * FDemo.TickMs;
+  FPlayMs = std::min(FPlayMs + std::max(0.0, RealMs) * FSpeed, Done + 250 * std::max(1.0, FSpeed));
 }
 
 const TDemoEvent* TDemoPlayer::Next() {

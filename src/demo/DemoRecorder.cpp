@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "platform/FileNames.h"
 #include "render/SceneLock.h"
 
 namespace {
@@ -99,4 +100,9 @@ void TDemoRecorder::Finish() {
     throw;
   }
   if (::close(std::exchange(FFile, -1)) != 0) throw FileError("put on the disk", FFileName);
+  // The new file's entry in its folder, too.
+  if (const int Dir = ::open(FolderOf(FFileName).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); Dir >= 0) {
+    ::fsync(Dir);
+    ::close(Dir);
+  }
 }

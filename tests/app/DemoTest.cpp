@@ -103,6 +103,10 @@ class DemoWindow : public ::testing::Test {
                       Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(Form->OpenGLPanel->InputReceiver(), &Wheel);
     Key(Qt::Key_G);
+    // The lights switched twice within a frame: the replay, drawing other frames, ends the same.
+    Key(Qt::Key_K);
+    Key(Qt::Key_K);
+    Key(Qt::Key_L);
     for (int i = 0; i < 4; ++i) {
       Key(Qt::Key_Space);
       QTest::qWait(250);
@@ -125,7 +129,8 @@ class DemoWindow : public ::testing::Test {
   std::string PlayThrough(const std::string& FileName, std::string& EndState) {
     SceneGuard Lock(SceneMutex());
     Form->PlayDemo(ReadDemoFile(FileName), "test");
-    std::string Message = Form->StepDemo(1e12);
+    std::string Message;
+    while (Form->DemoPlaying() && Message.empty()) Message = Form->StepDemo(1000);
     EndState = StateText(TakeSnapshot());
     return Message;
   }

@@ -22,20 +22,20 @@ namespace {
 
 using EKind = TDemoEvent::EKind;
 
-// Values for the fields, the ones a text loses most easily among them: 0.1, the smallest and largest
-// magnitudes, -0.0 (which compares equal to the 0.0 a field that was never read keeps).
+// Values for the fields, the ones a text loses most easily among them: 0.1, the smallest magnitudes and
+// the largest a demo takes, -0.0 (which compares equal to the 0.0 a field that was never read keeps).
 class TValues {
  public:
   double D() {
-    static constexpr double Hard[] = {0.1, 1e-300, -0.0, 4.9406564584124654e-324, -DBL_MAX, 1.0 / 3, -2.5e15};
+    static constexpr double Hard[] = {0.1, 1e-300, -0.0, 4.9406564584124654e-324, -1e9, 1.0 / 3, -2.5e8};
     return Hard[FN++ % std::size(Hard)];
   }
   float F() {
-    static constexpr float Hard[] = {0.1f, -0.0f, 1.4e-45f, FLT_MAX, -1.0f / 3, 1e-38f, -FLT_MAX};
+    static constexpr float Hard[] = {0.1f, -0.0f, 1.4e-45f, 1e9f, -1.0f / 3, 1e-38f, -1e9f};
     return Hard[FN++ % std::size(Hard)];
   }
   int32_t I() {
-    static constexpr int32_t Hard[] = {INT32_MIN, INT32_MAX, -1, 12345};
+    static constexpr int32_t Hard[] = {-1'000'000, 1'000'000, -1, 12345};
     return Hard[FN++ % std::size(Hard)];
   }
   uint32_t U() {
@@ -144,7 +144,12 @@ void EachField(F& Do, T& A, T& B) {
     FIELD(HintDone), EachField(Do, A.Camera, B.Camera);
   } else if constexpr (std::is_same_v<T, TDemoEvent>) {
     FIELD(Kind), FIELD(A), FIELD(B), FIELD(C), FIELD(Joy.X), FIELD(Joy.Y), FIELD(Joy.Z), FIELD(Joy.R);
-    FIELD(Joy.Buttons), FIELD(Joy.POV), EachField(Do, A.Route, B.Route), FIELD(Digest);
+    FIELD(Joy.Buttons), FIELD(Joy.POV), FIELD(Digest);
+    ASSERT_EQ(bool(A.Route), bool(B.Route));
+    if (A.Route) {
+      TRouteState RouteA = *A.Route, RouteB = *B.Route;
+      EachField(Do, RouteA, RouteB);
+    }
   } else {
     static_assert(sizeof(T) == 0, "a record without its fields");
   }
@@ -187,6 +192,8 @@ TSceneSnapshot FullSnapshot() {
   for (size_t i = 0; i < S.Particles.size(); ++i) S.Particles[i].Kind = TParticleKind(i + 1);
   S.Particles[0].Par = 255;
   S.Camera.Route = Route(V, 3);  // a flight past its last checkpoint
+  // The steering's readings at the ends of their ranges.
+  S.Camera.JoyX = -0.5, S.Camera.JoyY = 0.5, S.Camera.JoyZ = 1, S.Camera.JoyR = -0.0;
   return S;
 }
 
@@ -206,6 +213,7 @@ std::vector<TDemoEvent> EveryEvent() {
       Event(EKind::Ticks, 1'000'000),
       Event(EKind::Frame),
       Event(EKind::KeyDown, 1, 0xFFFF),
+      Event(EKind::KeyDown, 'K', 0, 2),
       Event(EKind::KeyUp, 0xFFFF, 0),
       Event(EKind::MouseDown, -1'000'000, 1'000'000, 0xFFFF),
       Event(EKind::MouseMove, 1'000'000, -1'000'000, 0),
@@ -214,14 +222,16 @@ std::vector<TDemoEvent> EveryEvent() {
       Event(EKind::Wheel, 1'000'000),
   };
   TDemoEvent Joy = Event(EKind::Joystick);
-  Joy.Joy = {.X = 0.1, .Y = -0.0, .Z = 1e-300, .R = -DBL_MAX, .Buttons = UINT32_MAX, .POV = 0};
+  Joy.Joy = {.X = 0.1, .Y = -0.0, .Z = 1e-300, .R = -0.5, .Buttons = UINT32_MAX, .POV = 0};
   Events.push_back(Joy);
   Joy.Joy = {.X = -0.5, .Y = 4.9406564584124654e-324, .Z = std::nullopt, .R = std::nullopt, .Buttons = 0};
   Events.push_back(Joy);
   TDemoEvent Flown = Event(EKind::Route);
-  Flown.Route = Route(V, 0);
+  Flown.Route = std::make_shared<const TRouteState>(Route(V, 0));
   Events.push_back(Flown);
-  Events.push_back(Event(EKind::Route));  // a route with no checkpoints
+  TDemoEvent Empty = Event(EKind::Route);  // a route with no checkpoints
+  Empty.Route = std::make_shared<const TRouteState>();
+  Events.push_back(Empty);
   for (uint64_t Digest : {uint64_t(0), uint64_t(0x0123456789abcdef), UINT64_MAX}) {
     TDemoEvent D = Event(EKind::Digest);
     D.Digest = Digest;
@@ -255,13 +265,14 @@ TEST(DemoFile, EverythingWrittenReadsBackExactly) {
   // The values that matter most, said plainly.
   EXPECT_EQ(Demo.Start.Camera.Route.Checkpoints.at(0).Name, "Old Mill Gate");
   EXPECT_EQ(Demo.Start.Camera.Route.Checkpoints.at(2).Name, " lead and trail ");
-  EXPECT_TRUE(std::signbit(Demo.Events.at(11).Joy.Y));
-  EXPECT_FALSE(Demo.Events.at(12).Joy.Z.has_value());
+  EXPECT_TRUE(std::signbit(Demo.Events.at(12).Joy.Y));
+  EXPECT_FALSE(Demo.Events.at(13).Joy.Z.has_value());
+  EXPECT_EQ(Demo.Events.at(5).C, 2) << "a light key keeps the state it switched to";
 }
 
 TEST(DemoFile, ShortFormsOfTicksAndJoystick) {
   const std::string Header = DemoHeaderText("", 10, 2, TSceneSnapshot{});
-  const TDemo Demo = ParseDemo(Header + "J\nT 5\nJ 0.1 -0 1 1e-300 0 7 3 9000\nT\nJ\nend 6\n");
+  const TDemo Demo = ParseDemo(Header + "J\nT 5\nJ 0.1 -0 1 1e-300 0 0.25 3 9000\nT\nJ\nend 6\n");
   ASSERT_EQ(Demo.Events.size(), 5u);
   EXPECT_EQ(Demo.Ticks, 6);
   EXPECT_EQ(Demo.Events[1].A, 5);
@@ -330,17 +341,24 @@ const TDamage kDamages[] = {
     {"letters for a number", [](auto& L) { SetField(L, kClock, 1, "ten"); }, kClock, "whole number"},
     {"a fraction for a whole number", [](auto& L) { SetField(L, kKey, 1, "65.0"); }, kKey, "whole number"},
     {"a field that is empty", [](auto& L) { SetField(L, kKey, 1, ""); }, kKey, "whole number"},
-    {"not a number", [](auto& L) { SetField(L, kTarget, 7, "nan"); }, kTarget, "finite"},
-    {"beyond a double", [](auto& L) { SetField(L, kCamera, 2, "1e309"); }, kCamera, "finite"},
-    {"beyond a float", [](auto& L) { SetField(L, kLight, 2, "1e39"); }, kLight, "finite"},
+    {"not a number", [](auto& L) { SetField(L, kTarget, 7, "nan"); }, kTarget, "not a number"},
+    {"beyond a double", [](auto& L) { SetField(L, kCamera, 2, "1e309"); }, kCamera, "not a number"},
+    {"beyond the scene's numbers", [](auto& L) { SetField(L, kCamera, 2, "1.5e9"); }, kCamera,
+     "-1e+09 to 1e+09"},
+    {"beyond a float", [](auto& L) { SetField(L, kLight, 2, "1e39"); }, kLight, "not a number"},
+    {"a lever beyond its travel", [](auto& L) { SetField(L, kJoy, 1, "0.75"); }, kJoy, "-0.5 to 0.5"},
+    {"a speed beyond the steering's", [](auto& L) { SetField(L, kCamera, 16, "2147483647"); }, kCamera,
+     "-1000000 to 1000000"},
+    {"a decimal comma", [](auto& L) { SetField(L, kTarget, 1, "0,5"); }, kTarget, "not a number"},
     {"particle kind 9", [](auto& L) { SetField(L, kParticle, 1, "9"); }, kParticle, "kind 9"},
     {"tick count 0", [](auto& L) { Line(L, kTicks) = "T 0\n"; }, kTicks, "1 to 1000000"},
     {"key 0", [](auto& L) { SetField(L, kKey, 1, "0"); }, kKey, "1 to 65535"},
     {"flag 2", [](auto& L) { SetField(L, kScene, 7, "2"); }, kScene, "0 to 1"},
     {"unknown record", [](auto& L) { Line(L, kKey) = "X 65 0\n"; }, kKey, "not a record"},
     {"an empty line", [](auto& L) { Line(L, kTicks) = "\n"; }, kTicks, "empty line"},
-    {"a field missing", [](auto& L) { Line(L, kKey) = "K 65\n"; }, kKey, "missing"},
-    {"a field too many in an event", [](auto& L) { Line(L, kKey) = "K 65 0 0\n"; }, kKey, "more fields"},
+    {"a field missing", [](auto& L) { Line(L, kKey) = "K 65 0\n"; }, kKey, "missing"},
+    {"a field too many in an event", [](auto& L) { Line(L, kKey) = "K 65 0 0 0\n"; }, kKey, "more fields"},
+    {"a light's state 3", [](auto& L) { Line(L, kKey) = "K 75 0 3\n"; }, kKey, "0 to 2"},
     {"a field too many in the header", [](auto& L) { SetField(L, kLight, 1, "0 0"); }, kLight, "more fields"},
     {"a checkpoint more than follow", [](auto& L) { SetField(L, kRoute, 14, "3"); }, kEvents,
      "\"checkpoint\""},
