@@ -81,21 +81,23 @@ std::string VideoLength(int64_t Frames) {
 // The progress: one line updated in place on a terminal, a line a second of video otherwise.
 class TProgress {
  public:
-  explicit TProgress(std::FILE* Report) : FReport(Report), FTerminal(::isatty(::fileno(Report)) == 1) {}
+  TProgress(std::FILE* Report, const char* Unit)
+      : FReport(Report), FUnit(Unit), FTerminal(::isatty(::fileno(Report)) == 1) {}
 
+  // Passed of Checkpoints: the route's checkpoints, or a demo's seconds.
   void Show(int64_t Frames, int Passed, int Checkpoints, bool Last = false) {
     if (!Last && Frames % (FTerminal ? 5 : VideoFramesPerSecond) != 0) return;
     const double Seconds = std::chrono::duration<double>(Clock::now() - FStart).count();
-    std::fprintf(FReport, "%s%lld frames, checkpoint %d of %d, %.1f frames/s, %s of video%s",
-                 FTerminal ? "\r" : "", (long long)Frames, Passed, Checkpoints,
-                 Seconds > 0 ? double(Frames) / Seconds : 0.0, VideoLength(Frames).c_str(),
-                 FTerminal && !Last ? "  " : "\n");
+    std::fprintf(FReport, "%s%lld frames, %s %d of %d, %.1f frames/s, %s of video%s", FTerminal ? "\r" : "",
+                 (long long)Frames, FUnit, Passed, Checkpoints, Seconds > 0 ? double(Frames) / Seconds : 0.0,
+                 VideoLength(Frames).c_str(), FTerminal && !Last ? "  " : "\n");
     std::fflush(FReport);
   }
 
  private:
   using Clock = std::chrono::steady_clock;
   std::FILE* FReport;
+  const char* FUnit;
   bool FTerminal;
   Clock::time_point FStart = Clock::now();
 };
@@ -142,7 +144,9 @@ TRecordResult RecordFlight(const TRecordOptions& Options, std::FILE* Report) {
   Form.show();
   try {
     if (!Camera) throw std::runtime_error("Unable to create an OpenGL rendering context.");
+    int DemoSeconds = 0;
     if (Demo) {
+      DemoSeconds = int(Demo->Ticks * Demo->TickMs / 1000);
       Form.PlayDemo(std::move(*Demo), Options.DemoFile);
     } else {
       LoadFlight(Options);
@@ -150,11 +154,12 @@ TRecordResult RecordFlight(const TRecordOptions& Options, std::FILE* Report) {
     }
     TVideoEncoder Video(Options.FileName, Options.Width, Options.Height, VideoFramesPerSecond);
 
-    const int Checkpoints = int(Camera->Route.size());
+    // The progress: the route's checkpoints passed, or the demo's seconds played.
+    const int Checkpoints = Demo ? DemoSeconds : int(Camera->Route.size());
     std::string WentItsOwnWay;
     const int64_t MaxFrames = int64_t(Options.MaxMinutes) * 60 * VideoFramesPerSecond;
     int Passed = 0;
-    TProgress Progress(Report);
+    TProgress Progress(Report, Demo ? "second" : "checkpoint");
     std::vector<uint8_t> Pixels(size_t(Options.Width) * size_t(Options.Height) * 4);
     while (StopSignal == 0 && Result.FramesWritten < MaxFrames) {
       // A demo's video frame is the frame it last drew after a frame's time of play: where the demo
@@ -168,7 +173,8 @@ TRecordResult RecordFlight(const TRecordOptions& Options, std::FILE* Report) {
       const int64_t Frames = ++Result.FramesWritten;
       if (!Options.DemoFile.empty()) {
         if (!Form.DemoPlaying()) Result.FlightFrames = Frames;  // its end
-        Progress.Show(Frames, 0, 0);
+        Passed = std::min(Checkpoints, int(Frames / VideoFramesPerSecond));
+        Progress.Show(Frames, Passed, Checkpoints);
         if (Result.FlightFrames > 0) break;
         continue;
       }

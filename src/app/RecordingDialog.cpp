@@ -26,6 +26,7 @@
 #include <functional>
 
 #include "app/RouteFiles.h"
+#include "demo/DemoFile.h"
 #include "platform/FileNames.h"
 #include "platform/MessageBox.h"
 #include "platform/qt/TerminationSignals.h"
@@ -82,8 +83,10 @@ TRecordingDialog::TRecordingDialog(QWidget* Parent) : QDialog(Parent) {
   for (const QSize Size : OfferedSizes)
     SizeBox->addItem(QString("%1 × %2").arg(Size.width()).arg(Size.height()), Size);
   Form->addRow("Size:", SizeBox);
-  RouteEdit = FileRow(FFields, Form, "Route:", QString(), [this](const QString& Now) {
-    return QFileDialog::getOpenFileName(this, "Route file", Now, "Route files (*.txt);;All files (*)");
+  // A route to fly, or a demo to play: its video.
+  RouteEdit = FileRow(FFields, Form, "Route or demo:", QString(), [this](const QString& Now) {
+    return QFileDialog::getOpenFileName(this, "Route file or demo", Now,
+                                        "Route files (*.txt);;Demos (*.vdemo);;All files (*)");
   });
 
   Progress = new QProgressBar(this);
@@ -194,7 +197,10 @@ void TRecordingDialog::Start() {
   // The child finds the default route file as F4 does, built-in when missing; any other is named, and so
   // is the default one when it exists (the child's own folder may read otherwise after an upgrade).
   const QString Route = RouteEdit->text();
-  if (!Route.isEmpty() && (SystemFileName(Route) != DefaultRouteFileName() || QFileInfo::exists(Route)))
+  const bool Demo = IsDemoFileName(SystemFileName(Route));
+  if (Demo)
+    Arguments << "--demo" << QFileInfo(Route).absoluteFilePath();
+  else if (!Route.isEmpty() && (SystemFileName(Route) != DefaultRouteFileName() || QFileInfo::exists(Route)))
     Arguments << "--route" << QFileInfo(Route).absoluteFilePath();
   const QSize Size = SizeBox->currentData().toSize();
   Arguments << "--size" << QString("%1x%2").arg(Size.width()).arg(Size.height());
@@ -230,7 +236,7 @@ void TRecordingDialog::Start() {
 }
 
 void TRecordingDialog::ReadProgress() {
-  static const QRegularExpression ProgressLine(R"(checkpoint (\d+) of (\d+))");
+  static const QRegularExpression ProgressLine(R"((checkpoint|second) (\d+) of (\d+))");
   while (FChild.canReadLine()) {
     const QString Line = QString::fromUtf8(FChild.readLine()).trimmed();
     if (Line.isEmpty()) continue;
@@ -238,10 +244,12 @@ void TRecordingDialog::ReadProgress() {
     if (RecordedLine.match(Line).hasMatch() || KeptAsLine.match(Line).hasMatch()) FOutcome = Line;
     const QRegularExpressionMatch Match = ProgressLine.match(Line);
     if (!Match.hasMatch()) continue;
-    const int Passed = Match.captured(1).toInt(), Checkpoints = Match.captured(2).toInt();
+    const bool Seconds = Match.captured(1) == "second";
+    const int Passed = Match.captured(2).toInt(), Checkpoints = Match.captured(3).toInt();
+    Progress->setFormat(Seconds ? "%v of %m seconds" : "%v of %m checkpoints");
     Progress->setRange(0, Checkpoints);
     Progress->setValue(Passed);
-    QString Text = QString("Checkpoint %1 of %2").arg(Passed).arg(Checkpoints);
+    QString Text = QString(Seconds ? "Second %1 of %2" : "Checkpoint %1 of %2").arg(Passed).arg(Checkpoints);
     if (Passed > 0 && Passed < Checkpoints) {
       const qint64 Left = FClock.elapsed() / 1000 * (Checkpoints - Passed) / Passed;
       Text += QString(", about %1:%2 left").arg(Left / 60).arg(Left % 60, 2, 10, QChar('0'));

@@ -69,7 +69,7 @@ class DemoWindow : public ::testing::Test {
   // Fireballs in flight and a route playing, as a session in its middle has them.
   static void StartSomethingGoing() {
     SceneGuard Lock(SceneMutex());
-    for (int i = 0; i < 3; ++i) Effect->CreateExpl1(100.0 * i, 50, 200, 1, 2, 0.5, 80, {1, 0.5f, 0.2f, 1});
+    for (int i = 0; i < 3; ++i) Effect->CreateExpl1(100.0 * i, 50, 200, 1, 2, 0.5, 3000, {1, 0.5f, 0.2f, 1});
     std::vector<TRteInfo> Route;
     for (int i = 0; i < 3; ++i) {
       TRteInfo P;

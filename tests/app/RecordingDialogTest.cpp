@@ -18,6 +18,7 @@
 
 #include "app/RecordingDialog.h"
 #include "app/RouteFiles.h"
+#include "demo/DemoRecorder.h"
 #include "tests/app/FormFixture.h"
 #include "tests/app/MessageBoxRecorder.h"
 #include "tests/app/TemporaryDesktop.h"
@@ -99,6 +100,24 @@ TEST_F(RecordingDialog, OffersTheWindowsSizeTheRouteFileAndAFreeNameInTheVideosF
   EXPECT_TRUE(File.dir().exists()) << "the videos folder is made";
   delete Fresh;
   Form->RecordingDialog = Dialog = nullptr;  // the form makes another one when asked
+}
+
+// A demo named where the route goes is played into the video, its seconds as the progress.
+TEST_F(RecordingDialog, ADemoIsMadeIntoAVideoWithItsSecondsAsTheProgress) {
+  ::setenv("XDG_DATA_HOME", Folder.Path().c_str(), 1);
+  QTest::keyClick(Form.get(), Qt::Key_F9);
+  ASSERT_TRUE(Form->DemoRecording());
+  const std::string Demo = Form->DemoRecorder()->FileName();
+  Tick(250);  // two and a half seconds
+  QTest::keyClick(Form.get(), Qt::Key_F9);
+  ASSERT_FALSE(Form->DemoRecording());
+  Dialog->RouteEdit->setText(QString::fromStdString(Demo));
+  Dialog->StartButton->click();
+  ASSERT_TRUE(WaitUntilDone());
+  EXPECT_EQ(Dialog->Status->text().toStdString(), "Recorded " + Folder.File("clip.mp4"));
+  EXPECT_EQ(Dialog->Progress->maximum(), 2) << "the demo's whole seconds";
+  EXPECT_EQ(Dialog->Progress->format().toStdString(), "%v of %m seconds");
+  EXPECT_TRUE(std::filesystem::exists(Folder.File("clip.mp4")));
 }
 
 // The folder's name has what an address must encode: a blank, a "%", a "#" and a letter beyond ASCII.
