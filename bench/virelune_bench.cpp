@@ -7,6 +7,7 @@
 // "virelune_bench frames empty|view|particles [count] [WxH]" draws one case alone, for a profiler or a
 // comparison, at a client size of its own (the display must be as large: xvfb-run -s "-screen 0
 // 2560x1440x24");
+// "virelune_bench demos [frames]" the cost of recording a demo and the speed of its playback;
 // "virelune_bench ticks [seconds]" measures the frame clock's ticks alone; "virelune_bench record [WxH]"
 // the speed of a recording of the built-in route; "virelune_bench keys [WxH]" the time from a key to the
 // picture that shows it.
@@ -36,6 +37,8 @@
 #include "app/TOpenGLPanel.h"
 #include "app/uHrpc.h"
 #include "camera/cCamera.h"
+#include "demo/DemoRecorder.h"
+#include "demo/SceneSnapshot.h"
 #include "platform/MessageBox.h"
 #include "platform/PeriodicTimer.h"
 #include "platform/ResourceStore.h"
@@ -165,6 +168,89 @@ void ReportFrames(const std::string& What, const TFrameCase& Case, int Frames) {
   Report("    window thread issuing the scene", Stages.Issue);
   Report("    rasterization (glFinish)", Stages.Raster);
   Report("    composition and swap", Stages.Rest);
+}
+
+// Demos at 800 x 600 with 200 particles: the frame (two ticks and a frame, driven by hand) with and without
+// a demo recording, alternated; then that demo played back, the wall time of each playback step of 10 ms
+// at 1x and at 8x (8x keeps up while a step takes under 10 ms).
+void ReportDemos(int Frames) {
+  const std::filesystem::path Folder = std::filesystem::temp_directory_path() / "virelune-bench-demos";
+  std::filesystem::create_directories(Folder);
+  setenv("XDG_DATA_HOME", Folder.c_str(), 1);
+  TMainForm Form(TFormOptions{.StartFrameTimer = false});
+  Form.show();
+  Form.resize(800, 600);
+  for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+  FillWithParticles(200);
+  for (int i = 0; i < 10; ++i) Form.StepFrame();
+  std::vector<double> Plain, Recording;
+  const auto Key = [&](Qt::Key K) {
+    QKeyEvent Press(QEvent::KeyPress, K, Qt::NoModifier), Release(QEvent::KeyRelease, K, Qt::NoModifier);
+    QApplication::sendEvent(&Form, &Press);
+    QApplication::sendEvent(&Form, &Release);
+  };
+  std::string Demo;
+  for (int Round = 0; Round < 2 * Frames / 50; ++Round) {
+    const bool Record = Round % 2 == 1;
+    if (Record) {
+      Key(Qt::Key_F9);
+      Demo = Form.DemoRecording() ? Form.DemoRecorder()->FileName() : std::string();
+    }
+    for (int i = 0; i < 50; ++i) {
+      Form.StepFrame();
+      (Record ? Recording : Plain).push_back(FrameTime);
+    }
+    if (Record) Key(Qt::Key_F9);
+  }
+  Report("frame, 200 particles, 800 x 600", Plain);
+  Report("  the same while a demo records (its mark drawn)", Recording);
+  if (Demo.empty()) return;
+  {
+    // What recording adds to a frame alone: its two ticks and the frame written down, and a digest a
+    // second, without the scene's own work.
+    TDemoRecorder Recorder((Folder / "cost.vdemo").string(), 10);
+    std::vector<double> Us;
+    for (int Round = 0; Round < 200; ++Round) {
+      const auto Start = Clock::now();
+      for (int i = 0; i < 50; ++i) {
+        SceneGuard Lock(SceneMutex());
+        Recorder.AddTick();
+        Recorder.AddTick();
+        Recorder.Add(TDemoEvent{.Kind = TDemoEvent::EKind::Frame});
+        if (Recorder.DigestDue()) Recorder.AddDigest(SceneDigest());
+      }
+      Recorder.Flush();
+      Us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - Start).count() / 50);
+    }
+    Report("  recording's own work per frame (us)", Us);
+  }
+  const std::string Text = ReadFileBytes(Demo);
+  const size_t Start = Text.find("events\n") + 7;
+  std::printf("demo of 1 s: %zu bytes of start state (200 particles), %zu bytes of events\n", Start,
+              Text.size() - Start);
+  // Ten seconds of the same scene recorded for the playback.
+  Key(Qt::Key_F9);
+  Demo = Form.DemoRecording() ? Form.DemoRecorder()->FileName() : std::string();
+  for (int i = 0; i < 500; ++i) Form.StepFrame();
+  Key(Qt::Key_F9);
+  // Played on the wall clock, as the window's playback clock does: a step that takes longer makes the
+  // next one play more, skipping frames.
+  for (const double Speed : {1.0, 8.0}) {
+    Form.PlayDemoFile(Demo);
+    for (double S = 1; S < Speed; S *= 2) Key(Qt::Key_Plus);
+    const auto Begin = Clock::now();
+    auto Last = Begin;
+    const uint64_t PaintsBefore = Form.FrameStats().Paints;
+    while (Form.DemoPlaying()) {
+      const auto Now = Clock::now();
+      Form.StepDemo(std::chrono::duration<double, std::milli>(Now - Last).count());
+      Last = Now;
+    }
+    const double Wall = std::chrono::duration<double>(Clock::now() - Begin).count();
+    std::printf("playback of 10 s at %gx: %.3f s (%.2fx), %llu frames drawn\n", Speed, Wall, 10.0 / Wall,
+                (unsigned long long)(Form.FrameStats().Paints - PaintsBefore));
+  }
+  std::filesystem::remove_all(Folder);
 }
 
 double ProcessCpuSeconds() {
@@ -377,6 +463,11 @@ int main(int argc, char** argv) {
     if (argc > 2 && std::sscanf(argv[2], "%dx%d", &Size.rwidth(), &Size.rheight()) != 2) return 2;
     std::printf("%-44s %10s %10s %8s\n", "measure (ms)", "median", "p99", "samples");
     ReportKeyToPicture(Size, 20);
+    return 0;
+  }
+  if (argc >= 2 && std::strcmp(argv[1], "demos") == 0) {
+    std::printf("%-44s %10s %10s %8s\n", "measure (ms)", "median", "p99", "samples");
+    ReportDemos(argc > 2 ? std::atoi(argv[2]) : 500);
     return 0;
   }
   if (argc >= 3 && std::strcmp(argv[1], "frames") == 0) {
