@@ -58,6 +58,52 @@ void RestoreRoute(const TRouteState& R) {
   Camera->RouteDisplay = R.Display;
 }
 
+namespace {
+// The snapshot's fields beside the live ones they stand for, once for both directions: Each(Saved, Live).
+template <typename Each>
+void SceneFields(TSceneSnapshot& S, Each&& E) {
+  E(S.Shots, Work->Shots);
+  E(S.Btn1Cnt, Work->Btn1Cnt);
+  E(S.Btn2Cnt, Work->Btn2Cnt);
+  E(S.EffectFreeCnt, Effect->FreeCnt);
+  E(S.LandFreeCnt, Land->FreeCnt);
+  E(S.CubeCnt, Land->CubeCnt);
+  E(S.WorkPause, Work->Pause);
+  E(S.EffectPause, Effect->Pause);
+  E(S.LandPause, Land->Pause);
+  E(S.GFloor, Work->GFloor);
+  E(S.ShowSight, Land->ShowSight);
+  TCameraState& C = S.Camera;
+  cCamera& K = *Camera;
+  E(C.Src, K.Src);
+  E(C.Dst, K.Dst);
+  E(C.Mdl, K.Mdl);
+  E(C.Dir, K.Dir);
+  E(C.AngV, K.AngV);
+  E(C.AngH, K.AngH);
+  E(C.Dist, K.Dist);
+  E(C.VelFw, K.VelFw);
+  E(C.VelLt, K.VelLt);
+  E(C.VelVt, K.VelVt);
+  E(C.KeyUp, K.Ctrl.KeyUp);
+  E(C.KeyDw, K.Ctrl.KeyDw);
+  E(C.KeyLf, K.Ctrl.KeyLf);
+  E(C.KeyRg, K.Ctrl.KeyRg);
+  E(C.TrackMouse, K.Ctrl.TrackMouse);
+  E(C.MouX, K.Ctrl.MouX);
+  E(C.MouY, K.Ctrl.MouY);
+  E(C.MouZ, K.Ctrl.MouZ);
+  E(C.JoyX, K.Ctrl.JoyX);
+  E(C.JoyY, K.Ctrl.JoyY);
+  E(C.JoyZ, K.Ctrl.JoyZ);
+  E(C.JoyR, K.Ctrl.JoyR);
+  E(C.Button1, K.Ctrl.Button1);
+  E(C.Button2, K.Ctrl.Button2);
+  E(C.FixedCam, K.FixedCam);
+  E(C.JoyEnabled, K.Joy.Enabled);
+}
+}  // namespace
+
 TSceneSnapshot TakeSnapshot() {
   SceneGuard Lock(SceneMutex());
   TSceneSnapshot S;
@@ -65,111 +111,34 @@ TSceneSnapshot TakeSnapshot() {
   for (const auto& P : Effect->ObjList)
     if (P->Kind != TParticleKind::Dead && P->Kind != TParticleKind::None) S.Particles.push_back(*P);
   for (int i = 0; i < DemoLights; ++i) S.Lights[i] = GetLightState(uint8_t(i));
-  S.Shots = Work->Shots;
-  S.Btn1Cnt = Work->Btn1Cnt;
-  S.Btn2Cnt = Work->Btn2Cnt;
-  S.EffectFreeCnt = Effect->FreeCnt;
-  S.LandFreeCnt = Land->FreeCnt;
-  S.CubeCnt = Land->CubeCnt;
-  S.WorkPause = Work->Pause;
-  S.EffectPause = Effect->Pause;
-  S.LandPause = Land->Pause;
-  S.GFloor = Work->GFloor;
-  S.ShowSight = Land->ShowSight;
+  SceneFields(S, [](auto& Saved, const auto& Live) { Saved = Live; });
   S.WireFrame = Land->WireFrame();
-
-  TCameraState& C = S.Camera;
-  const cCamera& K = *Camera;
-  C.Src = K.Src;
-  C.Dst = K.Dst;
-  C.Mdl = K.Mdl;
-  C.Dir = K.Dir;
-  C.AngV = K.AngV;
-  C.AngH = K.AngH;
-  C.Dist = K.Dist;
-  C.VelFw = K.VelFw;
-  C.VelLt = K.VelLt;
-  C.VelVt = K.VelVt;
-  C.KeyUp = K.Ctrl.KeyUp;
-  C.KeyDw = K.Ctrl.KeyDw;
-  C.KeyLf = K.Ctrl.KeyLf;
-  C.KeyRg = K.Ctrl.KeyRg;
-  C.TrackMouse = K.Ctrl.TrackMouse;
-  C.MouX = K.Ctrl.MouX;
-  C.MouY = K.Ctrl.MouY;
-  C.MouZ = K.Ctrl.MouZ;
-  C.JoyX = K.Ctrl.JoyX;
-  C.JoyY = K.Ctrl.JoyY;
-  C.JoyZ = K.Ctrl.JoyZ;
-  C.JoyR = K.Ctrl.JoyR;
-  C.Button1 = K.Ctrl.Button1;
-  C.Button2 = K.Ctrl.Button2;
-  C.FixedCam = K.FixedCam;
-  C.JoyEnabled = K.Joy.Enabled;
-  C.Pose = K.SharedPose();
-  C.Route = TakeRoute();
+  S.Camera.Pose = Camera->SharedPose();
+  S.Camera.Route = TakeRoute();
   return S;
 }
 
-void RestoreSnapshot(const TSceneSnapshot& S) {
+void RestoreSnapshot(const TSceneSnapshot& Snapshot) {
   SceneGuard Lock(SceneMutex());
   // The targets keep their colours and their spheres' display lists.
-  if (S.Targets.size() != Work->ObjList.size())
-    throw std::runtime_error("the demo holds " + std::to_string(S.Targets.size()) + " targets, the scene " +
-                             std::to_string(Work->ObjList.size()));
-  SeedRandom(S.Seed);
-  for (size_t i = 0; i < S.Targets.size(); ++i) {
+  if (Snapshot.Targets.size() != Work->ObjList.size())
+    throw std::runtime_error("the demo holds " + std::to_string(Snapshot.Targets.size()) +
+                             " targets, the scene " + std::to_string(Work->ObjList.size()));
+  SeedRandom(Snapshot.Seed);
+  for (size_t i = 0; i < Snapshot.Targets.size(); ++i) {
     TObj& Target = *Work->ObjList[i];
-    Target.Pos = S.Targets[i].Pos;
-    Target.Del = S.Targets[i].Del;
-    Target.Gra = S.Targets[i].Gra;
-    Target.Points = S.Targets[i].Points;
+    Target.Pos = Snapshot.Targets[i].Pos;
+    Target.Del = Snapshot.Targets[i].Del;
+    Target.Gra = Snapshot.Targets[i].Gra;
+    Target.Points = Snapshot.Targets[i].Points;
   }
   Effect->ObjList.clear();
-  for (const TEff& P : S.Particles) Effect->ObjList.push_back(std::make_unique<TEff>(P));
-  for (int i = 0; i < DemoLights; ++i) SetLightState(uint8_t(i), S.Lights[i]);
-  Work->Shots = S.Shots;
-  Work->Btn1Cnt = S.Btn1Cnt;
-  Work->Btn2Cnt = S.Btn2Cnt;
-  Effect->FreeCnt = S.EffectFreeCnt;
-  Land->FreeCnt = S.LandFreeCnt;
-  Land->CubeCnt = S.CubeCnt;
-  Work->Pause = S.WorkPause;
-  Effect->Pause = S.EffectPause;
-  Land->Pause = S.LandPause;
-  Work->GFloor = S.GFloor;
-  Land->ShowSight = S.ShowSight;
-
-  const TCameraState& C = S.Camera;
-  cCamera& K = *Camera;
-  K.Src = C.Src;
-  K.Dst = C.Dst;
-  K.Mdl = C.Mdl;
-  K.Dir = C.Dir;
-  K.AngV = C.AngV;
-  K.AngH = C.AngH;
-  K.Dist = C.Dist;
-  K.VelFw = C.VelFw;
-  K.VelLt = C.VelLt;
-  K.VelVt = C.VelVt;
-  K.Ctrl.KeyUp = C.KeyUp;
-  K.Ctrl.KeyDw = C.KeyDw;
-  K.Ctrl.KeyLf = C.KeyLf;
-  K.Ctrl.KeyRg = C.KeyRg;
-  K.Ctrl.TrackMouse = C.TrackMouse;
-  K.Ctrl.MouX = C.MouX;
-  K.Ctrl.MouY = C.MouY;
-  K.Ctrl.MouZ = C.MouZ;
-  K.Ctrl.JoyX = C.JoyX;
-  K.Ctrl.JoyY = C.JoyY;
-  K.Ctrl.JoyZ = C.JoyZ;
-  K.Ctrl.JoyR = C.JoyR;
-  K.Ctrl.Button1 = C.Button1;
-  K.Ctrl.Button2 = C.Button2;
-  K.FixedCam = C.FixedCam;
-  K.Joy.Enabled = C.JoyEnabled;
-  K.RestoreSharedPose(C.Pose);
-  RestoreRoute(C.Route);
+  for (const TEff& P : Snapshot.Particles) Effect->ObjList.push_back(std::make_unique<TEff>(P));
+  for (int i = 0; i < DemoLights; ++i) SetLightState(uint8_t(i), Snapshot.Lights[i]);
+  TSceneSnapshot S = Snapshot;  // the field list takes both sides as they can be written
+  SceneFields(S, [](const auto& Saved, auto& Live) { Live = Saved; });
+  Camera->RestoreSharedPose(S.Camera.Pose);
+  RestoreRoute(S.Camera.Route);
 }
 
 uint64_t SceneDigest() {
