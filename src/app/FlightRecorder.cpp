@@ -146,7 +146,8 @@ TRecordResult RecordFlight(const TRecordOptions& Options, std::FILE* Report) {
     if (!Camera) throw std::runtime_error("Unable to create an OpenGL rendering context.");
     int DemoSeconds = 0;
     if (Demo) {
-      DemoSeconds = int(Demo->Ticks * Demo->TickMs / 1000);
+      // Whole seconds, at least one: the progress has a length.
+      DemoSeconds = int(std::clamp<int64_t>(Demo->Ticks * Demo->TickMs / 1000, 1, INT32_MAX));
       Form.PlayDemo(std::move(*Demo), Options.DemoFile);
     } else {
       LoadFlight(Options);
@@ -198,16 +199,19 @@ TRecordResult RecordFlight(const TRecordOptions& Options, std::FILE* Report) {
                                                                 TVideoEncoder::EFinalName::FirstFree);
       Result.Status = 1;
       std::fprintf(Report, "%s\n", WentItsOwnWay.c_str());
+      if (!Result.SavedAs.empty())
+        std::fprintf(Report, "Stopped: %s of video kept as %s\n", VideoLength(Result.FramesWritten).c_str(),
+                     Result.SavedAs.c_str());
     } else if (StopSignal != 0 || TooLong) {
       // What was recorded is kept, under a name of its own that replaces nothing.
       Result.SavedAs =
           Video.Finish(WithSuffix(Options.FileName, "-partial"), TVideoEncoder::EFinalName::FirstFree);
       Result.Status = TooLong ? 1 : 128 + StopSignal;
       if (TooLong)
-        std::fprintf(Report,
-                     "Stopped at the longest length, %d minutes, before the route's last checkpoint: "
-                     "%s of video kept as %s\n",
-                     Options.MaxMinutes, VideoLength(Result.FramesWritten).c_str(), Result.SavedAs.c_str());
+        std::fprintf(Report, "Stopped at the longest length, %d minutes, before %s: %s of video kept as %s\n",
+                     Options.MaxMinutes,
+                     Options.DemoFile.empty() ? "the route's last checkpoint" : "the demo's end",
+                     VideoLength(Result.FramesWritten).c_str(), Result.SavedAs.c_str());
       else
         std::fprintf(Report, "Stopped: %s of video kept as %s\n", VideoLength(Result.FramesWritten).c_str(),
                      Result.SavedAs.c_str());

@@ -71,6 +71,8 @@ void TMainForm::ToggleDemoRecording() {
     // The start and the first event are one: no tick comes between.
     SceneGuard Lock(SceneMutex());
     const uint32_t Seed = std::random_device{}();
+    // The start holds the living particles: the dead ones go now, as a replay never sees them.
+    Effect->CleanDied();
     TSceneSnapshot Start = TakeSnapshot();
     Start.Seed = Seed;
     Start.HintDone = HelpPanelTag != 0;
@@ -132,6 +134,7 @@ void TMainForm::PlayDemo(TDemo Demo, const std::string& Name) {
                              std::to_string(Work->ObjList.size()));
   StopDemoRecording();
   StopDemoPlayback();
+  FJoystickBeforeDemo = Camera->Joy.Enabled;
   {
     // From here only the demo moves the scene: the timer's next tick looks under the same lock.
     SceneGuard Lock(SceneMutex());
@@ -145,6 +148,8 @@ void TMainForm::PlayDemo(TDemo Demo, const std::string& Name) {
   }
   FDemoPlayer = std::make_unique<TDemoPlayer>(std::move(Demo), Name);
   FDemoStepAt = std::chrono::steady_clock::now();
+  // The start shows at once, also where the demo's first frame comes later.
+  PaintFrame();
   if (FOptions.StartFrameTimer) FDemoClock.start();
 }
 
@@ -152,11 +157,16 @@ void TMainForm::StopDemoPlayback() {
   if (!FDemoPlayer) return;
   FDemoClock.stop();
   FDemoPlayer.reset();
-  // The user flies on from where the demo left the scene, holding nothing the demo held.
+  // The user flies on from where the demo left the scene, holding nothing the demo held, with the
+  // joystick switched as before.
   if (Camera) {
     SceneGuard Lock(SceneMutex());
-    Camera->Ctrl.KeyUp = Camera->Ctrl.KeyDw = Camera->Ctrl.KeyLf = Camera->Ctrl.KeyRg = false;
-    Camera->Ctrl.TrackMouse = false;
+    TCtrl& Ctrl = Camera->Ctrl;
+    Ctrl.KeyUp = Ctrl.KeyDw = Ctrl.KeyLf = Ctrl.KeyRg = false;
+    Ctrl.TrackMouse = false;
+    Ctrl.JoyX = Ctrl.JoyY = Ctrl.JoyZ = Ctrl.JoyR = 0;
+    Ctrl.Button1 = Ctrl.Button2 = false;
+    Camera->Joy.Enabled = FJoystickBeforeDemo;
   }
   FTicksFromTimer = true;
 }

@@ -114,14 +114,19 @@ void TMainForm::ApplySceneEvent(const TDemoEvent& Event) {
   using EKind = TDemoEvent::EKind;
   // Under the scene lock, so that a tick comes before or after the input, as the demo writes it; but
   // not around OpenGL: the light and wire-frame keys change only what is drawn, in this thread.
-  const bool LightKey = Event.Kind == EKind::KeyDown && (Event.A == 'K' || Event.A == 'L');
-  const bool DrawingKey = LightKey || (Event.Kind == EKind::KeyDown && Event.A == 'W');
-  // A light key switches the light OpenGL has: which way it went is written, for a replay that has drawn
-  // other frames.
+  const bool DrawingKey =
+      Event.Kind == EKind::KeyDown && (Event.A == 'K' || Event.A == 'L' || Event.A == 'W');
+  // The light keys switch what OpenGL has, the wire-frame key what the context shows: which way each went
+  // is written (nothing, without a context), and a replay does just that.
   TDemoEvent Applied = Event;
-  if (LightKey && Applied.C == 0 && RC) {
-    OpenGLPanel->MakeCurrent();
-    Applied.C = IsLightEnabled(Event.A == 'K' ? AmbientLight : CameraLight) ? 1 : 2;
+  if (DrawingKey && !FDemoPlayer) {
+    Applied.C = 0;
+    if (RC && Event.A == 'W') {
+      Applied.C = Land && !Land->WireFrame() ? 2 : 1;
+    } else if (RC) {
+      OpenGLPanel->MakeCurrent();
+      Applied.C = IsLightEnabled(Event.A == 'K' ? AmbientLight : CameraLight) ? 1 : 2;
+    }
   }
   std::unique_lock Lock(SceneMutex());
   if (FDemoRecorder) FDemoRecorder->Add(Applied);
@@ -157,7 +162,7 @@ void TMainForm::ApplySceneEvent(const TDemoEvent& Event) {
   }
 }
 
-void TMainForm::SceneKeyDown(uint16_t Key, TShiftState Shift, int LightTo) {
+void TMainForm::SceneKeyDown(uint16_t Key, TShiftState Shift, int SwitchTo) {
   if (Camera) Camera->KeyDown(Key, Shift);
   switch (Key) {
     case VK::Return:
@@ -176,9 +181,9 @@ void TMainForm::SceneKeyDown(uint16_t Key, TShiftState Shift, int LightTo) {
       break;
     case 'K':
     case 'L':
-      // Decided from OpenGL's present state, which follows the wish only at the next frame (LightTo, by
+      // Decided from OpenGL's present state, which follows the wish only at the next frame (SwitchTo, by
       // ApplySceneEvent). Between two contexts of the panel there is no such state.
-      if (LightTo != 0) SetLightOn(Key == 'K' ? AmbientLight : CameraLight, LightTo == 2);
+      if (SwitchTo != 0) SetLightOn(Key == 'K' ? AmbientLight : CameraLight, SwitchTo == 2);
       break;
     case 'O':  // pauses, then one step of each
       if (Work) {
@@ -208,9 +213,9 @@ void TMainForm::SceneKeyDown(uint16_t Key, TShiftState Shift, int LightTo) {
       HelpPanelTag = 1;
       break;
     case 'W':
-      if (Land && RC) {
+      if (Land && RC && SwitchTo != 0) {
         OpenGLPanel->MakeCurrent();
-        Land->SetWireFrame(!Land->WireFrame());
+        Land->SetWireFrame(SwitchTo == 2);
       }
       break;
     case VK::F5:

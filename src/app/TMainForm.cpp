@@ -166,6 +166,8 @@ TMainForm::TMainForm(TFormOptions Options) : FOptions(Options) {
   FDemoFlush.setInterval(1000);
   connect(&FDemoFlush, &QTimer::timeout, this, [this] {
     if (!FDemoRecorder) return;
+    // A demo at the most it may hold ends, readable, with its note.
+    if (FDemoRecorder->Full()) return StopDemoRecording();
     try {
       FDemoRecorder->Flush();
     } catch (const std::exception& Error) {

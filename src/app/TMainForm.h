@@ -182,7 +182,7 @@ class TMainForm : public QWidget {
   void SceneTick();
   void FrameStep();
   void PaintFrame();
-  void SceneKeyDown(uint16_t Key, TShiftState Shift, int LightTo);
+  void SceneKeyDown(uint16_t Key, TShiftState Shift, int SwitchTo);
   void TimerTick();
   bool PlaybackKey(int QtKey);
   void DrawDemoMark() const;
@@ -234,4 +234,5 @@ class TMainForm : public QWidget {
   QTimer FDemoClock;                        // a demo's playback steps
   QTimer FDemoFlush;                        // a recorded demo written out every second
   std::chrono::steady_clock::time_point FDemoStepAt;
+  bool FJoystickBeforeDemo = false;  // the user's joystick switch, given back when the demo stops
 };

@@ -14,15 +14,15 @@
 
 namespace {
 // What a demo may hold at most, so that a damaged or hostile file cannot ask for memory without end.
-constexpr size_t MaxTargets = 64, MaxParticles = 200000, MaxCheckpoints = 200000;
+constexpr size_t MaxTargets = 64, MaxParticles = 200000;
+// A route file of 16 MB holds at most about 900 000 checkpoints.
+constexpr size_t MaxCheckpoints = 1'000'000;
 // A route file's label has no limit of its own but the file's size.
 constexpr size_t MaxNameBytes = MaxTextFileBytes;
-// About two hours of play: a frame, its ticks and a joystick reading are some 200 events a second.
-constexpr size_t MaxEvents = 1'500'000;
 
-// The largest magnitude a demo's numbers may have: the room spans a few thousand units, and a larger
-// value could only overflow the steering's arithmetic.
-constexpr double MaxMagnitude = 1e9;
+// The largest magnitude a demo's numbers may have: the room spans a few thousand units; a larger value
+// could overflow the whole numbers the scene makes of its positions and angles.
+constexpr double MaxMagnitude = 1e15;
 // The same for the steering's whole numbers: speeds, mouse places, particles' lives.
 constexpr int32_t MaxWhole = 1'000'000;
 
@@ -326,7 +326,8 @@ TRouteState ReadRoute(TLines& Lines, const std::string& First, const std::string
   Fields(Reader, Route);
   const size_t Count = size_t(Reader.Whole(0, MaxCheckpoints));
   Reader.ExpectEnd();
-  if (Route.Ptr < 0 || size_t(Route.Ptr) > Count)
+  // A flight may stand past the route's end (it starts over from there), never before its start.
+  if (Route.Ptr < 0)
     throw std::runtime_error("the flight's checkpoint " + std::to_string(Route.Ptr) + " is not on the route");
   Route.Checkpoints.reserve(Count);
   for (size_t i = 0; i < Count; ++i) {
@@ -520,7 +521,7 @@ TDemo ParseDemo(const std::string& Text) {
         End.ExpectEnd();
         break;
       }
-      if (Demo.Events.size() == MaxEvents) throw std::runtime_error("more events than a demo may hold");
+      if (Demo.Events.size() == MaxDemoEvents) throw std::runtime_error("more events than a demo may hold");
       TDemoEvent Event = ReadEvent(Lines, Line, LastJoy);
       if (Event.Kind == TDemoEvent::EKind::Ticks) Demo.Ticks += Event.A;
       Demo.Events.push_back(std::move(Event));

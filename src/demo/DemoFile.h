@@ -18,6 +18,9 @@
 inline constexpr char DemoFormatLine[] = "Virelune demo 1";
 // A demo larger than this is refused before it is read: an hour of play is a few megabytes.
 inline constexpr size_t MaxDemoBytes = size_t(64) << 20;
+// The most events a demo holds: some two hours of play, at about 250 events a second (a frame, its ticks
+// and a joystick reading every 10 ms).
+inline constexpr size_t MaxDemoEvents = 1'800'000;
 inline constexpr char DemoExtension[] = ".vdemo";
 // Whether a file's name ends in the demos' extension, in any case.
 bool IsDemoFileName(const std::string& FileName);
@@ -71,7 +74,7 @@ struct TDemoEvent {
   enum class EKind : uint8_t {
     Ticks,      // A ticks of the timer
     Frame,      // one frame
-    KeyDown,    // A the key, B the shift state; C for a light key: 2 on, 1 off, 0 as OpenGL's light is not
+    KeyDown,    // A the key, B the shift state; C for a light or wire-frame key: 2 on, 1 off, 0 nothing
     KeyUp,      // A the key, B the shift state
     MouseDown,  // A, B the place, C the shift state
     MouseMove,  // A, B the place, C the shift state

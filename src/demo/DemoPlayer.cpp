@@ -9,7 +9,8 @@ void TDemoPlayer::Advance(double RealMs) {
   // Play time runs at most a quarter of a second of ticks ahead of what was played: a machine that
   // stalled goes on from there instead of catching up in one burst.
   const double Done = double(FTicksDone) * FDemo.TickMs;
-  FPlayMs = std::min(FPlayMs + std::max(0.0, RealMs) * FSpeed, Done + 250 * std::max(1.0, FSpeed));
+  FPlayMs =
+      std::min(FPlayMs + std::max(0.0, RealMs) * FSpeed, Done + FDemo.TickMs + 250 * std::max(1.0, FSpeed));
 }
 
 const TDemoEvent* TDemoPlayer::Next() {

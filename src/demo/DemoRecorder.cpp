@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/FileNames.h"
+#include "platform/TextLinesFile.h"
 #include "render/SceneLock.h"
 
 namespace {
@@ -37,11 +38,19 @@ void TDemoRecorder::PutPendingTicks() {
   if (FPendingTicks == 0) return;
   TDemoEvent Ticks{.Kind = TDemoEvent::EKind::Ticks, .A = int32_t(FPendingTicks)};
   FBuffer += DemoEventText(Ticks);
+  FEvents.fetch_add(1, std::memory_order_relaxed);
   FPendingTicks = 0;
+}
+
+bool TDemoRecorder::Full() const {
+  // Room left for the last second's events and a route of the largest file.
+  return FEvents.load(std::memory_order_relaxed) + 10'000 > MaxDemoEvents ||
+         FBytes.load(std::memory_order_relaxed) + MaxTextFileBytes + (1 << 20) > MaxDemoBytes;
 }
 
 void TDemoRecorder::Add(const TDemoEvent& Event) {
   PutPendingTicks();
+  FEvents.fetch_add(1, std::memory_order_relaxed);
   if (Event.Kind == TDemoEvent::EKind::Joystick) {
     // A reading like the last is a bare "J": the joystick is read a hundred times a second.
     if (FJoyWritten && Event.Joy == FLastJoy) {
@@ -73,6 +82,7 @@ void TDemoRecorder::Write(const std::string& Text) {
     if (N <= 0) throw FileError("written", FFileName);
     Done += size_t(N);
   }
+  FBytes.fetch_add(Text.size(), std::memory_order_relaxed);
 }
 
 void TDemoRecorder::Flush() {

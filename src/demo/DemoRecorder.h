@@ -32,6 +32,8 @@ class TDemoRecorder {
   // Writes the end and puts the file on the disk; throws when it cannot.
   void Finish();
 
+  // Near the most a demo may hold: the window ends it then, so that it can be read back.
+  bool Full() const;
   const std::string& FileName() const { return FFileName; }
   // Ticks so far. Any thread.
   int64_t Ticks() const { return FTickCount.load(std::memory_order_relaxed); }
@@ -45,6 +47,7 @@ class TDemoRecorder {
   uint32_t FTicksPerDigest;
   std::string FBuffer;  // guarded by the scene lock
   int64_t FTicks = 0, FLastDigest = 0, FPendingTicks = 0;
+  std::atomic<uint64_t> FEvents{0}, FBytes{0};  // written so far
   TJoyReading FLastJoy;
   bool FJoyWritten = false;
   std::atomic<int64_t> FTickCount{0};

@@ -107,6 +107,7 @@ class DemoWindow : public ::testing::Test {
     Key(Qt::Key_K);
     Key(Qt::Key_K);
     Key(Qt::Key_L);
+    Key(Qt::Key_W);
     for (int i = 0; i < 4; ++i) {
       Key(Qt::Key_Space);
       QTest::qWait(250);
@@ -266,5 +267,21 @@ TEST(DemoVideo, TwoRenderingsOfADemoHaveTheSameFrames) {
     // A frame's time of play for each video frame, and the last one shown.
     EXPECT_NEAR(Info.Frames, double(Demo.Ticks) * Demo.TickMs / 20, 2) << Name;
   }
+  // Its first digest changed by hand: the rendering stops there, says so and keeps what it made.
+  std::string Text = ReadAll(FileName);
+  const size_t At = Text.find("\nD ");
+  ASSERT_NE(At, std::string::npos);
+  Text[At + 3] = Text[At + 3] == '0' ? '1' : '0';
+  WriteAll(FileName, Text);
+  HelpPanelTag = 0;
+  const TRecordResult Result = RecordFlight({.FileName = Folder.File("three.mkv"),
+                                             .Width = 320,
+                                             .Height = 240,
+                                             .RouteFile = {},
+                                             .DemoFile = FileName},
+                                            stderr);
+  EXPECT_EQ(Result.Status, 1);
+  EXPECT_EQ(Result.SavedAs, Folder.File("three-partial.mkv"));
+  EXPECT_NEAR(double(Result.FramesWritten), 1000.0 / 20, 2) << "a second of video, to the changed digest";
 }
 }  // namespace

@@ -27,11 +27,11 @@ using EKind = TDemoEvent::EKind;
 class TValues {
  public:
   double D() {
-    static constexpr double Hard[] = {0.1, 1e-300, -0.0, 4.9406564584124654e-324, -1e9, 1.0 / 3, -2.5e8};
+    static constexpr double Hard[] = {0.1, 1e-300, -0.0, 4.9406564584124654e-324, -1e15, 1.0 / 3, -2.5e14};
     return Hard[FN++ % std::size(Hard)];
   }
   float F() {
-    static constexpr float Hard[] = {0.1f, -0.0f, 1.4e-45f, 1e9f, -1.0f / 3, 1e-38f, -1e9f};
+    static constexpr float Hard[] = {0.1f, -0.0f, 1.4e-45f, 1e15f, -1.0f / 3, 1e-38f, -1e15f};
     return Hard[FN++ % std::size(Hard)];
   }
   int32_t I() {
@@ -343,8 +343,8 @@ const TDamage kDamages[] = {
     {"a field that is empty", [](auto& L) { SetField(L, kKey, 1, ""); }, kKey, "whole number"},
     {"not a number", [](auto& L) { SetField(L, kTarget, 7, "nan"); }, kTarget, "not a number"},
     {"beyond a double", [](auto& L) { SetField(L, kCamera, 2, "1e309"); }, kCamera, "not a number"},
-    {"beyond the scene's numbers", [](auto& L) { SetField(L, kCamera, 2, "1.5e9"); }, kCamera,
-     "-1e+09 to 1e+09"},
+    {"beyond the scene's numbers", [](auto& L) { SetField(L, kCamera, 2, "1.5e15"); }, kCamera,
+     "-1e+15 to 1e+15"},
     {"beyond a float", [](auto& L) { SetField(L, kLight, 2, "1e39"); }, kLight, "not a number"},
     {"a lever beyond its travel", [](auto& L) { SetField(L, kJoy, 1, "0.75"); }, kJoy, "-0.5 to 0.5"},
     {"a speed beyond the steering's", [](auto& L) { SetField(L, kCamera, 16, "2147483647"); }, kCamera,
@@ -362,9 +362,9 @@ const TDamage kDamages[] = {
     {"a field too many in the header", [](auto& L) { SetField(L, kLight, 1, "0 0"); }, kLight, "more fields"},
     {"a checkpoint more than follow", [](auto& L) { SetField(L, kRoute, 14, "3"); }, kEvents,
      "\"checkpoint\""},
-    {"a flight beyond the route", [](auto& L) { SetField(L, kRoute, 1, "3"); }, kRoute, "not on the route"},
+    {"a flight before the route", [](auto& L) { SetField(L, kRoute, 1, "-1"); }, kRoute, "not on the route"},
     {"more events than a demo holds",
-     [](auto& L) { L.insert(L.begin() + kTicks - 1, 1'500'000, std::string("F\n")); }, kTicks + 1'500'000,
+     [](auto& L) { L.insert(L.begin() + kTicks - 1, 1'800'000, std::string("F\n")); }, kTicks + 1'800'000,
      "more events"},
     {"a digest too short", [](auto& L) { Line(L, kDigest) = "D 123\n"; }, kDigest, "digest"},
     {"a digest with a sign", [](auto& L) { Line(L, kDigest) = "D -123456789abcdef\n"; }, kDigest, "digest"},
