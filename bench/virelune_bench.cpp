@@ -33,6 +33,7 @@
 
 #include "app/FlightRecorder.h"
 #include "app/ProgramObjects.h"
+#include "app/StartStages.h"
 #include "app/TMainForm.h"
 #include "app/TOpenGLPanel.h"
 #include "app/uHrpc.h"
@@ -405,6 +406,7 @@ double RecordingSpeed(QSize Size, uint32_t Seed) {
 int StartUp(bool Real, int argc, char** argv) {
   QApplication Application(argc, argv);
   QApplication::setApplicationName("Virelune");
+  MarkStartStage("toolkit");
   InstallToolkitMessageBoxes();
   auto ReportFirstFrame = [] {
     static bool Reported = false;
@@ -412,8 +414,12 @@ int StartUp(bool Real, int argc, char** argv) {
     timespec Now{};
     clock_gettime(CLOCK_REALTIME, &Now);
     const char* T0 = std::getenv("STARTUP_T0_NS");
-    const double Ms = (double(Now.tv_sec) * 1e9 + double(Now.tv_nsec) - (T0 ? std::atof(T0) : 0)) / 1e6;
+    const double Start = T0 ? std::atof(T0) : 0;
+    const double Ms = (double(Now.tv_sec) * 1e9 + double(Now.tv_nsec) - Start) / 1e6;
     std::printf("%.1f\n", Ms);
+    // The stages on standard error, each as the time its end came after the start, for startup.sh.
+    for (const auto& [Stage, At] : StartStages())
+      std::fprintf(stderr, "stage\t%.1f\t%s\n", (double(At) - Start) / 1e6, Stage.c_str());
     std::fflush(stdout);
     QCoreApplication::exit(0);
   };

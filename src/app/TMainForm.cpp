@@ -14,6 +14,7 @@
 
 #include "app/ProgramObjects.h"
 #include "app/RecordingDialog.h"
+#include "app/StartStages.h"
 #include "app/TOpenGLPanel.h"
 #include "app/uHrpc.h"
 #include "camera/StartPoses.h"
@@ -110,6 +111,7 @@ TMainForm::TMainForm(TFormOptions Options) : FOptions(Options) {
   HRTimer.Resolution = TimerMinPeriod();
   if (HRTimer.Resolution > Interval) Interval = HRTimer.Resolution;
   HRTimer.Interval = Interval;
+  MarkStartStage("form: caption, seed, folders, clock");
 
   // The window: 800 x 600 client pixels centred on the screen, the drawing panel filling it. The side
   // panels are children of the form raised over the drawing panel.
@@ -123,6 +125,7 @@ TMainForm::TMainForm(TFormOptions Options) : FOptions(Options) {
   for (QWidget* Panel : {Panels.HelpPanel, Panels.AdvPanel, Panels.OptionPanel})
     OpenGLPanel->StackAbove(Panel);
   ConnectSidePanels();
+  MarkStartStage("form: side panels and their pictures");
   setWindowIcon(BuiltInPicture("Program128"));
   // The client area centred; the window manager's frame goes around it (setGeometry places the client,
   // move() would place the frame). Placed again with the real frame, once the window manager has framed
@@ -178,6 +181,7 @@ TMainForm::TMainForm(TFormOptions Options) : FOptions(Options) {
 
   // Key preview: the form sees every key before its controls do.
   qApp->installEventFilter(this);
+  MarkStartStage("form: place, icon, timers");
 
   // The window's surface and a context of the panel's format must be possible before anything is shown:
   // the panel makes its own context when first shown, and cannot report a failure itself.
@@ -186,6 +190,7 @@ TMainForm::TMainForm(TFormOptions Options) : FOptions(Options) {
   QOpenGLContext Probe;
   Probe.setFormat(TOpenGLPanel::PixelFormat());
   if (!Probe.create()) FailSetUp(NoRenderingContext);
+  MarkStartStage("window and a probe context");
   // The context and everything made with it follow in FormCreateGl, once the panel has a surface.
 }
 
@@ -198,6 +203,7 @@ void TMainForm::FormCreateGl() {
   if (!DC || !DC->surfaceHandle()) FailSetUp(NoDeviceContext);
   RC = OpenGLPanel->Context();
   if (!RC || !RC->isValid()) FailSetUp(NoRenderingContext);
+  MarkStartStage("the panel's context");
   // Whatever ends the context, an OpenGL widget moving to another top-level window or the panel's own
   // end, what OpenGL holds for the scene goes first. One connection, whatever the kind of panel.
   disconnect(FContextGoing);
@@ -208,8 +214,10 @@ void TMainForm::FormCreateGl() {
     Camera = std::make_unique<cCamera>();
     SetUpStartPoses(*Camera);
     SetUpLightWishes();
+    MarkStartStage("camera and joystick library");
   }
   MakeGlObjects();
+  MarkStartStage("OpenGL objects: font, figure's textures and lists");
   // The projection is the context's too; a panel of unchanged size is not told to resize.
   OpenGLPanelResize(OpenGLPanel->Widget()->width(), OpenGLPanel->Widget()->height());
 
@@ -309,6 +317,7 @@ void TMainForm::FormShow() {
   MakeSceneGlObjects();
   // A shot of the joystick's first button shows the sight and ends the hint, as Space does.
   Work->OnJoystickShot = ShowSightAndEndHint;
+  MarkStartStage("scene: land, effects, targets and their OpenGL objects");
 
   FJoystickPoll.start();
   // The frame clock starts last, once every object it drives exists.
