@@ -161,8 +161,10 @@ TEST_F(DemoWindow, ASessionRecordedInItsMiddleReplaysWithEveryDigestAndTheSameEn
   }
   EXPECT_GE(Digests, 3);
   EXPECT_LT(Frames, Demo.Ticks / 2) << "the slow frames were skipped, as the demo records";
-  const auto Seconds = double(Demo.Ticks) * Demo.TickMs / 1000;
-  EXPECT_LT(double(ReadAll(FileName).size()) / Seconds, 1000) << "bytes a second";
+  // The events, beyond the start state, take a few hundred bytes a second: tens of kilobytes a minute.
+  const std::string Text = ReadAll(FileName);
+  const double Seconds = double(Demo.Ticks) * Demo.TickMs / 1000;
+  EXPECT_LT(double(Text.size() - Text.find("\nevents\n")) / Seconds, 1000) << "bytes a second";
 
   std::string Replayed;
   EXPECT_EQ(PlayThrough(FileName, Replayed), "");
