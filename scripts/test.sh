@@ -20,16 +20,19 @@ run_tests() {  # build folder
 stage "Fuzzing the image decoders, the route file reader, the desktop's association files and the demo reader"
 scripts/fuzz.sh all 60  # four side by side on two cores: 30 seconds of a core each
 
-stage "build and test"
+stage "build"
 scripts/build.sh
+stage "tests"
 run_tests build
 
-stage "AddressSanitizer and UndefinedBehaviorSanitizer"
+stage "AddressSanitizer and UndefinedBehaviorSanitizer: build"
 scripts/build.sh address
+stage "AddressSanitizer and UndefinedBehaviorSanitizer: tests"
 (sanitizer_options address && run_tests build-asan)
 
-stage "ThreadSanitizer"
+stage "ThreadSanitizer: build"
 scripts/build.sh thread
+stage "ThreadSanitizer: tests"
 (sanitizer_options thread && run_tests build-tsan)
 
 stage "Debian package: built and checked by lintian, then installed, run as an ordinary user and purged"

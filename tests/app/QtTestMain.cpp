@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QSurfaceFormat>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "app/TOpenGLPanel.h"
 #include "platform/MessageBox.h"
@@ -20,6 +22,13 @@ void InstallMessageBoxRecorder() {
 }
 
 int main(int argc, char** argv) {
+  // Tests named on the command line run whatever shard the environment names: a test that starts this
+  // program again for one test of its own (under Weston, at another scale) passes on its variables.
+  for (int i = 1; i < argc; ++i)
+    if (std::strncmp(argv[i], "--gtest_filter=", 15) == 0) {
+      ::unsetenv("GTEST_TOTAL_SHARDS");
+      ::unsetenv("GTEST_SHARD_INDEX");
+    }
   testing::InitGoogleTest(&argc, argv);
   testing::GTEST_FLAG(death_test_style) = "threadsafe";
   if (testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Runs a command on an X display of its own, a new Xvfb that picks a free display number itself, so that
+# tests that read the screen or start a window manager can run side by side without seeing each other.
+# Usage: OnOwnDisplay.sh COMMAND [ARGUMENTS...]
+set -euo pipefail
+folder=$(mktemp -d)
+trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null; rm -rf "$folder"' EXIT
+mkfifo "$folder/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$folder/display" 2>"$folder/server.log" &
+server=$!
+number=""
+read -r number <"$folder/display" || true
+if [ -z "$number" ]; then
+  echo "Xvfb did not start:" >&2
+  cat "$folder/server.log" >&2
+  exit 1
+fi
+status=0
+DISPLAY=:$number "$@" || status=$?
+exit "$status"
