@@ -11,7 +11,11 @@ esac
 dir=build${sanitize:+-${sanitize/address/asan}}
 dir=${dir/thread/tsan}
 
+# The AddressSanitizer + UndefinedBehaviorSanitizer build with clang: GCC takes over half as long again to
+# compile the same code with both.
+compiler=()
+[ "$sanitize" = address ] && compiler=(-DCMAKE_CXX_COMPILER=clang++)
 if [ ! -f "$dir/build.ninja" ]; then
-  cmake -S . -B "$dir" -G Ninja -DVIRELUNE_SANITIZE="$sanitize" -DBUILD_TESTING=ON >/dev/null
+  cmake -S . -B "$dir" -G Ninja "${compiler[@]}" -DVIRELUNE_SANITIZE="$sanitize" -DBUILD_TESTING=ON >/dev/null
 fi
 cmake --build "$dir" -- "$@"

@@ -304,9 +304,8 @@ int main(int argc, char** argv) {
       {'F', Colour(180, 50, 50)}, {'D', Colour(60, 60, 60)},    {'D', Colour(200, 10, 80)},
       {'X', Colour(230, 120, 0)}, {'O', Colour(50, 90, 160)},   {'C', Colour(0, 140, 140)}};
   for (size_t i = 0; i < std::size(Products); ++i) {
-    const auto [Letter, Fill] = Products[i];
-    Items.push_back({"Product" + std::to_string(i + 1), 16, 16, {[Letter, Fill](double X, double Y) {
-                       return InitialTile(X, Y, Letter, Fill);
+    Items.push_back({"Product" + std::to_string(i + 1), 16, 16, {[Product = Products[i]](double X, double Y) {
+                       return InitialTile(X, Y, Product.first, Product.second);
                      }}});
   }
   for (const Item& I : Items) {

@@ -37,12 +37,20 @@ done
 
 if [ "$mounted" = 1 ]; then mount -o remount,ro "$prefix"; else chmod -R a-w "$prefix"; fi
 export HOME=$root/home XDG_DATA_HOME=$root/data XDG_CONFIG_HOME=$root/config
-# In the AddressSanitizer build, the OpenGL driver is loaded with the program so that Mesa cannot unload
-# it at the exit: what it keeps for the life of the process then carries its name, which the leak
-# suppressions know. The sanitizer's runtime must come first.
+# In the AddressSanitizer build, the OpenGL driver and the device library SDL opens for the joystick are
+# loaded with the program so that neither is unloaded before the exit: what they keep for the life of the
+# process then carries their names (or stays reachable), which the leak suppressions know. GCC's sanitizer
+# runtime is a library of its own, which must come first; clang's is in the program.
 asan=$(ldd "$prefix/bin/virelune" | awk '/libasan/ { print $3 }')
-driver=/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so
-if [ -n "$asan" ] && [ -e "$driver" ]; then export LD_PRELOAD="$asan $driver"; fi
+resident=()
+for library in /usr/lib/x86_64-linux-gnu/dri/swrast_dri.so /lib/x86_64-linux-gnu/libudev.so.1; do
+  [ -e "$library" ] && resident+=("$library")
+done
+if [ -n "$asan" ]; then
+  export LD_PRELOAD="$asan ${resident[*]}"
+elif nm -D --defined-only "$prefix/bin/virelune" | grep -c ' __asan_init$' >/dev/null; then
+  export LD_PRELOAD="${resident[*]}"
+fi
 "$prefix/bin/virelune" &
 unset LD_PRELOAD
 pid=$!
