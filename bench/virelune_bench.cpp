@@ -445,6 +445,7 @@ int StartUp(bool Real, int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  MarkStartStage("libraries loaded, main");
   QSurfaceFormat::setDefaultFormat(TOpenGLPanel::PixelFormat());
   if (argc == 3 && std::strcmp(argv[1], "startup") == 0)
     return StartUp(std::strcmp(argv[2], "real") == 0, 1, argv);

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "app/ProgramObjects.h"
+#include "app/StartStages.h"
 #include "app/TMainForm.h"
 #include "app/TOpenGLPanel.h"
 #include "app/uHrpc.h"
@@ -132,7 +133,7 @@ void TMainForm::PaintFrame() {
 
 void TMainForm::PaintPanel() {
   using Clock = std::chrono::steady_clock;
-  ++FStats.Paints;
+  if (++FStats.Paints == 1) MarkStartStage("first paint begins");
   const auto Start = Clock::now();
   ApplyPixelRatio();
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -141,6 +142,7 @@ void TMainForm::PaintPanel() {
     glLoadIdentity();
     RenderScene();
   }
+  if (FStats.Paints == 1) MarkStartStage("first paint issued");
   if (FOptions.SlowFrameMs > 0) {
     glFinish();
     std::this_thread::sleep_until(Start + std::chrono::duration<double, std::milli>(FOptions.SlowFrameMs));

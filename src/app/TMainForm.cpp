@@ -184,13 +184,16 @@ TMainForm::TMainForm(TFormOptions Options) : FOptions(Options) {
   MarkStartStage("form: place, icon, timers");
 
   // The window's surface and a context of the panel's format must be possible before anything is shown:
-  // the panel makes its own context when first shown, and cannot report a failure itself.
+  // the panel makes its own context when first shown, and cannot report a failure itself. (A probe made
+  // on a thread of its own while the form is built was tried: loading the driver holds the display
+  // connection's lock, and the form's first steps waited for it.)
   create();
   if (!windowHandle()) FailSetUp(NoDeviceContext);
+  MarkStartStage("the window's native surface");
   QOpenGLContext Probe;
   Probe.setFormat(TOpenGLPanel::PixelFormat());
   if (!Probe.create()) FailSetUp(NoRenderingContext);
-  MarkStartStage("window and a probe context");
+  MarkStartStage("a probe context (loads the OpenGL driver)");
   // The context and everything made with it follow in FormCreateGl, once the panel has a surface.
 }
 
