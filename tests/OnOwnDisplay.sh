@@ -4,12 +4,18 @@
 # Usage: OnOwnDisplay.sh COMMAND [ARGUMENTS...]
 set -euo pipefail
 folder=$(mktemp -d)
-trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null; rm -rf "$folder"' EXIT
+server=""
+end_server() {
+  if [ -n "$server" ]; then kill "$server" 2>/dev/null || true; fi
+  wait 2>/dev/null || true
+  rm -rf "$folder"
+}
+trap end_server EXIT
 mkfifo "$folder/display"
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$folder/display" 2>"$folder/server.log" &
 server=$!
 number=""
-read -r number <"$folder/display" || true
+read -r -t 30 number <"$folder/display" || true
 if [ -z "$number" ]; then
   echo "Xvfb did not start:" >&2
   cat "$folder/server.log" >&2

@@ -24,8 +24,10 @@ void InstallMessageBoxRecorder() {
 int main(int argc, char** argv) {
   // Tests named on the command line run whatever shard the environment names: a test that starts this
   // program again for one test of its own (under Weston, at another scale) passes on its variables.
+  bool Named = false;
   for (int i = 1; i < argc; ++i)
     if (std::strncmp(argv[i], "--gtest_filter=", 15) == 0) {
+      Named = true;
       ::unsetenv("GTEST_TOTAL_SHARDS");
       ::unsetenv("GTEST_SHARD_INDEX");
     }
@@ -37,5 +39,12 @@ int main(int argc, char** argv) {
   InstallMessageBoxRecorder();
   QSurfaceFormat::setDefaultFormat(TOpenGLPanel::PixelFormat());
   QApplication Application(argc, argv);
-  return RUN_ALL_TESTS();
+  const int Status = RUN_ALL_TESTS();
+  // Tests named of which none passed (none matched, or all skipped) are a failure: the test that started
+  // this run for one of its own would otherwise pass on a child that checked nothing.
+  if (Named && Status == 0 && testing::UnitTest::GetInstance()->successful_test_count() == 0) {
+    std::fprintf(stderr, "no test named by the filter passed\n");
+    return 1;
+  }
+  return Status;
 }

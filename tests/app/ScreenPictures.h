@@ -19,7 +19,7 @@
 #include "tests/platform/TemporaryFolder.h"
 #include "ui/TAboutForm.h"
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#ifdef VIRELUNE_SANITIZED
 inline constexpr int kPaintedWithinMs = 400;  // instrumented painting is several times slower
 #else
 inline constexpr int kPaintedWithinMs = 100;
