@@ -184,9 +184,11 @@ TMainForm::TMainForm(TFormOptions Options) : FOptions(Options) {
   MarkStartStage("form: place, icon, timers");
 
   // The window's surface and a context of the panel's format must be possible before anything is shown:
-  // the panel makes its own context when first shown, and cannot report a failure itself. (A probe made
-  // on a thread of its own while the form is built was tried: loading the driver holds the display
-  // connection's lock, and the form's first steps waited for it.)
+  // the panel makes its own context when first shown, and cannot report a failure itself. Loading the
+  // driver here is the longest step of the start, and it did not go on beside the form's making: with a
+  // probe made on a thread of its own, or the driver loaded through a display connection of its own, the
+  // form's first steps waited as long (most likely for the dynamic loader, which loads the driver and the
+  // toolkit's plugins one at a time).
   create();
   if (!windowHandle()) FailSetUp(NoDeviceContext);
   MarkStartStage("the window's native surface");
