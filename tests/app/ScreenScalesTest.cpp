@@ -29,8 +29,8 @@ std::string Places(const QWidget& Form) {
     return std::to_string(R.width()) + "x" + std::to_string(R.height()) + "+" + std::to_string(R.x()) + "+" +
            std::to_string(R.y());
   };
-  return "client " + Text(Form.geometry()) + ", frame " + Text(Form.frameGeometry()) + ", available " +
-         Text(Form.screen()->availableGeometry());
+  return "client " + Text(Form.geometry()) + ", frame " + Text(Form.windowHandle()->frameGeometry()) +
+         ", available " + Text(Form.screen()->availableGeometry());
 }
 
 // The hint line in the device's pixels, drawn with glyphs rasterised at the scaled size: its rows grow
@@ -165,8 +165,13 @@ TEST(ScreenScales, ChildOpensWhollyOnTheScreenAndF11FillsIt) {
 
   const QRect Before = Form.geometry();
   QTest::keyClick(&Form, Qt::Key_F11);
+  // The window's own frame, not the widget's: the widget takes the frame's margins in only with a move or
+  // a resize, and the manager may take the title bar away after the last of them.
   EXPECT_TRUE(QTest::qWaitFor(
-      [&] { return Form.isFullScreen() && Form.frameGeometry() == Form.screen()->geometry(); }, 5000))
+      [&] {
+        return Form.isFullScreen() && Form.windowHandle()->frameGeometry() == Form.screen()->geometry();
+      },
+      5000))
       << "F11 fills the screen: " << Places(Form);
   QTest::keyClick(&Form, Qt::Key_F11);
   EXPECT_TRUE(QTest::qWaitFor([&] { return !Form.isFullScreen() && Form.geometry() == Before; }, 5000))
