@@ -252,14 +252,18 @@ TEST(TextLinesFile, ReplacingKeepsTheOwnerTheAttributesAndTheOtherNames) {
                  ReadableByNobody().size(), 0) != 0)
     GTEST_SKIP() << "the file system keeps no attributes or access lists";
   const bool Root = ::geteuid() == 0;
-  if (Root) ASSERT_EQ(::chown(Name.c_str(), 65533, 100), 0);
+  if (Root) {
+    ASSERT_EQ(::chown(Name.c_str(), 65533, 100), 0);
+  }
   ReplaceFile(Name, "new\r\n");
   EXPECT_EQ(ReadBytes(Name), "new\r\n");
   EXPECT_EQ(Attribute(Name, "user.origin"), "tour");
   EXPECT_EQ(Attribute(Name, "system.posix_acl_access"), ReadableByNobody());
   struct stat Info;
   ASSERT_EQ(::stat(Name.c_str(), &Info), 0);
-  if (Root) EXPECT_EQ(std::pair(Info.st_uid, Info.st_gid), std::pair(uid_t(65533), gid_t(100)));
+  if (Root) {
+    EXPECT_EQ(std::pair(Info.st_uid, Info.st_gid), std::pair(uid_t(65533), gid_t(100)));
+  }
 
   // A folder whose new files get an access list: a file made before it keeps having none.
   const std::string Shared = Folder.File("shared"), Plain = Folder.File("shared/plain.txt");
