@@ -151,6 +151,9 @@ TVideoEncoder::TVideoEncoder(const std::string& FileName, int Width, int Height,
     if (Mp4) {
       av_dict_set(&Options, "preset", "veryfast", 0);
       av_dict_set(&Options, "crf", "18", 0);
+      // The macroblock tree reads memory the encoder never wrote: with it the same frames could make
+      // another video, as what the memory last held differs.
+      av_dict_set(&Options, "mbtree", "0", 0);
     } else {
       av_dict_set(&Options, "crf", "24", 0);
       av_dict_set(&Options, "b", "0", 0);

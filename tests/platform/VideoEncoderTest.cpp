@@ -1,6 +1,7 @@
 #include "platform/VideoEncoder.h"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -57,14 +58,21 @@ TEST(VideoEncoder, EachContainerHoldsEveryFrameAtItsSizeAndRate) {
   }
 }
 
+// Memory the encoders allocate holds other bytes each time (the C library fills it so; a sanitizer's
+// allocator does not): bytes they never write must not reach the file.
 TEST(VideoEncoder, TheSameFramesMakeTheSameFile) {
-  TemporaryFolder Folder;
-  for (const char* Name : {"a.mp4", "b.mp4"}) {
-    TVideoEncoder Encoder(Folder.File(Name), kWidth, kHeight, kRate);
-    for (int i = 0; i < 20; ++i) Encoder.AddFrame(TestFrame(i).data());
-    Encoder.Finish(Folder.File(Name), TVideoEncoder::EFinalName::KeepExisting);
+  for (const std::string Extension : {".mp4", ".webm"}) {
+    TemporaryFolder Folder;
+    const std::string First = Folder.File("a" + Extension), Second = Folder.File("b" + Extension);
+    for (const auto& [Name, Fill] : {std::pair(First, 0x11), std::pair(Second, 0xA5)}) {
+      ::mallopt(M_PERTURB, Fill);
+      TVideoEncoder Encoder(Name, kWidth, kHeight, kRate);
+      for (int i = 0; i < 20; ++i) Encoder.AddFrame(TestFrame(i).data());
+      Encoder.Finish(Name, TVideoEncoder::EFinalName::KeepExisting);
+    }
+    ::mallopt(M_PERTURB, 0);
+    EXPECT_EQ(ReadBytes(First), ReadBytes(Second)) << Extension;
   }
-  EXPECT_EQ(ReadBytes(Folder.File("a.mp4")), ReadBytes(Folder.File("b.mp4")));
 }
 
 TEST(VideoEncoder, AnUnfinishedOrRefusedVideoLeavesNothing) {
