@@ -3,8 +3,10 @@
 
 #include <xcb/xcb.h>
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 #include <cstdlib>
@@ -13,22 +15,26 @@
 class WindowManager {
  public:
   WindowManager() {
-    FProcess.start("openbox", {"--sm-disable"});
-    FStarted = FProcess.waitForStarted(5000);
-    if (FStarted) QTest::qWait(300);  // it takes the display over
+    // Started, it still has to take the display over: a window shown before that is done is mapped
+    // while the manager takes in the windows there are, and may never be shown. It runs its start-up
+    // command when it is done.
+    const QString Ready = FFolder.filePath("ready");
+    FProcess.start("openbox", {"--sm-disable", "--startup", "touch " + Ready});
+    FStarted = FProcess.waitForStarted(5000) && QTest::qWaitFor([&] { return QFile::exists(Ready); }, 10000);
   }
   ~WindowManager() {
     FProcess.terminate();
     if (!FProcess.waitForFinished(5000)) FProcess.kill();
+    // The display lets go of it when it has seen the connection close: the next manager's start could
+    // otherwise be taken for its own.
+    (void)QTest::qWaitFor([] { return !Managing(); }, 5000);
   }
   bool Started() const { return FStarted; }
 
   // Asks the manager to make Window full screen or to end its full screen, as its own key or a pager
   // does: a _NET_WM_STATE message to the root window, which the program only sees the outcome of.
   static void SetFullScreen(const QWidget& Window, bool On) {
-    auto* X11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!X11) std::abort();  // the callers run on X11 only
-    xcb_connection_t* Connection = X11->connection();
+    xcb_connection_t* Connection = Display();
     const xcb_window_t Root = xcb_setup_roots_iterator(xcb_get_setup(Connection)).data->root;
     xcb_client_message_event_t Message{};
     Message.response_type = XCB_CLIENT_MESSAGE;
@@ -45,6 +51,20 @@ class WindowManager {
   }
 
  private:
+  static bool Managing() {
+    xcb_connection_t* Connection = Display();
+    const xcb_window_t Root = xcb_setup_roots_iterator(xcb_get_setup(Connection)).data->root;
+    xcb_get_window_attributes_reply_t* Reply =
+        xcb_get_window_attributes_reply(Connection, xcb_get_window_attributes(Connection, Root), nullptr);
+    const bool Redirected = Reply && (Reply->all_event_masks & XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT);
+    std::free(Reply);
+    return Redirected;
+  }
+  static xcb_connection_t* Display() {
+    auto* X11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!X11) std::abort();  // a window manager is started on X11 only
+    return X11->connection();
+  }
   static xcb_atom_t Atom(xcb_connection_t* Connection, std::string_view Name) {
     xcb_intern_atom_reply_t* Reply = xcb_intern_atom_reply(
         Connection, xcb_intern_atom(Connection, 0, uint16_t(Name.size()), Name.data()), nullptr);
@@ -53,6 +73,7 @@ class WindowManager {
     return Result;
   }
 
+  QTemporaryDir FFolder;
   QProcess FProcess;
   bool FStarted = false;
 };
