@@ -21,6 +21,18 @@ if [ -z "$number" ]; then
   cat "$folder/server.log" >&2
   exit 1
 fi
+# Said ready, it must also answer; if it ended, its own words say why.
+server_ended() {
+  echo "Xvfb on :$number ended:" >&2
+  cat "$folder/server.log" >&2
+  exit 1
+}
+for _ in $(seq 100); do
+  DISPLAY=:$number xdotool getdisplaygeometry >/dev/null 2>&1 && break
+  kill -0 "$server" 2>/dev/null || server_ended
+  sleep 0.1
+done
 status=0
 DISPLAY=:$number "$@" || status=$?
+if [ "$status" != 0 ] && ! kill -0 "$server" 2>/dev/null; then server_ended; fi
 exit "$status"

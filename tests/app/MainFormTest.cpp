@@ -318,7 +318,10 @@ TEST(MainFormFrame, F11EndsTheWindowManagersFullScreenWhereTheWindowWas) {
   };
   const auto FillsTheScreen = [&] {
     return QTest::qWaitFor(
-        [&] { return Form.isFullScreen() && Form.frameGeometry() == Form.screen()->geometry(); }, 5000);
+        [&] {
+          return Form.isFullScreen() && Form.windowHandle()->frameGeometry() == Form.screen()->geometry();
+        },
+        5000);
   };
   const auto ComesBackTo = [&](QRect Normal) {
     return QTest::qWaitFor([&] { return !Form.isFullScreen() && Form.geometry() == Normal; }, 5000);

@@ -29,8 +29,9 @@ std::string Places(const QWidget& Form) {
     return std::to_string(R.width()) + "x" + std::to_string(R.height()) + "+" + std::to_string(R.x()) + "+" +
            std::to_string(R.y());
   };
-  return "client " + Text(Form.geometry()) + ", frame " + Text(Form.windowHandle()->frameGeometry()) +
-         ", available " + Text(Form.screen()->availableGeometry());
+  return "client " + Text(Form.geometry()) + ", frame " + Text(Form.frameGeometry()) + " (the window's " +
+         Text(Form.windowHandle()->frameGeometry()) + "), available " +
+         Text(Form.screen()->availableGeometry());
 }
 
 // The hint line in the device's pixels, drawn with glyphs rasterised at the scaled size: its rows grow

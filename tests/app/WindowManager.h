@@ -19,15 +19,16 @@ class WindowManager {
     // while the manager takes in the windows there are, and may never be shown. It runs its start-up
     // command when it is done.
     const QString Ready = FFolder.filePath("ready");
-    FProcess.start("openbox", {"--sm-disable", "--startup", "touch " + Ready});
-    FStarted = FProcess.waitForStarted(5000) && QTest::qWaitFor([&] { return QFile::exists(Ready); }, 10000);
+    FProcess.start("openbox", {"--sm-disable", "--startup", "touch '" + Ready + "'"});
+    const auto Done = [&] { return QFile::exists(Ready) || FProcess.state() != QProcess::Running; };
+    FStarted = FProcess.waitForStarted(5000) && QTest::qWaitFor(Done, 10000) && QFile::exists(Ready);
   }
   ~WindowManager() {
     FProcess.terminate();
     if (!FProcess.waitForFinished(5000)) FProcess.kill();
     // The display lets go of it when it has seen the connection close: the next manager's start could
     // otherwise be taken for its own.
-    (void)QTest::qWaitFor([] { return !Managing(); }, 5000);
+    if (FStarted) (void)QTest::qWaitFor([] { return !Managing(); }, 5000);
   }
   bool Started() const { return FStarted; }
 
@@ -52,7 +53,9 @@ class WindowManager {
 
  private:
   static bool Managing() {
-    xcb_connection_t* Connection = Display();
+    auto* X11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!X11) return false;
+    xcb_connection_t* Connection = X11->connection();
     const xcb_window_t Root = xcb_setup_roots_iterator(xcb_get_setup(Connection)).data->root;
     xcb_get_window_attributes_reply_t* Reply =
         xcb_get_window_attributes_reply(Connection, xcb_get_window_attributes(Connection, Root), nullptr);

@@ -61,6 +61,9 @@ TEST(VideoEncoder, EachContainerHoldsEveryFrameAtItsSizeAndRate) {
 // Memory the encoders allocate holds other bytes each time (the C library fills it so; a sanitizer's
 // allocator does not): bytes they never write must not reach the file.
 TEST(VideoEncoder, TheSameFramesMakeTheSameFile) {
+  struct FillsBackOff {
+    ~FillsBackOff() { ::mallopt(M_PERTURB, 0); }
+  } Guard;
   for (const std::string Extension : {".mp4", ".webm"}) {
     TemporaryFolder Folder;
     const std::string First = Folder.File("a" + Extension), Second = Folder.File("b" + Extension);
@@ -70,7 +73,7 @@ TEST(VideoEncoder, TheSameFramesMakeTheSameFile) {
       for (int i = 0; i < 20; ++i) Encoder.AddFrame(TestFrame(i).data());
       Encoder.Finish(Name, TVideoEncoder::EFinalName::KeepExisting);
     }
-    ::mallopt(M_PERTURB, 0);
+    ::mallopt(M_PERTURB, 0);  // the reads below as any
     EXPECT_EQ(ReadBytes(First), ReadBytes(Second)) << Extension;
   }
 }
