@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Records the built-in route N times with the same seed and size, JOBS recordings side by side (so the
-# machine is loaded, as a recording beside other programs is), and compares the decoded frames' digests.
-# Prints how many different videos there were and, for each one unlike the most common, its first and
-# last differing frames; the status is 1 when any differs, 2 when a recording fails.
+# machine is loaded, as a recording beside other programs is; and each one's new memory holds other
+# bytes), and compares the decoded frames' digests. Prints how many different videos there were and, for
+# each one unlike the most common, its first and last differing frames; the status is 1 when any
+# differs, 2 when a recording fails.
 # Usage: bench/repeat-recordings.sh [N] [JOBS] [WxH] [SEED] [EXTENSION] [PROGRAM]
 #   defaults: 30 recordings, 3 side by side, 320x240, seed 7, mp4, build/virelune
 # Needs Xvfb and virelune_frame_digests beside the program (scripts/build.sh virelune
@@ -50,7 +51,9 @@ cp resources/RouteFile.txt "$work/route.txt"
 
 record() {
   local i=$1 video="$work/$1.$ext"
-  if ! "$program" --record "$video" --size "$size" --seed "$seed" --route "$work/route.txt" \
+  # Memory the program allocates holds other bytes in each recording (the C library fills it so): what
+  # was never written must not reach the video.
+  if ! MALLOC_PERTURB_=$((i % 255 + 1)) "$program" --record "$video" --size "$size" --seed "$seed" --route "$work/route.txt" \
       >"$work/$i.log" 2>&1; then
     echo "recording $i failed:" >&2
     tail -n 3 "$work/$i.log" >&2
