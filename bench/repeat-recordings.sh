@@ -53,7 +53,9 @@ record() {
   local i=$1 video="$work/$1.$ext"
   # Memory the program allocates holds other bytes in each recording (the C library fills it so): what
   # was never written must not reach the video.
-  if ! MALLOC_PERTURB_=$((i % 255 + 1)) "$program" --record "$video" --size "$size" --seed "$seed" --route "$work/route.txt" \
+  # (No per-thread cache of small freed blocks: the fill then reaches every block.)
+  if ! GLIBC_TUNABLES=${GLIBC_TUNABLES:+$GLIBC_TUNABLES:}glibc.malloc.tcache_count=0 \
+    MALLOC_PERTURB_=$((i % 255 + 1)) "$program" --record "$video" --size "$size" --seed "$seed" --route "$work/route.txt" \
       >"$work/$i.log" 2>&1; then
     echo "recording $i failed:" >&2
     tail -n 3 "$work/$i.log" >&2

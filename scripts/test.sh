@@ -36,7 +36,7 @@ stage "ThreadSanitizer: tests"
 (sanitizer_options thread && run_tests build-tsan)
 
 stage "Debian package: built and checked by lintian, then installed, run as an ordinary user and purged"
-# nocheck: the tests that the package's build would run ran above, in a build hardened the same way and
+# nocheck: the tests that the package's build would run ran above, in a build hardened with Debian 12's flags and
 # with no display, as on a package builder.
 deb=$(DEB_BUILD_OPTIONS="${DEB_BUILD_OPTIONS:+$DEB_BUILD_OPTIONS }nocheck" scripts/package.sh | tail -n 1)
 sudo_cmd=()

@@ -12,7 +12,7 @@ end_server() {
 }
 trap end_server EXIT
 mkfifo "$folder/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$folder/display" 2>"$folder/server.log" &
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$folder/display" 2>"$folder/server.log" &
 server=$!
 number=""
 read -r -t 30 number <"$folder/display" || true
@@ -21,18 +21,20 @@ if [ -z "$number" ]; then
   cat "$folder/server.log" >&2
   exit 1
 fi
-# Said ready, it must also answer; if it ended, its own words say why.
-server_ended() {
-  echo "Xvfb on :$number ended:" >&2
+# Said ready, it must also answer (-noreset: the check's leaving does not reset it); if it ended or never
+# answers, its own words say why.
+server_failed() {
+  echo "Xvfb on :$number $1:" >&2
   cat "$folder/server.log" >&2
   exit 1
 }
-for _ in $(seq 100); do
-  DISPLAY=:$number xdotool getdisplaygeometry >/dev/null 2>&1 && break
-  kill -0 "$server" 2>/dev/null || server_ended
+command -v xdotool >/dev/null || { echo "OnOwnDisplay.sh needs xdotool" >&2; exit 1; }
+until DISPLAY=:$number xdotool getdisplaygeometry >/dev/null 2>&1; do
+  kill -0 "$server" 2>/dev/null || server_failed "ended"
+  [ "$SECONDS" -lt 60 ] || server_failed "did not answer"
   sleep 0.1
 done
 status=0
 DISPLAY=:$number "$@" || status=$?
-if [ "$status" != 0 ] && ! kill -0 "$server" 2>/dev/null; then server_ended; fi
+if [ "$status" != 0 ] && ! kill -0 "$server" 2>/dev/null; then server_failed "ended"; fi
 exit "$status"

@@ -28,7 +28,7 @@ class WindowManager {
     if (!FProcess.waitForFinished(5000)) FProcess.kill();
     // The display lets go of it when it has seen the connection close: the next manager's start could
     // otherwise be taken for its own.
-    if (FStarted) (void)QTest::qWaitFor([] { return !Managing(); }, 5000);
+    (void)QTest::qWaitFor([] { return !Managing(); }, 5000);
   }
   bool Started() const { return FStarted; }
 
@@ -36,6 +36,7 @@ class WindowManager {
   // does: a _NET_WM_STATE message to the root window, which the program only sees the outcome of.
   static void SetFullScreen(const QWidget& Window, bool On) {
     xcb_connection_t* Connection = Display();
+    if (!Connection) std::abort();  // the callers run on X11 only
     const xcb_window_t Root = xcb_setup_roots_iterator(xcb_get_setup(Connection)).data->root;
     xcb_client_message_event_t Message{};
     Message.response_type = XCB_CLIENT_MESSAGE;
@@ -53,9 +54,8 @@ class WindowManager {
 
  private:
   static bool Managing() {
-    auto* X11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!X11) return false;
-    xcb_connection_t* Connection = X11->connection();
+    xcb_connection_t* Connection = Display();
+    if (!Connection) return false;
     const xcb_window_t Root = xcb_setup_roots_iterator(xcb_get_setup(Connection)).data->root;
     xcb_get_window_attributes_reply_t* Reply =
         xcb_get_window_attributes_reply(Connection, xcb_get_window_attributes(Connection, Root), nullptr);
@@ -63,10 +63,9 @@ class WindowManager {
     std::free(Reply);
     return Redirected;
   }
-  static xcb_connection_t* Display() {
+  static xcb_connection_t* Display() {  // null off X11
     auto* X11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!X11) std::abort();  // a window manager is started on X11 only
-    return X11->connection();
+    return X11 ? X11->connection() : nullptr;
   }
   static xcb_atom_t Atom(xcb_connection_t* Connection, std::string_view Name) {
     xcb_intern_atom_reply_t* Reply = xcb_intern_atom_reply(
