@@ -1,20 +1,28 @@
 // The drawing panel as an OpenGL window in a window container (X11).
 #include <QCoreApplication>
 #include <QDropEvent>
+#include <QOpenGLContext>
+#include <QOpenGLFramebufferObject>
+#include <QOpenGLFunctions>
 #include <QOpenGLWindow>
 #include <QWidget>
+#include <memory>
 
 #include "app/TMainForm.h"
 #include "app/TOpenGLPanel.h"
+#include "render/OpenGL.h"
 
 namespace {
 
-// The scene is drawn into an offscreen buffer and copied into the back buffer before the swap: the copy
-// is cheap, and drawing into the back buffer directly would not give the same picture to the pixel. The
-// context lives as long as the panel, through any re-making of the window's surface.
+// The scene is drawn into an offscreen buffer and copied into the back buffer before the swap: drawing
+// into the back buffer directly would not give the same picture to the pixel (the window's rows run top
+// down, so the rasterizer interpolates from the other edge). The copy is a textured square, not a blit:
+// a blit that turns the rows over has the renderer build shaders of its own on the first frame, a
+// seventh of the start's time. The context lives as long as the panel, through any re-making of the
+// window's surface; the buffer lives in it.
 class TOpenGLWindowPanel : public QOpenGLWindow, public TOpenGLPanel {
  public:
-  explicit TOpenGLWindowPanel(TMainForm* Form) : QOpenGLWindow(PartialUpdateBlit), FForm(Form) {
+  explicit TOpenGLWindowPanel(TMainForm* Form) : QOpenGLWindow(NoPartialUpdate), FForm(Form) {
     setFormat(PixelFormat());
     // The keys belong to the form: the panel never takes the focus from it.
     setFlag(Qt::WindowDoesNotAcceptFocus);
@@ -27,13 +35,16 @@ class TOpenGLWindowPanel : public QOpenGLWindow, public TOpenGLPanel {
   QSurface* Surface() override { return this; }
   QOpenGLContext* Context() override { return context(); }
 
+  ~TOpenGLWindowPanel() override {
+    if (!FBuffer || !context() || !handle()) return;
+    context()->makeCurrent(this);
+    FBuffer.reset();
+  }
+
   void MakeCurrent() override {
-    // Before the first paint the offscreen buffer does not exist, and the toolkit's makeCurrent would
-    // bind it all the same.
-    if (FHasBuffer)
-      makeCurrent();
-    else if (context() && handle())
-      context()->makeCurrent(this);
+    if (!context() || !handle()) return;
+    context()->makeCurrent(this);
+    if (FBuffer) FBuffer->bind();  // what is drawn and read outside a paint is the frame's too
   }
   void DoneCurrent() override { doneCurrent(); }
 
@@ -45,7 +56,21 @@ class TOpenGLWindowPanel : public QOpenGLWindow, public TOpenGLPanel {
   }
   bool IsExposed() override { return isExposed(); }
   double PixelRatio() override { return devicePixelRatio(); }
-  QImage GrabFramebuffer() override { return grabFramebuffer(); }
+  QImage GrabFramebuffer() override {
+    // As the toolkit reads a window without an alpha channel: opaque, rows top down, in window pixels.
+    if (!FBuffer) return {};
+    MakeCurrent();
+    QImage Picture(FBuffer->size(), QImage::Format_RGB32);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, Picture.width(), Picture.height(), GL_BGRA, GL_UNSIGNED_BYTE, Picture.bits());
+    for (int y = 0; y < Picture.height(); ++y) {
+      auto* Row = reinterpret_cast<uint32_t*>(Picture.scanLine(y));
+      for (int x = 0; x < Picture.width(); ++x) Row[x] |= 0xff000000u;
+    }
+    Picture = Picture.mirrored();
+    Picture.setDevicePixelRatio(devicePixelRatio());
+    return Picture;
+  }
   // A native widget, and with it its siblings, the container among them: native windows stack as the
   // widgets do.
   void StackAbove(QWidget* Overlay) override { Overlay->setAttribute(Qt::WA_NativeWindow); }
@@ -57,8 +82,13 @@ class TOpenGLWindowPanel : public QOpenGLWindow, public TOpenGLPanel {
     FForm->OpenGLPanelResize(Width, Height);
   }
   void paintGL() override {
-    FHasBuffer = true;
+    const QSize Size = size() * devicePixelRatio();
+    if (!FBuffer || FBuffer->size() != Size)
+      FBuffer = std::make_unique<QOpenGLFramebufferObject>(Size, QOpenGLFramebufferObject::CombinedDepthStencil);
+    FBuffer->bind();
     FForm->PaintPanel();
+    CopyToBackBuffer();
+    FBuffer->bind();
   }
   void mousePressEvent(QMouseEvent* Event) override { FForm->OpenGLPanelMouseDown(*Event); }
   void mouseMoveEvent(QMouseEvent* Event) override { FForm->OpenGLPanelMouseMove(*Event); }
@@ -75,9 +105,46 @@ class TOpenGLWindowPanel : public QOpenGLWindow, public TOpenGLPanel {
   }
 
  private:
+  // Draws the frame's buffer over the whole back buffer, texel for pixel, whatever state the scene left.
+  void CopyToBackBuffer() {
+    const QSize Size = FBuffer->size();
+    context()->functions()->glBindFramebuffer(GL_FRAMEBUFFER, context()->defaultFramebufferObject());
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    for (const GLenum Matrix : {GL_PROJECTION, GL_MODELVIEW, GL_TEXTURE}) {
+      glMatrixMode(Matrix);
+      glPushMatrix();
+      glLoadIdentity();
+    }
+    glViewport(0, 0, Size.width(), Size.height());
+    for (const GLenum Capability : {GL_DEPTH_TEST, GL_STENCIL_TEST, GL_SCISSOR_TEST, GL_ALPHA_TEST, GL_BLEND,
+                                    GL_LIGHTING, GL_FOG, GL_CULL_FACE, GL_COLOR_LOGIC_OP, GL_POLYGON_STIPPLE,
+                                    GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T})
+      glDisable(Capability);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, FBuffer->texture());
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    glBegin(GL_QUADS);
+    glTexCoord2f(0, 0);
+    glVertex2f(-1, -1);
+    glTexCoord2f(1, 0);
+    glVertex2f(1, -1);
+    glTexCoord2f(1, 1);
+    glVertex2f(1, 1);
+    glTexCoord2f(0, 1);
+    glVertex2f(-1, 1);
+    glEnd();
+    for (const GLenum Matrix : {GL_TEXTURE, GL_MODELVIEW, GL_PROJECTION}) {
+      glMatrixMode(Matrix);
+      glPopMatrix();
+    }
+    glPopAttrib();  // the texture binding and the matrix mode with the rest
+  }
+
   TMainForm* FForm;
-  QWidget* FHost;           // the window container, a child of the form; it owns this window
-  bool FHasBuffer = false;  // the offscreen buffer exists: made by the first paint
+  QWidget* FHost;  // the window container, a child of the form; it owns this window
+  std::unique_ptr<QOpenGLFramebufferObject> FBuffer;  // the frame, drawn before it is shown; made by the first paint
 };
 
 }  // namespace

@@ -138,6 +138,34 @@ TEST_F(EffectsAndFigure, FixedCameraShowsTheUsersHeadAndNose) {
 
 namespace {
 
+// Pixels that differ between the screen's picture of the panel and the frame it drew, leaving out the
+// options' button, which the screen shows over the panel.
+int DifferentFromTheFrame(TMainForm& Form, const QImage& Screen) {
+  const QImage Frame = Form.OpenGLPanel->GrabFramebuffer().convertToFormat(QImage::Format_RGB32);
+  if (Frame.size() != Screen.size()) return Screen.width() * Screen.height();
+  const QRect Button = Form.Panels.OptionPanel->geometry();
+  int Count = 0;
+  for (int y = 0; y < Frame.height(); ++y)
+    for (int x = 0; x < Frame.width(); ++x)
+      Count += !Button.contains(x, y) && Frame.pixel(x, y) != Screen.pixel(x, y) ? 1 : 0;
+  return Count;
+}
+
+// The window shows each frame exactly as it was drawn, whatever the scene's drawing left set: particles
+// blended over targets, the overlay's text, the score, the wire frame.
+TEST_F(EffectsAndFigure, TheScreenShowsTheFrameAsDrawn) {
+  ParkTargets();
+  QTest::keyClick(Form.get(), Qt::Key_Space);
+  Effect->CreateExpl2(0, 0, 10, 0, 0, 0, 25, {0.7f, 1.0f, 0.5f, 1.0f}, {0, 0, 1, 0});
+  Effect->CreateExpl4(0, 1000, 500, 0, 0, 0, 50, {1, 1, 1, 1}, {90, 1, 0, 0});
+  Tick(12);
+  EXPECT_EQ(DifferentFromTheFrame(*Form, Screenshot("frame-with-effects")), 0);
+  QTest::keyClick(Form.get(), Qt::Key_S);
+  QTest::keyClick(Form.get(), Qt::Key_W);
+  Tick(2);
+  EXPECT_EQ(DifferentFromTheFrame(*Form, Screenshot("frame-wire-and-score")), 0);
+}
+
 TEST_F(EffectsAndFigure, DeadParticlesAreFreedByTheFrames) {
   RemoveTargets();
   Tick(2);
