@@ -84,7 +84,8 @@ class TOpenGLWindowPanel : public QOpenGLWindow, public TOpenGLPanel {
   void paintGL() override {
     const QSize Size = size() * devicePixelRatio();
     if (!FBuffer || FBuffer->size() != Size)
-      FBuffer = std::make_unique<QOpenGLFramebufferObject>(Size, QOpenGLFramebufferObject::CombinedDepthStencil);
+      FBuffer =
+          std::make_unique<QOpenGLFramebufferObject>(Size, QOpenGLFramebufferObject::CombinedDepthStencil);
     FBuffer->bind();
     FForm->PaintPanel();
     CopyToBackBuffer();
@@ -116,9 +117,9 @@ class TOpenGLWindowPanel : public QOpenGLWindow, public TOpenGLPanel {
       glLoadIdentity();
     }
     glViewport(0, 0, Size.width(), Size.height());
-    for (const GLenum Capability : {GL_DEPTH_TEST, GL_STENCIL_TEST, GL_SCISSOR_TEST, GL_ALPHA_TEST, GL_BLEND,
-                                    GL_LIGHTING, GL_FOG, GL_CULL_FACE, GL_COLOR_LOGIC_OP, GL_POLYGON_STIPPLE,
-                                    GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T})
+    for (const GLenum Capability :
+         {GL_DEPTH_TEST, GL_STENCIL_TEST, GL_SCISSOR_TEST, GL_ALPHA_TEST, GL_BLEND, GL_LIGHTING, GL_FOG,
+          GL_CULL_FACE, GL_COLOR_LOGIC_OP, GL_POLYGON_STIPPLE, GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T})
       glDisable(Capability);
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -144,7 +145,8 @@ class TOpenGLWindowPanel : public QOpenGLWindow, public TOpenGLPanel {
 
   TMainForm* FForm;
   QWidget* FHost;  // the window container, a child of the form; it owns this window
-  std::unique_ptr<QOpenGLFramebufferObject> FBuffer;  // the frame, drawn before it is shown; made by the first paint
+  std::unique_ptr<QOpenGLFramebufferObject>
+      FBuffer;  // the frame, drawn before it is shown; made by the first paint
 };
 
 }  // namespace

@@ -216,10 +216,11 @@ void TMainForm::FormCreateGl() {
                           Qt::DirectConnection);
 
   if (!Camera) {
-    Camera = std::make_unique<cCamera>();
+    // The joystick poll, started with the frame clock, looks for a joystick after the first frame.
+    Camera = std::make_unique<cCamera>(cCamera::EJoystickLook::AtFirstWatch);
     SetUpStartPoses(*Camera);
     SetUpLightWishes();
-    MarkStartStage("camera and joystick library");
+    MarkStartStage("camera");
   }
   MakeGlObjects();
   MarkStartStage("OpenGL objects: font, figure's textures and lists");

@@ -21,8 +21,8 @@ void Damp(int& Velocity, int Step) {
 
 }  // namespace
 
-cCamera::cCamera() {
-  JoyInitialize();
+cCamera::cCamera(EJoystickLook Look) {
+  if (Look == EJoystickLook::Now) JoyInitialize();
 }
 
 cCamera::~cCamera() {

@@ -61,8 +61,12 @@ struct TCameraPose {
 
 class cCamera {
  public:
-  // Looks for joystick 1 (JoyInitialize). No OpenGL here: the lists follow the rendering context.
-  cCamera();
+  // When the joystick is first looked for: at once (JoyInitialize), or at the first JoyWatchDevices, which
+  // a window calls once its first frame is on the screen (starting the joystick library takes a tenth of
+  // the window's start).
+  enum class EJoystickLook { Now, AtFirstWatch };
+  // No OpenGL here: the lists follow the rendering context.
+  explicit cCamera(EJoystickLook Look = EJoystickLook::Now);
   virtual ~cCamera();
   cCamera(const cCamera&) = delete;
   cCamera& operator=(const cCamera&) = delete;

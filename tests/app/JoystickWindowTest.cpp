@@ -28,7 +28,8 @@ TEST(JoystickWindow, StickRouteAndKeysTogether) {
     Form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
     ProgramDir = Program.Path();
-    ASSERT_TRUE(Camera->Joy.Initialized);
+    // Looked for by the joystick poll once the first frame is shown.
+    ASSERT_TRUE(QTest::qWaitFor([] { return Camera->Joy.Initialized; }, 5000));
     QTest::keyClick(&Form, Qt::Key_J);
     QTest::keyClick(&Form, Qt::Key_F4);
     QTest::keyClick(&Form, Qt::Key_F5);
