@@ -53,6 +53,13 @@ constexpr char RenderingContextNotReleased[] = "Release of rendering context fai
   std::_Exit(EXIT_FAILURE);
 }
 
+// The bitmap text's glyphs, from the panel's font at a display scale. Any thread.
+std::vector<TGlyphBitmap> PanelGlyphs(double Ratio) {
+  const QFont PanelFont = TOpenGLPanel::TextFont();
+  return RasterizeGlyphs(PanelFont.family().toStdString(), int(std::lround(PanelFont.pixelSize() * Ratio)),
+                         500, 32, 222);
+}
+
 // What the program wishes of the four lights; OpenGL follows the wishes at each frame.
 void SetUpLightWishes() {
   ResetLights();
@@ -189,6 +196,11 @@ TMainForm::TMainForm(TFormOptions Options) : FOptions(Options) {
   // probe made on a thread of its own, or the driver loaded through a display connection of its own, the
   // form's first steps waited as long (most likely for the dynamic loader, which loads the driver and the
   // toolkit's plugins one at a time).
+  // Meanwhile the bitmap text's glyphs are rasterised at the screen's scale, which the window's first
+  // context will most likely have.
+  FGlyphsComingRatio =
+      PixelRatioForTests > 0 ? PixelRatioForTests : (screen() ? screen()->devicePixelRatio() : 1);
+  FGlyphsComing = std::async(std::launch::async, PanelGlyphs, FGlyphsComingRatio);
   create();
   if (!windowHandle()) FailSetUp(NoDeviceContext);
   MarkStartStage("the window's native surface");
@@ -280,9 +292,8 @@ void TMainForm::ApplyPixelRatio() {
   glPointSize(float(Ratio));
   // The glyphs rasterised at the scaled size, crisp at any scale: never a stretched bitmap.
   if (FGlyphRatio != Ratio) {
-    const QFont PanelFont = TOpenGLPanel::TextFont();
-    FPanelGlyphs = RasterizeGlyphs(PanelFont.family().toStdString(),
-                                   int(std::lround(PanelFont.pixelSize() * Ratio)), 500, 32, 222);
+    std::future<std::vector<TGlyphBitmap>> Coming = std::move(FGlyphsComing);
+    FPanelGlyphs = Coming.valid() && FGlyphsComingRatio == Ratio ? Coming.get() : PanelGlyphs(Ratio);
     FGlyphRatio = Ratio;
   }
   FreeFontLists();

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -213,6 +214,9 @@ class TMainForm : public QWidget {
   // contexts build their lists from them.
   std::vector<TGlyphBitmap> FPanelGlyphs;
   double FGlyphRatio = 0;
+  // The glyphs at the screen's scale, rasterised on a thread of their own while the driver loads.
+  std::future<std::vector<TGlyphBitmap>> FGlyphsComing;
+  double FGlyphsComingRatio = 0;
   double FPixelRatio = 0;  // the display scale the context's font lists, lines and points are made for
   int32_t FCnt = 0;        // timer thread only, once running
   int32_t FDiv = 2;

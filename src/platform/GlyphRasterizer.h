@@ -1,4 +1,4 @@
-// Glyph bitmaps of a system font, for the bitmap text of the scene. Window thread.
+// Glyph bitmaps of a system font, for the bitmap text of the scene. Any thread.
 #pragma once
 
 #include <cstdint>
