@@ -110,7 +110,8 @@ class TOpenGLWindowPanel : public QOpenGLWindow, public TOpenGLPanel {
   void CopyToBackBuffer() {
     const QSize Size = FBuffer->size();
     context()->functions()->glBindFramebuffer(GL_FRAMEBUFFER, context()->defaultFramebufferObject());
-    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glPushAttrib(GL_CURRENT_BIT | GL_ENABLE_BIT | GL_TEXTURE_BIT | GL_TRANSFORM_BIT | GL_VIEWPORT_BIT |
+                 GL_POLYGON_BIT | GL_COLOR_BUFFER_BIT);  // what the copy changes
     for (const GLenum Matrix : {GL_PROJECTION, GL_MODELVIEW, GL_TEXTURE}) {
       glMatrixMode(Matrix);
       glPushMatrix();
