@@ -7,7 +7,7 @@ set -euo pipefail
 # A desktop session has a session bus, which the toolkit's accessibility bridge connects to as the first
 # widget shows; without one it forks to start one (and fails), a cost no user's desktop has.
 if [[ -z ${DBUS_SESSION_BUS_ADDRESS:-} ]] && command -v dbus-run-session >/dev/null; then
-  exec dbus-run-session -- "$0" "$@" 2> >(grep -v 'Failed to set fd limit' >&2)
+  exec dbus-run-session -- "$0" "$@" 2> >(grep --line-buffered -v 'Failed to set fd limit' >&2)
 fi
 runs=${1:-7}
 bench=${2:-build}/virelune_bench

@@ -36,21 +36,22 @@ class TOpenGLWindowPanel : public QOpenGLWindow, public TOpenGLPanel {
   QOpenGLContext* Context() override { return context(); }
 
   ~TOpenGLWindowPanel() override {
-    if (!FBuffer || !context() || !handle()) return;
-    context()->makeCurrent(this);
+    if (!FBuffer || !context()) return;
+    makeCurrent();  // on a surface of the toolkit's own once the window's is gone
     FBuffer.reset();
   }
 
   void MakeCurrent() override {
-    if (!context() || !handle()) return;
-    context()->makeCurrent(this);
+    if (!context()) return;  // none before the first paint
+    makeCurrent();
     if (FBuffer) FBuffer->bind();  // what is drawn and read outside a paint is the frame's too
   }
   void DoneCurrent() override { doneCurrent(); }
 
   void PaintNow() override {
-    update();
-    // Sent, not queued: the update request update() queued then finds nothing left to paint.
+    // A window painted without partial updates is marked wholly dirty again as each paint begins, so
+    // once exposed it always has something to paint: a sent update request paints it, and nothing is
+    // left queued (update() would queue a request that paints the frame a second time).
     QEvent UpdateRequest(QEvent::UpdateRequest);
     QCoreApplication::sendEvent(this, &UpdateRequest);
   }
@@ -82,11 +83,14 @@ class TOpenGLWindowPanel : public QOpenGLWindow, public TOpenGLPanel {
     FForm->OpenGLPanelResize(Width, Height);
   }
   void paintGL() override {
-    const QSize Size = size() * devicePixelRatio();
+    // The device pixels as the toolkit counts them for the window's viewport: truncated at a fractional
+    // scale.
+    const QSize Size(int(width() * devicePixelRatio()), int(height() * devicePixelRatio()));
     if (!FBuffer || FBuffer->size() != Size)
       FBuffer =
           std::make_unique<QOpenGLFramebufferObject>(Size, QOpenGLFramebufferObject::CombinedDepthStencil);
     FBuffer->bind();
+    glViewport(0, 0, Size.width(), Size.height());
     FForm->PaintPanel();
     CopyToBackBuffer();
     FBuffer->bind();

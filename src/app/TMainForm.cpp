@@ -10,6 +10,7 @@
 #include <QWindow>
 #include <cmath>
 #include <cstdio>
+#include <system_error>
 #include <utility>
 
 #include "app/ProgramObjects.h"
@@ -196,11 +197,16 @@ TMainForm::TMainForm(TFormOptions Options) : FOptions(Options) {
   // probe made on a thread of its own, or the driver loaded through a display connection of its own, the
   // form's first steps waited as long (most likely for the dynamic loader, which loads the driver and the
   // toolkit's plugins one at a time).
-  // Meanwhile the bitmap text's glyphs are rasterised at the screen's scale, which the window's first
-  // context will most likely have.
-  FGlyphsComingRatio =
-      PixelRatioForTests > 0 ? PixelRatioForTests : (screen() ? screen()->devicePixelRatio() : 1);
-  FGlyphsComing = std::async(std::launch::async, PanelGlyphs, FGlyphsComingRatio);
+  // Meanwhile the bitmap text's glyphs are rasterised at the scale the first context will most likely
+  // have: the screen's, or 1 offscreen. Without a thread of their own they are rasterised when needed.
+  FGlyphsComingRatio = PixelRatioForTests > 0          ? PixelRatioForTests
+                       : !FOptions.Offscreen.isEmpty() ? 1.0
+                       : screen()                      ? screen()->devicePixelRatio()
+                                                       : 1.0;
+  try {
+    FGlyphsComing = std::async(std::launch::async, PanelGlyphs, FGlyphsComingRatio);
+  } catch (const std::system_error&) {
+  }
   create();
   if (!windowHandle()) FailSetUp(NoDeviceContext);
   MarkStartStage("the window's native surface");

@@ -1,7 +1,10 @@
 // Particles and the user's figure as the window shows them.
+#include <utility>
+
 #include "app/ProgramObjects.h"
 #include "camera/cCamera.h"
 #include "render/Geometry.h"
+#include "render/OpenGL.h"
 #include "render/SceneLock.h"
 #include "scene/cEffect.h"
 #include "scene/cLand.h"
@@ -164,6 +167,18 @@ TEST_F(EffectsAndFigure, TheScreenShowsTheFrameAsDrawn) {
   QTest::keyClick(Form.get(), Qt::Key_W);
   Tick(2);
   EXPECT_EQ(DifferentFromTheFrame(*Form, Screenshot("frame-wire-and-score")), 0);
+  // And the copy to the screen leaves the stacks as it found them, with no error.
+  Form->OpenGLPanel->MakeCurrent();
+  EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+  const std::pair<GLenum, GLint> kDepths[] = {{GL_ATTRIB_STACK_DEPTH, 0},
+                                              {GL_PROJECTION_STACK_DEPTH, 1},
+                                              {GL_MODELVIEW_STACK_DEPTH, 1},
+                                              {GL_TEXTURE_STACK_DEPTH, 1}};
+  for (const auto& [Stack, Depth] : kDepths) {
+    GLint Found = -1;
+    glGetIntegerv(Stack, &Found);
+    EXPECT_EQ(Found, Depth) << std::hex << Stack;
+  }
 }
 
 TEST_F(EffectsAndFigure, DeadParticlesAreFreedByTheFrames) {

@@ -29,7 +29,7 @@ TEST(JoystickWindow, StickRouteAndKeysTogether) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
     ProgramDir = Program.Path();
     // Looked for by the joystick poll once the first frame is shown.
-    ASSERT_TRUE(QTest::qWaitFor([] { return Camera->Joy.Initialized; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return Camera && Camera->Joy.Initialized; }, 5000));
     QTest::keyClick(&Form, Qt::Key_J);
     QTest::keyClick(&Form, Qt::Key_F4);
     QTest::keyClick(&Form, Qt::Key_F5);

@@ -111,6 +111,9 @@ TEST(MainFormFrames, EveryFrameEventDrawsExactlyOneFrameOnEachKindOfPanel) {
     EXPECT_EQ(After.UnexposedFrames, 0u);
     EXPECT_GE(After.Paints, Before.Paints + 3);
     EXPECT_EQ(Form.FramesSkipped(), 0u);
+    // And nothing paints again once the frames are shown: a paint left queued would draw each frame twice.
+    QTest::qWait(50);
+    EXPECT_EQ(Form.FrameStats().Paints, After.Paints);
     Form.close();
   }
 }

@@ -284,17 +284,35 @@ TEST_F(VirtualJoystick, AGamepadSteersThroughItsMapping) {
   EXPECT_EQ(Camera->Joy.InfoEx.dwPOV, 22500u);
 }
 
-// With no joystick ever found, SDL's joystick part, started by the look for one, ends with the camera.
+// With no joystick ever found, SDL's joystick part, started by the look for one (at the camera's making or
+// at its first watch), ends with the camera.
 TEST(JoystickShutdown, TheJoystickPartEndsWithTheCameraEvenWithNoJoystick) {
-  ASSERT_EQ(SDL_WasInit(SDL_INIT_GAMECONTROLLER), 0u);
-  Camera = std::make_unique<cCamera>();
+  for (const cCamera::EJoystickLook Look :
+       {cCamera::EJoystickLook::Now, cCamera::EJoystickLook::AtFirstWatch}) {
+    const bool AtOnce = Look == cCamera::EJoystickLook::Now;
+    SCOPED_TRACE(AtOnce ? "now" : "at the first watch");
+    ASSERT_EQ(SDL_WasInit(SDL_INIT_GAMECONTROLLER), 0u);
+    Camera = std::make_unique<cCamera>(Look);
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_GAMECONTROLLER) != 0, AtOnce);
+    Camera->Init(kLevelUser, FixedStart);
+    Camera->Joy.Enabled = true;
+    Camera->JoyWatchDevices();
+    EXPECT_FALSE(Camera->Joy.Initialized);
+    EXPECT_NE(SDL_WasInit(SDL_INIT_GAMECONTROLLER), 0u);
+    Camera.reset();
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_GAMECONTROLLER), 0u);
+  }
+}
+
+// A camera that looks at its first watch captures the joystick plugged in before it was made, then.
+TEST_F(VirtualJoystick, ALookAtTheFirstWatchCapturesTheJoystickThen) {
+  Attach(SDL_JOYSTICK_TYPE_FLIGHT_STICK, 4, 4, 1);
+  Camera = std::make_unique<cCamera>(cCamera::EJoystickLook::AtFirstWatch);
   Camera->Init(kLevelUser, FixedStart);
-  Camera->Joy.Enabled = true;
-  Camera->JoyWatchDevices();
   EXPECT_FALSE(Camera->Joy.Initialized);
-  EXPECT_NE(SDL_WasInit(SDL_INIT_GAMECONTROLLER), 0u);
-  Camera.reset();
-  EXPECT_EQ(SDL_WasInit(SDL_INIT_GAMECONTROLLER), 0u);
+  Camera->JoyWatchDevices();
+  EXPECT_TRUE(Camera->Joy.Initialized && !Camera->Joy.Error);
+  EXPECT_EQ(Camera->Joy.Caps.wCaps, JOYCAPS_HASZ | JOYCAPS_HASR | JOYCAPS_POV4DIR);
 }
 
 // A device that is listed but cannot be opened (yet) is tried again at the first poll, then once a
