@@ -23,7 +23,11 @@ namespace {
 class TOpenGLWindowPanel : public QOpenGLWindow, public TOpenGLPanel {
  public:
   explicit TOpenGLWindowPanel(TMainForm* Form) : QOpenGLWindow(NoPartialUpdate), FForm(Form) {
-    setFormat(PixelFormat());
+    // The frame's buffer has the depth and stencil buffers; the window's back buffer is only copied into.
+    QSurfaceFormat Format = PixelFormat();
+    Format.setDepthBufferSize(0);
+    Format.setStencilBufferSize(0);
+    setFormat(Format);
     // The keys belong to the form: the panel never takes the focus from it.
     setFlag(Qt::WindowDoesNotAcceptFocus);
     FHost = QWidget::createWindowContainer(this, Form);

@@ -70,9 +70,11 @@ TEST_F(MainFormTest, ContextHasTheFixedState) {
   GLfloat Cutoff = 0;
   glGetLightfv(GL_LIGHT1, GL_SPOT_CUTOFF, &Cutoff);
   EXPECT_EQ(Cutoff, 35);
-  const QSurfaceFormat Format = Form->OpenGLPanel->Context()->format();
-  EXPECT_GE(Format.depthBufferSize(), 24);
-  EXPECT_EQ(Format.profile() == QSurfaceFormat::CoreProfile, false);
+  // The scene is drawn with a depth buffer of 24 bits at least, whatever the window's own surface has.
+  GLint DepthBits = 0;
+  glGetIntegerv(GL_DEPTH_BITS, &DepthBits);
+  EXPECT_GE(DepthBits, 24);
+  EXPECT_EQ(Form->OpenGLPanel->Context()->format().profile() == QSurfaceFormat::CoreProfile, false);
   Form->OpenGLPanel->DoneCurrent();
 }
 
