@@ -113,9 +113,16 @@ TEST(MainFormFrames, EveryFrameEventDrawsExactlyOneFrameOnEachKindOfPanel) {
     EXPECT_EQ(After.UnexposedFrames, 0u);
     EXPECT_GE(After.Paints, Before.Paints + 3);
     EXPECT_EQ(Form.FramesSkipped(), 0u);
-    // And nothing paints again once the frames are shown: a paint left queued would draw each frame twice.
-    QTest::qWait(50);
-    EXPECT_EQ(Form.FrameStats().Paints, After.Paints);
+    // Frames with the event loop running between them paint once each: a paint left queued by a frame
+    // would draw it twice. One more paint may come from the window system (an exposure).
+    for (int i = 0; i < 6; ++i) {
+      Form.TimerCallback();
+      Form.TimerCallback();
+      AnswerFrameEvents(Form);
+      QTest::qWait(20);
+    }
+    EXPECT_EQ(Form.FrameStats().FrameEvents, After.FrameEvents + 6);
+    EXPECT_LE(Form.FrameStats().Paints, After.Paints + 6 + 1);
     Form.close();
   }
 }
