@@ -18,7 +18,7 @@ namespace {
 // into the back buffer directly would not give the same picture to the pixel (the window's rows run top
 // down, so the rasterizer interpolates from the other edge). The copy is a textured square, not a blit:
 // a blit that turns the rows over has the renderer build shaders of its own on the first frame, a
-// seventh of the start's time. The context lives as long as the panel, through any re-making of the
+// tenth of the start's time. The context lives as long as the panel, through any re-making of the
 // window's surface; the buffer lives in it.
 class TOpenGLWindowPanel : public QOpenGLWindow, public TOpenGLPanel {
  public:
@@ -154,8 +154,8 @@ class TOpenGLWindowPanel : public QOpenGLWindow, public TOpenGLPanel {
 
   TMainForm* FForm;
   QWidget* FHost;  // the window container, a child of the form; it owns this window
-  std::unique_ptr<QOpenGLFramebufferObject>
-      FBuffer;  // the frame, drawn before it is shown; made by the first paint
+  // The frame, drawn before it is shown; made by the first paint.
+  std::unique_ptr<QOpenGLFramebufferObject> FBuffer;
 };
 
 }  // namespace

@@ -146,12 +146,8 @@ namespace {
 int DifferentFromTheFrame(TMainForm& Form, const QImage& Screen) {
   const QImage Frame = Form.OpenGLPanel->GrabFramebuffer().convertToFormat(QImage::Format_RGB32);
   if (Frame.size() != Screen.size()) return Screen.width() * Screen.height();
-  const QRect Button = Form.Panels.OptionPanel->geometry();
-  int Count = 0;
-  for (int y = 0; y < Frame.height(); ++y)
-    for (int x = 0; x < Frame.width(); ++x)
-      Count += !Button.contains(x, y) && Frame.pixel(x, y) != Screen.pixel(x, y) ? 1 : 0;
-  return Count;
+  const QRect Button = Form.Panels.OptionPanel->geometry() & Frame.rect();
+  return ChangedPixels(Frame, Screen, Frame.rect()) - ChangedPixels(Frame, Screen, Button);
 }
 
 // The window shows each frame exactly as it was drawn, whatever the scene's drawing left set: particles
