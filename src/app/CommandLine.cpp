@@ -74,7 +74,7 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& Arguments) {
       int Minutes = 0;
       if (!ReadNumber(std::string_view(Value), Minutes) || Minutes < 1 || Minutes > MaxMinutes)
         return Refuse("The length \"" + Value + "\" is not a whole number of minutes from 1 to 1440");
-      Line.Record.MaxMinutes = Minutes;
+      Line.Record.MaxSeconds = Minutes * 60;
     } else {
       uint32_t Seed = 0;
       if (!ReadNumber(std::string_view(Value), Seed))

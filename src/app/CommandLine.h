@@ -14,9 +14,9 @@ struct TRecordOptions {
   std::string RouteFile;                        // empty: the route file F4 loads
   std::optional<uint32_t> Seed = std::nullopt;  // the random numbers' seed; none: from the clock
   bool Overwrite = false;                       // an existing file of the name is replaced
-  int MaxMinutes = 60;     // the longest video: past it the recording ends as a partial one
-  bool Overlay = true;     // the overlay (heading, position, frame time, score); never the hint
-  std::string DemoFile{};  // not empty: the demo is rendered instead of a route's flight
+  int MaxSeconds = 60 * 60;  // the longest video: past it the recording ends as a partial one
+  bool Overlay = true;       // the overlay (heading, position, frame time, score); never the hint
+  std::string DemoFile{};    // not empty: the demo is rendered instead of a route's flight
 };
 
 struct TCommandLine {

@@ -70,6 +70,13 @@ class TStopSignals {
   sigset_t FOldMask{};
 };
 
+// The longest length as the command line gives it, in whole minutes, or else in seconds.
+std::string LengthInWords(int Seconds) {
+  const bool Minutes = Seconds % 60 == 0;
+  const int Count = Minutes ? Seconds / 60 : Seconds;
+  return std::to_string(Count) + (Minutes ? " minute" : " second") + (Count == 1 ? "" : "s");
+}
+
 std::string VideoLength(int64_t Frames) {
   const int64_t Hundredths = Frames * 100 / VideoFramesPerSecond;
   char Text[32];
@@ -158,7 +165,7 @@ TRecordResult RecordFlight(const TRecordOptions& Options, std::FILE* Report) {
     // The progress: the route's checkpoints passed, or the demo's seconds played.
     const int Checkpoints = Demo ? DemoSeconds : int(Camera->Route.size());
     std::string WentItsOwnWay;
-    const int64_t MaxFrames = int64_t(Options.MaxMinutes) * 60 * VideoFramesPerSecond;
+    const int64_t MaxFrames = int64_t(Options.MaxSeconds) * VideoFramesPerSecond;
     int Passed = 0;
     TProgress Progress(Report, Demo ? "second" : "checkpoint");
     std::vector<uint8_t> Pixels(size_t(Options.Width) * size_t(Options.Height) * 4);
@@ -208,8 +215,8 @@ TRecordResult RecordFlight(const TRecordOptions& Options, std::FILE* Report) {
           Video.Finish(WithSuffix(Options.FileName, "-partial"), TVideoEncoder::EFinalName::FirstFree);
       Result.Status = TooLong ? 1 : 128 + StopSignal;
       if (TooLong)
-        std::fprintf(Report, "Stopped at the longest length, %d minutes, before %s: %s of video kept as %s\n",
-                     Options.MaxMinutes,
+        std::fprintf(Report, "Stopped at the longest length, %s, before %s: %s of video kept as %s\n",
+                     LengthInWords(Options.MaxSeconds).c_str(),
                      Options.DemoFile.empty() ? "the route's last checkpoint" : "the demo's end",
                      VideoLength(Result.FramesWritten).c_str(), Result.SavedAs.c_str());
       else

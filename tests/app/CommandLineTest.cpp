@@ -52,12 +52,12 @@ TEST(CommandLine, EachOptionAndEachRefusal) {
   const TCommandLine Defaults = ParseCommandLine({"--record", "a.mp4"});
   EXPECT_FALSE(Defaults.Record.Overwrite);
   EXPECT_TRUE(Defaults.Record.Overlay);
-  EXPECT_EQ(Defaults.Record.MaxMinutes, 60);
+  EXPECT_EQ(Defaults.Record.MaxSeconds, 60 * 60);
   const TCommandLine Asked =
       ParseCommandLine({"--record", "a.mp4", "--overwrite", "--no-overlay", "--max-length", "5"});
   EXPECT_TRUE(Asked.Record.Overwrite);
   EXPECT_FALSE(Asked.Record.Overlay);
-  EXPECT_EQ(Asked.Record.MaxMinutes, 5);
+  EXPECT_EQ(Asked.Record.MaxSeconds, 5 * 60);
   EXPECT_EQ(ParseCommandLine({"best round.vdemo"}).PlayDemo, "best round.vdemo");
   EXPECT_EQ(ParseCommandLine({"--record", "a.mp4", "--demo", "d.vdemo"}).Record.DemoFile, "d.vdemo");
 }

@@ -303,22 +303,35 @@ TEST(FlightRecording, AnExistingFileIsReplacedOnlyWithOverwrite) {
 }
 
 // A route whose last checkpoint is never passed (a valid number, far outside the room) does not record
-// until the disk is full: at the longest length the video is kept as a partial one, and the status says so.
+// until the disk is full: at the longest length the video is kept as a partial one, and the status and the
+// last line say so. Two seconds stand for the command line's whole minutes.
 TEST(FlightRecording, AFlightThatNeverEndsStopsAtTheLongestLength) {
   TemporaryFolder Folder;
   WriteFile(Folder.File("Route.txt"), std::string(kShortRoute) + "3;1e9;0;500;0;0;480;0;-3\n");
-  const TRecordResult Result = Record({.FileName = Folder.File("clip.mp4"),
-                                       .Width = 160,
-                                       .Height = 120,
-                                       .RouteFile = Folder.File("Route.txt"),
-                                       .Seed = 1,
-                                       .MaxMinutes = 1});
+  std::FILE* Said = std::tmpfile();
+  ASSERT_NE(Said, nullptr);
+  HelpPanelTag = 0;
+  const TRecordResult Result = RecordFlight({.FileName = Folder.File("clip.mp4"),
+                                             .Width = 160,
+                                             .Height = 120,
+                                             .RouteFile = Folder.File("Route.txt"),
+                                             .Seed = 1,
+                                             .MaxSeconds = 2},
+                                            Said);
   EXPECT_EQ(Result.Status, 1);
   EXPECT_EQ(Result.FlightFrames, 0);
-  EXPECT_EQ(Result.FramesWritten, 60 * VideoFramesPerSecond);
+  EXPECT_EQ(Result.FramesWritten, 2 * VideoFramesPerSecond);
   EXPECT_EQ(Result.SavedAs, Folder.File("clip-partial.mp4"));
-  EXPECT_EQ(ReadVideo(Result.SavedAs).Frames, 60 * VideoFramesPerSecond);
+  EXPECT_EQ(ReadVideo(Result.SavedAs).Frames, 2 * VideoFramesPerSecond);
   EXPECT_FALSE(std::filesystem::exists(Folder.File("clip.mp4")));
+  std::string Last;
+  std::rewind(Said);
+  for (char Line[512]; std::fgets(Line, sizeof Line, Said);) Last = Line;
+  std::fclose(Said);
+  EXPECT_EQ(Last,
+            "Stopped at the longest length, 2 seconds, before the route's last checkpoint: 00:02.00 of "
+            "video kept as " +
+                Result.SavedAs + "\n");
 }
 
 // A video's overlay shows the frame time of a video frame from its first frame, never the hint line; with
