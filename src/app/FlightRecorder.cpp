@@ -70,13 +70,6 @@ class TStopSignals {
   sigset_t FOldMask{};
 };
 
-// The longest length as the command line gives it, in whole minutes, or else in seconds.
-std::string LengthInWords(int Seconds) {
-  const bool Minutes = Seconds % 60 == 0;
-  const int Count = Minutes ? Seconds / 60 : Seconds;
-  return std::to_string(Count) + (Minutes ? " minute" : " second") + (Count == 1 ? "" : "s");
-}
-
 std::string VideoLength(int64_t Frames) {
   const int64_t Hundredths = Frames * 100 / VideoFramesPerSecond;
   char Text[32];
@@ -119,6 +112,12 @@ void LoadFlight(const TRecordOptions& Options) {
     throw std::runtime_error("The route file \"" + FileName + "\" holds no checkpoints");
 }
 }  // namespace
+
+std::string LengthInWords(int Seconds) {
+  const bool Minutes = Seconds % 60 == 0;
+  const int Count = Minutes ? Seconds / 60 : Seconds;
+  return std::to_string(Count) + (Minutes ? " minute" : " second") + (Count == 1 ? "" : "s");
+}
 
 TRecordResult RecordFlight(const TRecordOptions& Options, std::FILE* Report) {
   TRecordResult Result;

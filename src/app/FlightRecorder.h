@@ -23,3 +23,6 @@ struct TRecordResult {
 // the asked name with "-partial" before the extension (nothing, when stopped before the first frame). The
 // last line names the file kept. Bad input writes nothing under the asked name.
 TRecordResult RecordFlight(const TRecordOptions& Options, std::FILE* Report);
+// A longest length in words, as the report says it: whole minutes as the command line gives them ("1 minute",
+// "60 minutes"), any other length in seconds.
+std::string LengthInWords(int Seconds);

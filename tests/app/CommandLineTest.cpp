@@ -1,5 +1,6 @@
 // The program's command line, read without a display: what each option asks for, and each refusal.
 #include "app/CommandLine.h"
+#include "app/FlightRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -60,6 +61,17 @@ TEST(CommandLine, EachOptionAndEachRefusal) {
   EXPECT_EQ(Asked.Record.MaxSeconds, 5 * 60);
   EXPECT_EQ(ParseCommandLine({"best round.vdemo"}).PlayDemo, "best round.vdemo");
   EXPECT_EQ(ParseCommandLine({"--record", "a.mp4", "--demo", "d.vdemo"}).Record.DemoFile, "d.vdemo");
+}
+
+// The longest length as the report words it.
+TEST(CommandLine, TheLongestLengthInWords) {
+  struct WordsCase {
+    int Seconds;
+    const char* Words;
+  };
+  const WordsCase kWords[] = {{1, "1 second"},    {2, "2 seconds"},     {60, "1 minute"},
+                              {90, "90 seconds"}, {3600, "60 minutes"}, {1440 * 60, "1440 minutes"}};
+  for (const WordsCase& Case : kWords) EXPECT_EQ(LengthInWords(Case.Seconds), Case.Words) << Case.Seconds;
 }
 
 }  // namespace

@@ -13,34 +13,48 @@ namespace {
 using TOpen = void* (*)(const char*, int);
 using TClose = int (*)(void*);
 
-// The C library's own functions, found in the C library itself: the next definition after this program's
-// is the runtime's.
-void* CLibrary() {
-  static void* const Handle =
-      reinterpret_cast<TOpen>(dlsym(RTLD_NEXT, "dlopen"))("libc.so.6", RTLD_NOW | RTLD_NOLOAD);
-  return Handle;
+struct TFunctions {
+  TOpen Open, NextOpen;  // the C library's, and the next definition after this program's (the runtime's)
+  TClose Close, NextClose;
+};
+
+TFunctions Find() {
+  TFunctions Found{};
+  Found.NextOpen = reinterpret_cast<TOpen>(dlsym(RTLD_NEXT, "dlopen"));
+  Found.NextClose = reinterpret_cast<TClose>(dlsym(RTLD_NEXT, "dlclose"));
+  void* const CLibrary = Found.NextOpen("libc.so.6", RTLD_NOW | RTLD_NOLOAD);
+  Found.Open = CLibrary ? reinterpret_cast<TOpen>(dlsym(CLibrary, "dlopen")) : nullptr;
+  Found.Close = CLibrary ? reinterpret_cast<TClose>(dlsym(CLibrary, "dlclose")) : nullptr;
+  if (!Found.Open || !Found.Close) {  // a C library without them: everything goes through the runtime
+    Found.Open = Found.NextOpen;
+    Found.Close = Found.NextClose;
+  }
+  return Found;
 }
 
-std::atomic<void*> Program{nullptr};  // what opening the program itself returned
+const TFunctions& Functions() {
+  static const TFunctions Found = Find();
+  return Found;
+}
+
+// Found before main, on the one thread there is: a first lookup while another thread holds the loader's
+// lock could otherwise wait on it for ever.
+[[gnu::constructor]] void FindEarly() {
+  Functions();
+}
+
+std::atomic<void*> Program{nullptr};  // what opening the program itself returned, once it did
 
 }  // namespace
 
-extern "C" void* dlopen(const char* File, int Flags) {
-  if (File == nullptr) {
-    static const auto Open = reinterpret_cast<TOpen>(dlsym(CLibrary(), "dlopen"));
-    void* const Handle = Open(nullptr, Flags);
-    Program.store(Handle);
-    return Handle;
-  }
-  static const auto Next = reinterpret_cast<TOpen>(dlsym(RTLD_NEXT, "dlopen"));
-  return Next(File, Flags);
+extern "C" void* dlopen(const char* File, int Flags) noexcept {
+  if (File != nullptr) return Functions().NextOpen(File, Flags);
+  void* const Handle = Functions().Open(nullptr, Flags);
+  if (Handle != nullptr) Program.store(Handle);
+  return Handle;
 }
 
-extern "C" int dlclose(void* Handle) {
-  if (Handle == Program.load()) {  // a null handle too: the C library refuses it
-    static const auto Close = reinterpret_cast<TClose>(dlsym(CLibrary(), "dlclose"));
-    return Close(Handle);
-  }
-  static const auto Next = reinterpret_cast<TClose>(dlsym(RTLD_NEXT, "dlclose"));
-  return Next(Handle);
+extern "C" int dlclose(void* Handle) noexcept {
+  if (Handle == Program.load()) return Functions().Close(Handle);
+  return Functions().NextClose(Handle);
 }
