@@ -5,6 +5,9 @@
 #include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 #include <QProcess>
 #include <QTest>
@@ -100,6 +103,18 @@ class TProgram {
 TRecordResult Record(const TRecordOptions& Options) {
   HelpPanelTag = 0;
   return RecordFlight(Options, stderr);
+}
+
+// Records as Record does, keeping what the report said, a line each.
+TRecordResult Record(const TRecordOptions& Options, std::vector<std::string>& Said) {
+  std::FILE* const Report = std::tmpfile();
+  if (Report == nullptr) throw std::runtime_error("no temporary file for the report");
+  HelpPanelTag = 0;
+  const TRecordResult Result = RecordFlight(Options, Report);
+  std::rewind(Report);
+  for (char Line[512]; std::fgets(Line, sizeof Line, Report);) Said.emplace_back(Line);
+  std::fclose(Report);
+  return Result;
 }
 
 TEST(FlightRecording, TheBuiltInRouteMakesAVideoOfItsFlightAndOneSecondMore) {
@@ -308,27 +323,22 @@ TEST(FlightRecording, AnExistingFileIsReplacedOnlyWithOverwrite) {
 TEST(FlightRecording, AFlightThatNeverEndsStopsAtTheLongestLength) {
   TemporaryFolder Folder;
   WriteFile(Folder.File("Route.txt"), std::string(kShortRoute) + "3;1e9;0;500;0;0;480;0;-3\n");
-  std::FILE* Said = std::tmpfile();
-  ASSERT_NE(Said, nullptr);
-  HelpPanelTag = 0;
-  const TRecordResult Result = RecordFlight({.FileName = Folder.File("clip.mp4"),
-                                             .Width = 160,
-                                             .Height = 120,
-                                             .RouteFile = Folder.File("Route.txt"),
-                                             .Seed = 1,
-                                             .MaxSeconds = 2},
-                                            Said);
+  std::vector<std::string> Said;
+  const TRecordResult Result = Record({.FileName = Folder.File("clip.mp4"),
+                                       .Width = 160,
+                                       .Height = 120,
+                                       .RouteFile = Folder.File("Route.txt"),
+                                       .Seed = 1,
+                                       .MaxSeconds = 2},
+                                      Said);
   EXPECT_EQ(Result.Status, 1);
   EXPECT_EQ(Result.FlightFrames, 0);
   EXPECT_EQ(Result.FramesWritten, 2 * VideoFramesPerSecond);
   EXPECT_EQ(Result.SavedAs, Folder.File("clip-partial.mp4"));
   EXPECT_EQ(ReadVideo(Result.SavedAs).Frames, 2 * VideoFramesPerSecond);
   EXPECT_FALSE(std::filesystem::exists(Folder.File("clip.mp4")));
-  std::string Last;
-  std::rewind(Said);
-  for (char Line[512]; std::fgets(Line, sizeof Line, Said);) Last = Line;
-  std::fclose(Said);
-  EXPECT_EQ(Last,
+  ASSERT_FALSE(Said.empty());
+  EXPECT_EQ(Said.back(),
             "Stopped at the longest length, 2 seconds, before the route's last checkpoint: 00:02.00 of "
             "video kept as " +
                 Result.SavedAs + "\n");
@@ -403,21 +413,15 @@ TEST(FlightRecording, AContextThatCannotBeUsedIsReported) {
   TemporaryFolder Folder;
   WriteFile(Folder.File("Route.txt"), kShortRoute);
   RefuseOffscreenContextForTests = true;
-  std::FILE* Said = std::tmpfile();
-  ASSERT_NE(Said, nullptr);
-  HelpPanelTag = 0;
-  const TRecordResult Result = RecordFlight({.FileName = Folder.File("clip.mp4"),
-                                             .Width = 160,
-                                             .Height = 120,
-                                             .RouteFile = Folder.File("Route.txt")},
-                                            Said);
+  std::vector<std::string> Said;
+  const TRecordResult Result = Record({.FileName = Folder.File("clip.mp4"),
+                                       .Width = 160,
+                                       .Height = 120,
+                                       .RouteFile = Folder.File("Route.txt")},
+                                      Said);
   RefuseOffscreenContextForTests = false;
   EXPECT_EQ(Result.Status, 1);
-  std::rewind(Said);
-  char Line[256] = {};
-  EXPECT_NE(std::fgets(Line, sizeof Line, Said), nullptr);
-  std::fclose(Said);
-  EXPECT_STREQ(Line, "Unable to create an OpenGL rendering context.\n");
+  EXPECT_EQ(Said, std::vector<std::string>{"Unable to create an OpenGL rendering context.\n"});
   EXPECT_EQ(Folder.Names(), std::vector<std::string>{"Route.txt"});
 }
 
