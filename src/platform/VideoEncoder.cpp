@@ -24,9 +24,9 @@ extern "C" {
 
 namespace {
 // One encoder thread. With two, the same frames now and then became different pictures (a few levels,
-// for a dozen frames) while other programs loaded the machine: how the encoder's threads were scheduled
-// reached its choices. One thread makes the same pictures from the same frames every time; the
-// renderer has the other core.
+// for a dozen frames) while other programs loaded the machine. The macroblock tree, found later to read
+// bytes it never wrote and turned off below, may have been all of it; the repeated recordings that show
+// every video alike were made with one thread, so it stays. The renderer has the other core.
 constexpr int EncoderThreads = 1;
 
 // Renames From to To, replacing a file of that name only when Replace; otherwise a taken name fails with

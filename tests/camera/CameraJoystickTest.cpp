@@ -325,9 +325,11 @@ TEST_F(VirtualJoystick, ADeviceThatCannotBeOpenedIsTriedAgainASecondLater) {
   MakeCamera();
   EXPECT_EQ(Opens, 1);
   EXPECT_TRUE(Camera->Joy.Error);
+  const auto FirstPoll = std::chrono::steady_clock::now();
   Camera->JoyWatchDevices();
   EXPECT_EQ(Opens, 2) << "tried again at the first poll";
   const auto NextTry = Camera->Joy.NextCapture;
+  EXPECT_GE(NextTry, FirstPoll + std::chrono::seconds(1)) << "due a whole second after the failed try";
   ASSERT_LE(NextTry, std::chrono::steady_clock::now() + std::chrono::seconds(1)) << "due within a second";
   int Polls = 0;
   for (; Polls < 50 && std::chrono::steady_clock::now() < NextTry; ++Polls) {

@@ -30,9 +30,11 @@ class BitmapFont : public testing::Test {
 
     Before = MakeNeighbours();
     const QFont Font = TOpenGLPanel::TextFont();
-    BuildFontLists(RasterizeGlyphs(Font.family().toStdString(), Font.pixelSize(), 500, 32, 222));
+    // Every code up to 255 is offered, so that only the font itself leaves 254 and 255 without a glyph.
+    BuildFontLists(RasterizeGlyphs(Font.family().toStdString(), Font.pixelSize(), 500, 32, 224));
     After = MakeNeighbours();
     ASSERT_EQ(FontBase, Before + NeighbourLists) << "the font's lists follow the first neighbours";
+    ASSERT_EQ(After, FontBase + 255) << "the second neighbours follow the font's lists";
 
     glViewport(0, 0, BufferWidth, BufferHeight);
     glMatrixMode(GL_PROJECTION);
