@@ -3,6 +3,7 @@
 
 #include "app/ProgramObjects.h"
 #include "camera/cCamera.h"
+#include "render/DrawnSolids.h"
 #include "render/Geometry.h"
 #include "render/OpenGL.h"
 #include "render/SceneLock.h"
@@ -135,6 +136,31 @@ TEST_F(EffectsAndFigure, FixedCameraShowsTheUsersHeadAndNose) {
   PlaceUser(MakeVertex(-900, -900, 470));  // the same view with the figure far away
   Tick(2);
   EXPECT_GT(ChangedPixels(Figure, Screenshot("figure-gone"), Middle), 2000) << "head and body";
+}
+
+// What the fixed camera's view draws solid is on the frame's record where it is drawn, so that no halo
+// there takes the back faces alone: each place lies inside one piece only.
+TEST_F(EffectsAndFigure, TheFixedCamerasSolidsAreOnTheFramesRecord) {
+  RemoveTargets();
+  Camera->Src = MakeVertex(1250, 1250, 470);
+  Camera->AngH = 45;
+  Camera->CalcUserDest();
+  QTest::keyClick(Form.get(), Qt::Key_C);
+  Tick(2);
+  const TVertex& Src = Camera->Src;
+  const TVertex& Dir = Camera->Dir;
+  const struct {
+    const char* Name;
+    TVertex Place;
+    bool Solid;
+  } Cases[] = {
+      {"the ground mark", MakeVertex(Src.X, Src.Y, 10), true},
+      {"the pose marker's arrow at the aim", Camera->Dst, true},
+      {"the figure's body behind the eye", MakeVertex(Src.X - 15 * Dir.X, Src.Y - 15 * Dir.Y, Src.Z - 50),
+       true},
+      {"the air above the figure", MakeVertex(Src.X, Src.Y, Src.Z + 150), false},
+  };
+  for (const auto& C : Cases) EXPECT_EQ(!FrameSolids().KeepsClear(C.Place, 0.5, 0), C.Solid) << C.Name;
 }
 
 }  // namespace
