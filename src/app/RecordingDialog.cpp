@@ -200,7 +200,8 @@ void TRecordingDialog::Start() {
   const bool Demo = IsDemoFileName(SystemFileName(Route));
   if (Demo)
     Arguments << "--demo" << QFileInfo(Route).absoluteFilePath();
-  else if (!Route.isEmpty() && (SystemFileName(Route) != DefaultRouteFileName() || QFileInfo::exists(Route)))
+  else if (!Route.isEmpty() &&
+           (!SameName(SystemFileName(Route), DefaultRouteFileName()) || QFileInfo::exists(Route)))
     Arguments << "--route" << QFileInfo(Route).absoluteFilePath();
   const QSize Size = SizeBox->currentData().toSize();
   Arguments << "--size" << QString("%1x%2").arg(Size.width()).arg(Size.height());
