@@ -29,6 +29,7 @@
 #include "demo/DemoFile.h"
 #include "platform/FileNames.h"
 #include "platform/MessageBox.h"
+#include "platform/TextLinesFile.h"
 #include "platform/qt/TerminationSignals.h"
 #include "platform/qt/ToolkitNames.h"
 #include "platform/qt/WebPage.h"
@@ -64,7 +65,7 @@ const QRegularExpression KeptAsLine(R"(^Stopped.* of video kept as (.+)$)");
 
 QString OwnProgram() {
   const QString Link = QString("/proc/%1/exe").arg(::getpid());
-  return ::access(Link.toLocal8Bit().constData(), X_OK) == 0 ? Link : QCoreApplication::applicationFilePath();
+  return ::access(SystemFileName(Link).c_str(), X_OK) == 0 ? Link : QCoreApplication::applicationFilePath();
 }
 }  // namespace
 
@@ -120,13 +121,17 @@ TRecordingDialog::TRecordingDialog(QWidget* Parent) : QDialog(Parent) {
 
   FChild.setProcessChannelMode(QProcess::MergedChannels);
   const pid_t Window = ::getpid();
-  FChild.setChildProcessModifier([Window] {
+  FChild.setChildProcessModifier([this, Window] {
     // Between fork and exec: only calls that are safe there. The recording stops, keeping its video, when
     // the window's process ends however it ends.
     ::prctl(PR_SET_PDEATHSIG, SIGTERM);
     // The stop signals are held here (Start holds them around the fork): they wait, pending across exec,
     // until the recorder has its handlers.
     if (::getppid() != Window) ::raise(SIGTERM);  // gone before the line above: the signal waits too
+    // The arguments as the system's bytes: the toolkit would pass its strings through the file-name
+    // encoding, which cannot hold a name in another one. Should this fail, the toolkit's own exec reports
+    // why.
+    if (!FChildArgv.empty()) ::execv(FChildArgv[0], FChildArgv.data());
   });
   connect(&FChild, &QProcess::readyRead, this, &TRecordingDialog::ReadProgress);
   connect(&FChild, &QProcess::finished, this, &TRecordingDialog::Finished);
@@ -143,8 +148,9 @@ void TRecordingDialog::Offer(QSize WindowSize, const std::string& RouteFile) {
     FileEdit->setText(FOfferedFile);
   }
   const QString Route = ToolkitFileName(RouteFile);
-  if (Route == FOfferedRoute) return;
+  if (Route == FOfferedRoute && RouteFile == FOfferedRouteName) return;
   FOfferedRoute = Route;
+  FOfferedRouteName = RouteFile;
   RouteEdit->setText(Route);
 }
 
@@ -195,13 +201,21 @@ void TRecordingDialog::Start() {
   const QString File = QFileInfo(FileEdit->text()).absoluteFilePath();
   QStringList Arguments{"--record", File};
   // The child finds the default route file as F4 does, built-in when missing; any other is named, and so
-  // is the default one when it exists (the child's own folder may read otherwise after an upgrade).
+  // is the default one when it exists (the child's own folder may read otherwise after an upgrade). The
+  // route offered goes by its own bytes while the field shows it unchanged.
   const QString Route = RouteEdit->text();
-  const bool Demo = IsDemoFileName(SystemFileName(Route));
-  if (Demo)
-    Arguments << "--demo" << QFileInfo(Route).absoluteFilePath();
-  else if (!Route.isEmpty() && (SystemFileName(Route) != DefaultRouteFileName() || QFileInfo::exists(Route)))
-    Arguments << "--route" << QFileInfo(Route).absoluteFilePath();
+  std::string RouteName = Route == FOfferedRoute ? FOfferedRouteName : SystemFileName(Route);
+  if (!RouteName.empty() && RouteName[0] != '/')
+    RouteName = SystemFileName(QDir::currentPath()) + "/" + RouteName;
+  const bool Demo = IsDemoFileName(RouteName);
+  const bool Named =
+      Demo || (!Route.isEmpty() && (!SameName(RouteName, DefaultRouteFileName()) || FileExists(RouteName)));
+  qsizetype RouteAt = -1;
+  if (Named) {
+    Arguments << (Demo ? "--demo" : "--route");
+    RouteAt = Arguments.size();
+    Arguments << ToolkitFileName(RouteName);
+  }
   const QSize Size = SizeBox->currentData().toSize();
   Arguments << "--size" << QString("%1x%2").arg(Size.width()).arg(Size.height());
   if (QFileInfo::exists(File)) {
@@ -211,6 +225,13 @@ void TRecordingDialog::Start() {
       return;
     Arguments << "--overwrite";
   }
+  const QString Program = RecordingProgramForTests.isEmpty() ? OwnProgram() : RecordingProgramForTests;
+  FChildArguments = {SystemFileName(Program)};
+  for (qsizetype At = 0; At < Arguments.size(); ++At)
+    FChildArguments.push_back(At == RouteAt ? RouteName : SystemFileName(Arguments[At]));
+  FChildArgv.clear();
+  for (std::string& Argument : FChildArguments) FChildArgv.push_back(Argument.data());
+  FChildArgv.push_back(nullptr);
   FAsked = File;
   FSavedAs.clear();
   FLastLine.clear();
@@ -231,7 +252,7 @@ void TRecordingDialog::Start() {
   sigemptyset(&Stops);
   for (const int Signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&Stops, Signal);
   ::pthread_sigmask(SIG_BLOCK, &Stops, &Before);
-  FChild.start(RecordingProgramForTests.isEmpty() ? OwnProgram() : RecordingProgramForTests, Arguments);
+  FChild.start(Program, Arguments);
   ::pthread_sigmask(SIG_SETMASK, &Before, nullptr);
 }
 

@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QSize>
 #include <string>
+#include <vector>
 
 class QComboBox;
 class QLabel;
@@ -64,6 +65,7 @@ class TRecordingDialog : public QDialog {
 
   QWidget* FFields;  // what a recording is made of: not edited while it records
   QString FOfferedRoute;
+  std::string FOfferedRouteName;  // its name as the system's bytes, which the field's text may not hold
   QString FOfferedFile;
   QElapsedTimer FClock;
   QString FAsked;     // the video asked for, as the child was told
@@ -74,6 +76,9 @@ class TRecordingDialog : public QDialog {
   bool FQuiet = false;          // no box: the program or the dialog is ending
   bool FStartFailed = false;    // the child never ran: its "finished" says nothing new
   bool FSessionEnding = false;  // the desktop asked to save the session
+  // The child's program and arguments as the system's bytes, for the exec between fork and exec.
+  std::vector<std::string> FChildArguments;
+  std::vector<char*> FChildArgv;
   // Last, so that it goes first: a child it still waits for then finds the rest of the dialog whole.
   QProcess FChild;
 };

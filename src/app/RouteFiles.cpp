@@ -17,7 +17,7 @@ std::string DefaultRouteFileName() {
 }
 
 TTextLines LoadRouteFile(cCamera& Camera, const std::string& FileName) {
-  if (!FileExists(FileName) && FileName == DefaultRouteFileName()) {
+  if (!FileExists(FileName) && SameName(FileName, DefaultRouteFileName())) {
     if (const TResource* Default = FindResource("BINARY", "RouteFile"))
       ReplaceFile(FileName, std::string_view(reinterpret_cast<const char*>(Default->Bytes.data()),
                                              Default->Bytes.size()));
@@ -45,6 +45,7 @@ void TRouteDocument::Load(cCamera& Camera) {
   }
   FFlown = std::move(Text.Lines);
   std::erase(FFlown, std::string());
+  FFlownFrom = FileName();
 }
 
 void TRouteDocument::AddCheckpoint(cCamera& Camera) {
@@ -60,7 +61,9 @@ void TRouteDocument::TakeBackCheckpoint(cCamera& Camera) {
   const std::vector<TRteInfo> Checkpoints = ParseRouteLines(DecodeTextLines(Shorter, Name).Lines);
   ReplaceFile(Name, Shorter);
   FCheckpoints = Checkpoints.size();
-  if (FFlown.empty() || Before.size() != FFlown.size() || Before.back() != FFlown.back()) return;
+  if (FFlown.empty() || !SameFile(Name, FFlownFrom) || Before.size() != FFlown.size() ||
+      Before.back() != FFlown.back())
+    return;
   FFlown.pop_back();
   Camera.ReplaceRoute(ParseRouteLines(FFlown));
 }
@@ -75,6 +78,8 @@ void TRouteDocument::SaveAs(const std::string& FileName) {
   const std::string Bytes = ReadFileBytes(Name);
   const size_t Checkpoints = ParseRouteLines(DecodeTextLines(Bytes, Name).Lines).size();
   if (!SameFile(FileName, Name)) ReplaceFile(FileName, Bytes);
+  // The document goes on under its new name, and the flight's lines with it.
+  if (!FFlownFrom.empty() && SameFile(FFlownFrom, Name)) FFlownFrom = FileName;
   FOpened = FileName;
   FCheckpoints = Checkpoints;
 }

@@ -19,9 +19,10 @@ TTextLines LoadRouteFile(cCamera& Camera, const std::string& FileName);
 
 // The route file of the run, which is the document the route keys work on, and the route loaded from it,
 // which is what flies. F8 and Shift+F8 change the file; the flight changes by F4, and by Shift+F8 only
-// when the checkpoint taken back is the flight's last one as it was loaded. The operations throw with the
-// message for the user: Load and AddCheckpoint as F4 and F8 fail, the others leaving the route file, the
-// files and the camera's route as they were.
+// when the checkpoint taken back is the flight's last one as it was loaded, in the file it was loaded from
+// (the same file by the system's word; after a save under another name, the new one). The operations
+// throw with the message for the user: Load and AddCheckpoint as F4 and F8 fail, the others leaving the
+// route file, the files and the camera's route as they were.
 class TRouteDocument {
  public:
   // The file opened last; until one is, the default file, wherever that is found at the time.
@@ -33,7 +34,8 @@ class TRouteDocument {
   void Load(cCamera& Camera);
   void AddCheckpoint(cCamera& Camera);
   // The route file loses its last checkpoint's line, every other byte kept. When that line is the flown
-  // route's last checkpoint, read the same and in the same place, the flight loses it too.
+  // route's last checkpoint, in the file the flight was loaded from, read the same and in the same place,
+  // the flight loses it too.
   void TakeBackCheckpoint(cCamera& Camera);
   // Throws when there is no route file to save.
   void RequireRouteFile() const;
@@ -48,5 +50,6 @@ class TRouteDocument {
  private:
   std::string FOpened;              // empty: the default file
   std::vector<std::string> FFlown;  // the flown route's checkpoint lines as F4 read them
+  std::string FFlownFrom;           // the file they were read from, by the name that reached it
   size_t FCheckpoints = 0;
 };

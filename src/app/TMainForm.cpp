@@ -25,6 +25,7 @@
 #include "platform/FileNames.h"
 #include "platform/MessageBox.h"
 #include "platform/qt/TerminationSignals.h"
+#include "platform/qt/ToolkitNames.h"
 #include "render/BitmapFont.h"
 #include "render/Geometry.h"
 #include "render/NumberText.h"
@@ -111,7 +112,7 @@ TMainForm::TMainForm(TFormOptions Options) : FOptions(Options) {
     SeedRandomFromClock();
   // 5. The program's folder, where the route file lives.
   ProgramDir = RunningProgramFolder();
-  if (ProgramDir.empty()) ProgramDir = QCoreApplication::applicationDirPath().toStdString() + "/";
+  if (ProgramDir.empty()) ProgramDir = SystemFileName(QCoreApplication::applicationDirPath()) + "/";
   // 6. Frame clock: 100 ticks a second wished, or the system's finest period if that is coarser. The
   // declarations hold the rest: a frame every second tick, no timer yet, not started.
   constexpr uint32_t WishedTicksPerSecond = 100;

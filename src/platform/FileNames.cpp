@@ -49,10 +49,24 @@ std::string LinkTarget(const std::string& FileName) {
   return Length < 0 ? std::string() : std::string(Buffer, size_t(Length));
 }
 
+namespace {
+bool FileExistsOrLinks(const std::string& Name) {
+  struct stat Info;
+  return ::lstat(Name.c_str(), &Info) == 0;
+}
+}  // namespace
+
 bool SameFile(const std::string& A, const std::string& B) {
   struct stat InfoA, InfoB;
   return ::stat(A.c_str(), &InfoA) == 0 && ::stat(B.c_str(), &InfoB) == 0 && InfoA.st_dev == InfoB.st_dev &&
          InfoA.st_ino == InfoB.st_ino;
+}
+
+bool SameName(const std::string& A, const std::string& B) {
+  if (A == B) return true;
+  if (FileExistsOrLinks(A) || FileExistsOrLinks(B)) return SameFile(A, B);
+  const auto Base = [](const std::string& Name) { return Name.substr(Name.rfind('/') + 1); };
+  return Base(A) == Base(B) && SameFile(FolderOf(A), FolderOf(B));
 }
 
 std::string RunningProgramFolder() {

@@ -27,6 +27,9 @@ std::string RunningProgramFolder();
 
 // Whether both names reach one file now (the same device and file number), however they are spelled.
 bool SameFile(const std::string& A, const std::string& B);
+// Whether both names reach one file, or would once it is made: the same file, or the same name in the same
+// folder (by the folders' device and file number) while neither exists.
+bool SameName(const std::string& A, const std::string& B);
 
 // Puts the folder's entries on the disk, so that a name just given lasts; failures change nothing.
 void SyncFolder(const std::string& Folder);

@@ -88,6 +88,15 @@ std::vector<std::string> SplitLines(std::string_view Text) {
   throw ETextFileError(std::string("Cannot ") + Verb + " file \"" + FileName + "\". " + std::strerror(Error));
 }
 
+// A file in Folder could not be made: a folder the user may not write says so, for the file itself may
+// well be writable.
+[[noreturn]] void ThrowFolderError(const std::string& FileName, const std::string& Folder, int Error) {
+  if (Error == EACCES)
+    throw ETextFileError("Cannot create file \"" + FileName + "\". Its folder \"" + Folder +
+                         "\" cannot be written.");
+  ThrowSystemError("create", FileName, Error);
+}
+
 bool WriteAll(int Fd, std::string_view Bytes) {
   constexpr size_t Chunk = 1 << 16;
   while (!Bytes.empty()) {
@@ -291,7 +300,7 @@ void WriteInPlace(const std::string& FileName, const std::string& Target, std::s
   const std::string Folder = FolderOf(Target);
   const std::string Copy = TemporaryName(Folder, Target);
   const int CopyFd = ::open(Copy.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
-  if (CopyFd < 0) ThrowSystemError("create", FileName, errno);
+  if (CopyFd < 0) ThrowFolderError(FileName, Folder, errno);
   const bool Copied = WriteAll(CopyFd, OldBytes) && ::fsync(CopyFd) == 0;
   const int CopyError = errno;
   ::close(CopyFd);
@@ -364,7 +373,7 @@ void ReplaceFile(const std::string& FileName, std::string_view Bytes) {
   if (!Unnamed) {
     TempName = TemporaryName(Folder, Target);
     Fd = ::open(TempName.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
-    if (Fd < 0) ThrowSystemError("create", FileName, errno);
+    if (Fd < 0) ThrowFolderError(FileName, Folder, errno);
   }
   const auto Discard = [&] {
     if (Fd >= 0) ::close(Fd);

@@ -51,7 +51,8 @@ TTextLines ReadTextLines(const std::string& FileName);
 // over it. Where a new file cannot stand in for the old one (it has other names, or an owner or an
 // attribute the user cannot give), the old file is written in place, its old content copied beside it
 // and put on the disk first, and put back should the writing fail. A link is followed to the file it
-// names; a link to nothing is refused. A file the user may not write is not replaced. Throws "Cannot
-// create file "<name>". <reason>" on failure, leaving the old file as it was and no temporary file behind.
+// names; a link to nothing is refused. A file the user may not write is not replaced, nor one in a folder
+// the user may not write (no copy could be kept beside it). Throws "Cannot create file "<name>". <reason>"
+// on failure, leaving the old file as it was and no temporary file behind.
 void ReplaceFile(const std::string& FileName, std::string_view Bytes);
 void WriteTextLines(const std::string& FileName, const TTextLines& Text);

@@ -269,6 +269,20 @@ TEST_F(RecordingDialog, TheChildsFailureShowsItsMessage) {
   EXPECT_FALSE(std::filesystem::exists(Folder.File("clip.mp4")));
 }
 
+// A route file whose name is in another encoding than the system's (Latin-1 "café" here), as a drop opens
+// it: the field shows what it can, and the child is given the name's own bytes.
+TEST_F(RecordingDialog, TheRouteOfferedIsFlownWhateverTheEncodingOfItsName) {
+  const std::string Route = Folder.File("caf\xE9.txt");
+  std::ofstream(Route, std::ios::binary) << kTwoCheckpoints;
+  Dialog->Offer(QSize(320, 240), Route);
+  RecordedMessageBoxes.clear();
+  Dialog->StartButton->click();
+  ASSERT_TRUE(WaitUntilDone());
+  EXPECT_TRUE(RecordedMessageBoxes.empty()) << RecordedMessageBoxes[0].first;
+  EXPECT_EQ(Dialog->Status->text().toStdString(), "Recorded " + Folder.File("clip.mp4"));
+  EXPECT_EQ(Dialog->Progress->maximum(), 2);
+}
+
 // Closing the main window while a flight records asks first: No keeps both running, Yes stops the child,
 // which keeps its partial video, and the window closes.
 TEST_F(RecordingDialog, ClosingTheWindowWhileRecordingAsksFirst) {

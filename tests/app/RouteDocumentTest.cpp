@@ -73,7 +73,8 @@ class RouteDocumentModel : public testing::TestWithParam<uint32_t> {
     File.Text.Lines.push_back(Line);
   }
 
-  // Shift+F8: the file's last checkpoint goes; the flight's only when it is that one, in its place.
+  // Shift+F8: the file's last checkpoint goes; the flight's only when it is that one, in its place, in the
+  // file the flight came from.
   void TakeBack() {
     TModelFile& File = Files[Real(RouteFile)];
     const size_t Before = Checkpoints(File.Text.Lines);
@@ -86,13 +87,16 @@ class RouteDocumentModel : public testing::TestWithParam<uint32_t> {
                              [](const std::string& L) { return !L.empty(); });
     const std::string Removed = *Last;
     File.Text.Lines.erase(std::next(Last).base());
-    if (!Flown.empty() && Before == Flown.size() && Removed == Flown.back()) Flown.pop_back();
+    if (!Flown.empty() && Real(RouteFile) == Real(FlownFrom) && Before == Flown.size() &&
+        Removed == Flown.back())
+      Flown.pop_back();
   }
 
   void Load() {
     Document.Load(Camera);
     const TModelFile& File = Files[Real(RouteFile)];
     Flown.clear();
+    FlownFrom = RouteFile;
     if (File.Exists)
       for (const std::string& Line : File.Text.Lines)
         if (!Line.empty()) Flown.push_back(Line);
@@ -107,7 +111,8 @@ class RouteDocumentModel : public testing::TestWithParam<uint32_t> {
     RouteFile = Name;
   }
 
-  // Ctrl+Shift+S: the route file's text as it stands goes to the other name, unless it is the same file.
+  // Ctrl+Shift+S: the route file's text as it stands goes to the other name, unless it is the same file;
+  // the document, and the flight's lines in it, go on under the new name.
   void SaveAs(const std::string& Name) {
     const TModelFile From = Files[Real(RouteFile)];
     if (!From.Exists) {
@@ -116,6 +121,7 @@ class RouteDocumentModel : public testing::TestWithParam<uint32_t> {
     }
     Document.SaveAs(Path(Name));
     Files[Real(Name)] = From;
+    if (Real(FlownFrom) == Real(RouteFile)) FlownFrom = Name;
     RouteFile = Name;
   }
 
@@ -142,7 +148,7 @@ class RouteDocumentModel : public testing::TestWithParam<uint32_t> {
   std::mt19937 Random{GetParam()};
   TemporaryFolder Program, Folder;
   std::map<std::string, TModelFile> Files{{"d.txt", {}}};
-  std::string RouteFile = "a.txt";
+  std::string RouteFile = "a.txt", FlownFrom;
   std::vector<std::string> Flown;
   cCamera Camera;
   TRouteDocument Document;
@@ -186,5 +192,54 @@ TEST_P(RouteDocumentModel, EveryStepLeavesTheFilesAndTheFlightAsTheModelSays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RouteDocumentModel, testing::Values(1u, 2u, 3u));
+
+// A document with its files in a folder of their own and the program's folder in another.
+class RouteDocumentFiles : public testing::Test {
+ protected:
+  void SetUp() override {
+    ProgramDir = Program.Path();
+    Camera.Init({}, {});
+  }
+  TemporaryFolder Program, Folder;
+  cCamera Camera;
+  TRouteDocument Document;
+};
+
+// The flight's lines go on in the file saved under another name, reached by any name; the same lines in the
+// file it was saved from are no longer the flight's.
+TEST_F(RouteDocumentFiles, ATakeBackChangesTheFlightOnlyInTheFileItWasLoadedFrom) {
+  const std::string A = Folder.File("a.txt"), B = Folder.File("b.txt"), Link = Folder.File("link.txt");
+  WriteTextLines(A,
+                 {{"1;0;0;300;0;300;300;0;0", "2;500;0;300;500;300;300;0;0", "3;900;0;300;900;300;300;0;0"},
+                  ETextEncoding::Utf8});
+  ASSERT_EQ(::symlink("b.txt", Link.c_str()), 0);
+  Document.Open(A);
+  Document.Load(Camera);
+  ASSERT_EQ(Camera.Route.size(), 3u);
+  Document.SaveAs(B);
+  Document.Open(A);
+  Document.TakeBackCheckpoint(Camera);
+  EXPECT_EQ(ReadTextLines(A).Lines.size(), 2u);
+  EXPECT_EQ(Camera.Route.size(), 3u) << "the flight's lines are in b.txt now";
+  Document.Open(Link);
+  Document.TakeBackCheckpoint(Camera);
+  EXPECT_EQ(ReadTextLines(B).Lines.size(), 2u);
+  EXPECT_EQ(Camera.Route.size(), 2u);
+}
+
+// F4 makes the default file when it is missing, whatever spelling of its name was opened.
+TEST_F(RouteDocumentFiles, F4MakesTheMissingDefaultFileWhateverSpellingReachesIt) {
+  ASSERT_EQ(::symlink(Program.Path().c_str(), Folder.File("program").c_str()), 0);
+  for (const std::string& Spelling :
+       {Program.File("./Route.txt"), Program.File("/Route.txt"), Folder.File("program/Route.txt")}) {
+    TRouteDocument Spelled;
+    Spelled.Load(Camera);
+    Spelled.Open(Spelling);
+    ASSERT_EQ(std::remove(DefaultRouteFileName().c_str()), 0);
+    Spelled.Load(Camera);
+    EXPECT_EQ(Camera.Route.size(), 18u) << Spelling;
+    EXPECT_EQ(ReadTextLines(DefaultRouteFileName()).Lines.size(), 18u) << Spelling;
+  }
+}
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <thread>
 
+#include "platform/FileNames.h"
 #include "tests/platform/ChildProcess.h"
 #include "tests/platform/TemporaryFolder.h"
 
@@ -311,6 +312,32 @@ TEST(TextLinesFile, ReplacingKeepsTheOwnerTheAttributesAndTheOtherNames) {
   EXPECT_EQ(std::pair(Info.st_uid, Info.st_gid), std::pair(uid_t(65533), gid_t(100)));
   EXPECT_EQ(Info.st_mode & 07777, 0664u);
   EXPECT_EQ(Folder.Names(), std::vector<std::string>{"Route.txt"});
+
+  // The same colleague, the folder theirs to read only: no copy can be kept beside the file, so it is
+  // left as it was, with one name or two, and the message says why.
+  ASSERT_EQ(::chmod(Folder.Path().c_str(), 0755), 0);
+  const std::string Elsewhere = Folder.File("../" + std::to_string(::getpid()) + "-second-name.txt");
+  for (const bool TwoNames : {false, true}) {
+    if (TwoNames) {
+      ASSERT_EQ(::link(Name.c_str(), Elsewhere.c_str()), 0);
+    }
+    const TChildResult Refused = RunInChild([&] {
+      const gid_t Users = 100;
+      if (::setgroups(1, &Users) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
+      try {
+        ReplaceFile(Name, "by a colleague, again\r\n");
+      } catch (const ETextFileError& Error) {
+        return std::string(Error.what());
+      }
+      return std::string("replaced");
+    });
+    EXPECT_EQ(Refused.Output,
+              "Cannot create file \"" + Name + "\". Its folder \"" + FolderOf(Name) + "\" cannot be written.")
+        << TwoNames;
+    EXPECT_EQ(ReadBytes(Name), "by a colleague\r\n") << TwoNames;
+    EXPECT_EQ(Folder.Names(), std::vector<std::string>{"Route.txt"}) << TwoNames;
+  }
+  ::unlink(Elsewhere.c_str());
 }
 
 // What is no regular file is refused before it is read, with the reason; so is a file too large to be a

@@ -95,7 +95,8 @@ class TRestlessUser {
            std::to_string(FBoxes) + " boxes closed, " + std::to_string(FPlugs) + " joystick plugs, " +
            std::to_string(FRouteKeys) + " route keys checked";
   }
-  uint64_t RoutePointsAdded() const { return FRoutePoints; }
+  // The checkpoints the route keys left in the route file: those F8 added less those Shift+F8 took back.
+  int64_t RoutePointsKept() const { return int64_t(FRoutePoints) - int64_t(FRoutePointsTakenBack); }
 
  private:
   int Pick(int Count) { return std::uniform_int_distribution<int>(0, Count - 1)(FRandom); }
@@ -149,6 +150,7 @@ class TRestlessUser {
     const int Before = RouteFileCheckpoints(File);
     QTest::keyClick(&FForm, Key, Modifiers);
     const int After = RouteFileCheckpoints(File);
+    if (Modifiers & Qt::ShiftModifier && Before > 0) ++FRoutePointsTakenBack;
     const int Expected =
         Modifiers & Qt::ShiftModifier ? std::max(Before - 1, std::min(Before, 0)) : std::max(Before, 0) + 1;
     if (After != Expected || FForm.Routes.FileName() != File)
@@ -276,7 +278,7 @@ class TRestlessUser {
   TVirtualStick& FStick;
   std::mt19937 FRandom;
   uint64_t FSteps = 0, FMenus = 0, FBoxes = 0, FPlugs = 0;
-  uint64_t FRoutePoints = 0, FRouteKeys = 0;
+  uint64_t FRoutePoints = 0, FRoutePointsTakenBack = 0, FRouteKeys = 0;
   std::vector<Qt::Key> FHeld;
   Qt::MouseButton FDragButton = Qt::NoButton;
   QPoint FDragAt;
@@ -290,17 +292,18 @@ void RunEventsFor(int Ms) {
   while (Clock.elapsed() < Ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
-// The route file loads as the program loads it: every line a checkpoint, no more than F4's built-in route
-// and the points F8 added (Shift+F8 takes some back; each route key is checked as it is pressed).
-void CheckRouteFile(const std::string& FileName, uint64_t PointsAdded) {
-  if (!FileExists(FileName)) return Check(PointsAdded == 0, "no route file, and no point was recorded");
+// The route file loads as the program loads it: every line a checkpoint, the points the route keys kept
+// in it, and F4's built-in route when F4 (or a recording) found no file and wrote it first. The route keys
+// are its only writers here: the file dialogs are always cancelled.
+void CheckRouteFile(const std::string& FileName, int64_t PointsKept) {
+  if (!FileExists(FileName)) return Check(PointsKept == 0, "no route file, and no point was recorded");
   try {
     cCamera Reader;
     Reader.LoadRoute(FileName);
-    const size_t Points = Reader.Route.size();
-    Check(Points <= 18 + PointsAdded, "the route file holds " + std::to_string(Points) +
-                                          " checkpoints, all well formed, of at most " +
-                                          std::to_string(18 + PointsAdded));
+    const int64_t Points = int64_t(Reader.Route.size());
+    Check(Points == PointsKept || Points == 18 + PointsKept,
+          "the route file holds " + std::to_string(Points) + " checkpoints, all well formed: the " +
+              std::to_string(PointsKept) + " the route keys kept, after the built-in route or not");
   } catch (const std::exception& Error) {
     Check(false, std::string("the route file reads back: ") + Error.what());
   }
@@ -376,6 +379,6 @@ int main(int argc, char** argv) {
   Check(Form.FramesPosted() == Stats.FrameEvents + Stats.StoppedFrames,
         "every frame event posted was answered");
   Check(Stats.UnevenFrames == 0, "every frame answered on the screen painted exactly once");
-  CheckRouteFile(Form.Routes.FileName(), User.RoutePointsAdded());
+  CheckRouteFile(Form.Routes.FileName(), User.RoutePointsKept());
   return Failures == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
 }
