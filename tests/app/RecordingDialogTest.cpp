@@ -289,6 +289,54 @@ TEST_F(RecordingDialog, ClosingTheWindowWhileRecordingAsksFirst) {
   EXPECT_TRUE(std::filesystem::exists(Folder.File("clip-partial.mp4")));
 }
 
+// The desktop's session ends: its manager's last word is the application's quit, which closes every
+// window. The recording stops and keeps its video, and nothing asks.
+TEST_F(RecordingDialog, TheSessionsEndStopsTheRecordingWithoutAsking) {
+  ASSERT_TRUE(StartAFlightThatNeverEnds());
+  QString Asked;
+  QTimer Answer;  // a question would hold the quit up: it is answered No, after noting it
+  Answer.setSingleShot(true);
+  QObject::connect(&Answer, &QTimer::timeout, [&] {
+    if (auto* Box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      Asked = Box->text();
+      Box->button(QMessageBox::No)->click();
+    }
+  });
+  Answer.start(2000);
+  QEvent Quit(QEvent::Quit);
+  QCoreApplication::sendEvent(qApp, &Quit);
+  EXPECT_TRUE(Asked.isEmpty()) << Asked.toStdString();
+  EXPECT_FALSE(Dialog->Recording());
+  EXPECT_FALSE(Dialog->isVisible());
+  EXPECT_FALSE(Form->isVisible());
+  EXPECT_TRUE(std::filesystem::exists(Folder.File("clip-partial.mp4")));
+}
+
+// A child that dies without a word (killed, or crashed) while it records: the user is told so, not
+// shown its last progress line as the reason, and its temporary file does not stay in the folder.
+TEST_F(RecordingDialog, AChildThatDiesLeavesNoTemporaryFile) {
+  ASSERT_TRUE(StartAFlightThatNeverEnds());
+  // The child's temporary file, named with the child's number.
+  const auto Temporary = [this] {
+    std::vector<std::string> Names;
+    for (const auto& Entry : std::filesystem::directory_iterator(Folder.Path()))
+      if (const std::string Name = Entry.path().filename().string(); Name.find(".tmp-") != std::string::npos)
+        Names.push_back(Name);
+    return Names;
+  };
+  const std::vector<std::string> Written = Temporary();
+  ASSERT_EQ(Written.size(), 1u) << "the child writes its video under a temporary name";
+  const size_t Number = Written[0].find(".tmp-") + 5;
+  const pid_t Child = std::stoi(Written[0].substr(Number, Written[0].find('-', Number) - Number));
+  RecordedMessageBoxes.clear();
+  ASSERT_EQ(::kill(Child, SIGKILL), 0);
+  ASSERT_TRUE(WaitUntilDone());
+  ASSERT_EQ(RecordedMessageBoxes.size(), 1u);
+  EXPECT_EQ(RecordedMessageBoxes[0].first, "The recording stopped without a word.");
+  EXPECT_EQ(Dialog->Status->text(), "Not recorded.");
+  EXPECT_EQ(Temporary(), std::vector<std::string>{});
+}
+
 // xdotool's first line of output, empty when it fails or finds nothing.
 std::string XdoTool(const QStringList& Arguments) {
   QProcess Tool;
