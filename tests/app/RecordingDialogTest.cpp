@@ -80,7 +80,18 @@ class RecordingDialog : public FormFixture {
   std::string FAsan;
 };
 
+// In the videos folder the desktop names, the names of this second and the next few are taken already:
+// a new second alone does not make one free.
 TEST_F(RecordingDialog, OffersTheWindowsSizeTheRouteFileAndAFreeNameInTheVideosFolder) {
+  TemporaryDesktop Desktop;
+  const std::string Videos = Desktop.File("my videos");
+  std::ofstream(Desktop.File("config/user-dirs.dirs")) << "XDG_VIDEOS_DIR=\"" << Videos << "\"\n";
+  std::filesystem::create_directory(Videos);
+  const QDateTime Now = QDateTime::currentDateTime();
+  for (int Second = 0; Second < 5; ++Second)
+    std::ofstream(Videos +
+                  Now.addSecs(Second).toString("'/Virelune flight' yyyy-MM-dd HH.mm.ss'.mp4'").toStdString())
+        << "a video";
   Form->RecordingDialog->close();
   Form->RecordingDialog = nullptr;  // a new one, as the form makes it
   Form->resize(801, 601);           // odd sides, as a window at a display scale of 2 may have
@@ -97,7 +108,13 @@ TEST_F(RecordingDialog, OffersTheWindowsSizeTheRouteFileAndAFreeNameInTheVideosF
   EXPECT_TRUE(File.fileName().startsWith("Virelune flight ")) << File.fileName().toStdString();
   EXPECT_TRUE(File.fileName().endsWith(".mp4"));
   EXPECT_FALSE(File.exists());
-  EXPECT_TRUE(File.dir().exists()) << "the videos folder is made";
+  EXPECT_EQ(File.absolutePath().toStdString(), Videos);
+  // A videos folder not there yet is made.
+  const std::string Missing = Desktop.File("new videos");
+  std::ofstream(Desktop.File("config/user-dirs.dirs")) << "XDG_VIDEOS_DIR=\"" << Missing << "\"\n";
+  QTest::keyClick(Form.get(), Qt::Key_R, Qt::ControlModifier);
+  EXPECT_EQ(QFileInfo(Fresh->FileEdit->text()).absolutePath().toStdString(), Missing);
+  EXPECT_TRUE(std::filesystem::is_directory(Missing)) << "the videos folder is made";
   delete Fresh;
   Form->RecordingDialog = Dialog = nullptr;  // the form makes another one when asked
 }
@@ -218,11 +235,22 @@ TEST_F(RecordingDialog, AChildThatCannotStartIsReportedAndStartWorksAgain) {
   EXPECT_TRUE(std::filesystem::exists(Folder.File("clip-partial.mp4")));
 }
 
-// Each time the dialog opens it offers the window's size then, and a name no video has yet.
+// Each time the dialog opens it offers the window's size then, and a name no video has yet: the names
+// of this second and the next few are taken, so a new second alone does not make one free.
 TEST_F(RecordingDialog, EachOpeningOffersTheWindowsSizeNowAndAFreeName) {
+  TemporaryDesktop Desktop;
+  const QString Videos = QString::fromStdString(Folder.File("videos"));
+  std::ofstream(Desktop.File("config/user-dirs.dirs"))
+      << "XDG_VIDEOS_DIR=\"" << Videos.toStdString() << "\"\n";
   Dialog->hide();
+  Dialog->FileEdit->clear();
+  QTest::keyClick(Form.get(), Qt::Key_R, Qt::ControlModifier);
   const QString First = Dialog->FileEdit->text();
-  std::ofstream(First.toStdString()) << "a video recorded before";
+  ASSERT_EQ(QFileInfo(First).absolutePath(), Videos);
+  Dialog->hide();
+  const QDateTime Now = QDateTime::currentDateTime();
+  for (int Second = -1; Second < 5; ++Second)
+    std::ofstream(TRecordingDialog::FreeFileName(Videos, Now.addSecs(Second)).toStdString()) << "a video";
   Form->resize(901, 701);
   QTest::qWait(50);
   QTest::keyClick(Form.get(), Qt::Key_R, Qt::ControlModifier);
