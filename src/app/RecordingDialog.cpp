@@ -284,9 +284,9 @@ void TRecordingDialog::Finished(int ExitCode, QProcess::ExitStatus ExitStatus) {
   } else {
     Progress->hide();
     Status->setText("Not recorded.");
+    // A child that ends with a failure says why on its last line; one killed or crashed said nothing of
+    // it, whatever it printed last.
     if (!FQuiet)
-      // A child that ends with a failure says why on its last line; one killed or crashed said nothing of
-      // it, whatever it printed last.
       ShowErrorBox(FLastLine.isEmpty() || ExitStatus == QProcess::CrashExit
                        ? "The recording stopped without a word."
                        : FLastLine.toStdString(),

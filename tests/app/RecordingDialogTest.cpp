@@ -297,6 +297,33 @@ TEST_F(RecordingDialog, TheChildsFailureShowsItsMessage) {
   EXPECT_FALSE(std::filesystem::exists(Folder.File("clip.mp4")));
 }
 
+// The desktop's session ends: its manager's last word is the application's quit, which closes every
+// window. The recording stops and keeps its video, and nothing asks.
+TEST_F(RecordingDialog, TheSessionsEndStopsTheRecordingWithoutAsking) {
+  ASSERT_TRUE(StartAFlightThatNeverEnds());
+  QString Asked;
+  QTimer Answer;  // a question would hold the quit up: it is answered No, after noting it
+  Answer.setSingleShot(true);
+  QObject::connect(&Answer, &QTimer::timeout, [&] {
+    if (auto* Box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      Asked = Box->text();
+      Box->button(QMessageBox::No)->click();
+    }
+  });
+  Answer.start(2000);
+  QEvent Quit(QEvent::Quit);
+  QCoreApplication::sendEvent(qApp, &Quit);
+  // The quit also ends every event loop the tests after this one start (a box's), until the application's
+  // own loop has run: it runs for a moment.
+  QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+  QCoreApplication::exec();
+  EXPECT_TRUE(Asked.isEmpty()) << Asked.toStdString();
+  EXPECT_FALSE(Dialog->Recording());
+  EXPECT_FALSE(Dialog->isVisible());
+  EXPECT_FALSE(Form->isVisible());
+  EXPECT_TRUE(std::filesystem::exists(Folder.File("clip-partial.mp4")));
+}
+
 // Closing the main window while a flight records asks first: No keeps both running, Yes stops the child,
 // which keeps its partial video, and the window closes.
 TEST_F(RecordingDialog, ClosingTheWindowWhileRecordingAsksFirst) {
@@ -314,29 +341,6 @@ TEST_F(RecordingDialog, ClosingTheWindowWhileRecordingAsksFirst) {
     EXPECT_EQ(Form->isVisible(), Answer == QMessageBox::No);
     EXPECT_EQ(Dialog->Recording(), Answer == QMessageBox::No);
   }
-  EXPECT_TRUE(std::filesystem::exists(Folder.File("clip-partial.mp4")));
-}
-
-// The desktop's session ends: its manager's last word is the application's quit, which closes every
-// window. The recording stops and keeps its video, and nothing asks.
-TEST_F(RecordingDialog, TheSessionsEndStopsTheRecordingWithoutAsking) {
-  ASSERT_TRUE(StartAFlightThatNeverEnds());
-  QString Asked;
-  QTimer Answer;  // a question would hold the quit up: it is answered No, after noting it
-  Answer.setSingleShot(true);
-  QObject::connect(&Answer, &QTimer::timeout, [&] {
-    if (auto* Box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-      Asked = Box->text();
-      Box->button(QMessageBox::No)->click();
-    }
-  });
-  Answer.start(2000);
-  QEvent Quit(QEvent::Quit);
-  QCoreApplication::sendEvent(qApp, &Quit);
-  EXPECT_TRUE(Asked.isEmpty()) << Asked.toStdString();
-  EXPECT_FALSE(Dialog->Recording());
-  EXPECT_FALSE(Dialog->isVisible());
-  EXPECT_FALSE(Form->isVisible());
   EXPECT_TRUE(std::filesystem::exists(Folder.File("clip-partial.mp4")));
 }
 
