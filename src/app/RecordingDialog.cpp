@@ -4,6 +4,7 @@
 #include <sys/prctl.h>
 #include <unistd.h>
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateTime>
@@ -118,6 +119,9 @@ TRecordingDialog::TRecordingDialog(QWidget* Parent) : QDialog(Parent) {
   // The desktop asks to save the session, which it may be ending: closing then stops the recording
   // without asking. A save alone (a checkpoint, a logout cancelled) leaves the recording running.
   connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { FSessionEnding = true; });
+  // The session manager's "die" reaches the program as the application's quit, which closes every window
+  // and is given up when one refuses: the recording must not.
+  qApp->installEventFilter(this);
 
   FChild.setProcessChannelMode(QProcess::MergedChannels);
   const pid_t Window = ::getpid();
@@ -254,6 +258,7 @@ void TRecordingDialog::Start() {
   ::pthread_sigmask(SIG_BLOCK, &Stops, &Before);
   FChild.start(Program, Arguments);
   ::pthread_sigmask(SIG_SETMASK, &Before, nullptr);
+  FChildId = FChild.processId();
 }
 
 void TRecordingDialog::ReadProgress() {
@@ -283,6 +288,8 @@ void TRecordingDialog::Finished(int ExitCode, QProcess::ExitStatus ExitStatus) {
   if (FStartFailed) return;  // said already
   ReadProgress();
   if (!FChild.atEnd()) FLastLine = QString::fromUtf8(FChild.readAll()).trimmed().section('\n', -1);
+  // Killed or crashed, the child could not remove its temporary file.
+  if (ExitStatus == QProcess::CrashExit) RemoveLeftover();
   SetRecording(false);
   // The child names the file it wrote once the file is complete, named and on the disk: whatever ends the
   // child after that line, the video is there.
@@ -298,8 +305,12 @@ void TRecordingDialog::Finished(int ExitCode, QProcess::ExitStatus ExitStatus) {
   } else {
     Progress->hide();
     Status->setText("Not recorded.");
+    // A child that ends with a failure says why on its last line; one killed or crashed said nothing of
+    // it, whatever it printed last.
     if (!FQuiet)
-      ShowErrorBox(FLastLine.isEmpty() ? "The recording stopped without a word." : FLastLine.toStdString(),
+      ShowErrorBox(FLastLine.isEmpty() || ExitStatus == QProcess::CrashExit
+                       ? "The recording stopped without a word."
+                       : FLastLine.toStdString(),
                    windowTitle().toStdString());
   }
   FolderButton->setVisible(!FSavedAs.isEmpty());
@@ -327,15 +338,31 @@ void TRecordingDialog::StopRecording() {
   FQuiet = true;
   Stop();
   if (FChild.waitForFinished(30000)) return;
-  // Hung: killed, it cannot remove its temporary file, which is found by the child's number.
-  const qint64 Child = FChild.processId();
+  // Hung: killed, it cannot remove its temporary file.
   FChild.kill();
   FChild.waitForFinished(5000);
+  RemoveLeftover();
+}
+
+// The temporary file of a child that did not end on its own, found by the child's number.
+void TRecordingDialog::RemoveLeftover() {
+  if (FChildId <= 0) return;
   const QFileInfo Asked(FAsked);
   const QString Leftover = ToolkitFileName(TemporaryNamePrefix(
-      SystemFileName(Asked.absolutePath()), SystemFileName(Asked.absoluteFilePath()), long(Child)));
+      SystemFileName(Asked.absolutePath()), SystemFileName(Asked.absoluteFilePath()), long(FChildId)));
   for (const QFileInfo& File : QDir(Asked.absolutePath()).entryInfoList(QDir::Files | QDir::Hidden))
     if (File.absoluteFilePath().startsWith(Leftover)) QFile::remove(File.absoluteFilePath());
+}
+
+// Closed with every window as the session ends: the recording stops without a word, and the dialog goes.
+void TRecordingDialog::closeEvent(QCloseEvent* Event) {
+  if (FSessionEnding) StopRecording();
+  QDialog::closeEvent(Event);
+}
+
+bool TRecordingDialog::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Watched == qApp && Event->type() == QEvent::Quit) FSessionEnding = true;
+  return QDialog::eventFilter(Watched, Event);
 }
 
 void TRecordingDialog::reject() {

@@ -33,7 +33,8 @@ class TRecordingDialog : public QDialog {
   static QSize VideoSizeOf(QSize WindowSize);
 
   bool Recording() const { return FChild.state() != QProcess::NotRunning; }
-  // The desktop asked to save the session since the program started: closing may be its end.
+  // The desktop asked to save the session since the program started, or the application is quitting
+  // (the session manager's last word): closing may be the session's end.
   bool SessionEnding() const { return FSessionEnding; }
   // What the dialog offers each time it opens, while nothing records: the window's size now, a free file
   // name (unless one of the user's own is still free), and the route F4 loads when it is not the one
@@ -54,6 +55,8 @@ class TRecordingDialog : public QDialog {
 
  protected:
   void reject() override;
+  void closeEvent(QCloseEvent* Event) override;
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
 
  private:
   void Start();
@@ -62,15 +65,17 @@ class TRecordingDialog : public QDialog {
   void FailedToStart(QProcess::ProcessError Error);
   void SetRecording(bool Recording);
   void Stop();
+  void RemoveLeftover();
 
   QWidget* FFields;  // what a recording is made of: not edited while it records
   QString FOfferedRoute;
   std::string FOfferedRouteName;  // its name as the system's bytes, which the field's text may not hold
   QString FOfferedFile;
   QElapsedTimer FClock;
-  QString FAsked;     // the video asked for, as the child was told
-  QString FLastLine;  // the child's last line: its error when it fails
-  QString FOutcome;   // the child's line naming the file it wrote or kept
+  QString FAsked;       // the video asked for, as the child was told
+  qint64 FChildId = 0;  // the child's process number, which names its temporary file
+  QString FLastLine;    // the child's last line: its error when it fails
+  QString FOutcome;     // the child's line naming the file it wrote or kept
   QString FSavedAs;
   bool FCancelled = false;      // Cancel was pressed while recording
   bool FQuiet = false;          // no box: the program or the dialog is ending

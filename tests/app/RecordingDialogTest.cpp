@@ -80,7 +80,18 @@ class RecordingDialog : public FormFixture {
   std::string FAsan;
 };
 
+// In the videos folder the desktop names, the names of this second and the next few are taken already:
+// a new second alone does not make one free.
 TEST_F(RecordingDialog, OffersTheWindowsSizeTheRouteFileAndAFreeNameInTheVideosFolder) {
+  TemporaryDesktop Desktop;
+  const std::string Videos = Desktop.File("my videos");
+  std::ofstream(Desktop.File("config/user-dirs.dirs")) << "XDG_VIDEOS_DIR=\"" << Videos << "\"\n";
+  std::filesystem::create_directory(Videos);
+  const QDateTime Now = QDateTime::currentDateTime();
+  for (int Second = 0; Second < 5; ++Second)
+    std::ofstream(Videos +
+                  Now.addSecs(Second).toString("'/Virelune flight' yyyy-MM-dd HH.mm.ss'.mp4'").toStdString())
+        << "a video";
   Form->RecordingDialog->close();
   Form->RecordingDialog = nullptr;  // a new one, as the form makes it
   Form->resize(801, 601);           // odd sides, as a window at a display scale of 2 may have
@@ -97,7 +108,13 @@ TEST_F(RecordingDialog, OffersTheWindowsSizeTheRouteFileAndAFreeNameInTheVideosF
   EXPECT_TRUE(File.fileName().startsWith("Virelune flight ")) << File.fileName().toStdString();
   EXPECT_TRUE(File.fileName().endsWith(".mp4"));
   EXPECT_FALSE(File.exists());
-  EXPECT_TRUE(File.dir().exists()) << "the videos folder is made";
+  EXPECT_EQ(File.absolutePath().toStdString(), Videos);
+  // A videos folder not there yet is made.
+  const std::string Missing = Desktop.File("new videos");
+  std::ofstream(Desktop.File("config/user-dirs.dirs")) << "XDG_VIDEOS_DIR=\"" << Missing << "\"\n";
+  QTest::keyClick(Form.get(), Qt::Key_R, Qt::ControlModifier);
+  EXPECT_EQ(QFileInfo(Fresh->FileEdit->text()).absolutePath().toStdString(), Missing);
+  EXPECT_TRUE(std::filesystem::is_directory(Missing)) << "the videos folder is made";
   delete Fresh;
   Form->RecordingDialog = Dialog = nullptr;  // the form makes another one when asked
 }
@@ -218,11 +235,22 @@ TEST_F(RecordingDialog, AChildThatCannotStartIsReportedAndStartWorksAgain) {
   EXPECT_TRUE(std::filesystem::exists(Folder.File("clip-partial.mp4")));
 }
 
-// Each time the dialog opens it offers the window's size then, and a name no video has yet.
+// Each time the dialog opens it offers the window's size then, and a name no video has yet: the names
+// of this second and the next few are taken, so a new second alone does not make one free.
 TEST_F(RecordingDialog, EachOpeningOffersTheWindowsSizeNowAndAFreeName) {
+  TemporaryDesktop Desktop;
+  const QString Videos = QString::fromStdString(Folder.File("videos"));
+  std::ofstream(Desktop.File("config/user-dirs.dirs"))
+      << "XDG_VIDEOS_DIR=\"" << Videos.toStdString() << "\"\n";
   Dialog->hide();
+  Dialog->FileEdit->clear();
+  QTest::keyClick(Form.get(), Qt::Key_R, Qt::ControlModifier);
   const QString First = Dialog->FileEdit->text();
-  std::ofstream(First.toStdString()) << "a video recorded before";
+  ASSERT_EQ(QFileInfo(First).absolutePath(), Videos);
+  Dialog->hide();
+  const QDateTime Now = QDateTime::currentDateTime();
+  for (int Second = -1; Second < 5; ++Second)
+    std::ofstream(TRecordingDialog::FreeFileName(Videos, Now.addSecs(Second)).toStdString()) << "a video";
   Form->resize(901, 701);
   QTest::qWait(50);
   QTest::keyClick(Form.get(), Qt::Key_R, Qt::ControlModifier);
@@ -283,6 +311,33 @@ TEST_F(RecordingDialog, TheRouteOfferedIsFlownWhateverTheEncodingOfItsName) {
   EXPECT_EQ(Dialog->Progress->maximum(), 2);
 }
 
+// The desktop's session ends: its manager's last word is the application's quit, which closes every
+// window. The recording stops and keeps its video, and nothing asks.
+TEST_F(RecordingDialog, TheSessionsEndStopsTheRecordingWithoutAsking) {
+  ASSERT_TRUE(StartAFlightThatNeverEnds());
+  QString Asked;
+  QTimer Answer;  // a question would hold the quit up: it is answered No, after noting it
+  Answer.setSingleShot(true);
+  QObject::connect(&Answer, &QTimer::timeout, [&] {
+    if (auto* Box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      Asked = Box->text();
+      Box->button(QMessageBox::No)->click();
+    }
+  });
+  Answer.start(2000);
+  QEvent Quit(QEvent::Quit);
+  QCoreApplication::sendEvent(qApp, &Quit);
+  // The quit also ends every event loop the tests after this one start (a box's), until the application's
+  // own loop has run: it runs for a moment.
+  QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+  QCoreApplication::exec();
+  EXPECT_TRUE(Asked.isEmpty()) << Asked.toStdString();
+  EXPECT_FALSE(Dialog->Recording());
+  EXPECT_FALSE(Dialog->isVisible());
+  EXPECT_FALSE(Form->isVisible());
+  EXPECT_TRUE(std::filesystem::exists(Folder.File("clip-partial.mp4")));
+}
+
 // Closing the main window while a flight records asks first: No keeps both running, Yes stops the child,
 // which keeps its partial video, and the window closes.
 TEST_F(RecordingDialog, ClosingTheWindowWhileRecordingAsksFirst) {
@@ -301,6 +356,31 @@ TEST_F(RecordingDialog, ClosingTheWindowWhileRecordingAsksFirst) {
     EXPECT_EQ(Dialog->Recording(), Answer == QMessageBox::No);
   }
   EXPECT_TRUE(std::filesystem::exists(Folder.File("clip-partial.mp4")));
+}
+
+// A child that dies without a word (killed, or crashed) while it records: the user is told so, not
+// shown its last progress line as the reason, and its temporary file does not stay in the folder.
+TEST_F(RecordingDialog, AChildThatDiesLeavesNoTemporaryFile) {
+  ASSERT_TRUE(StartAFlightThatNeverEnds());
+  // The child's temporary file, named with the child's number.
+  const auto Temporary = [this] {
+    std::vector<std::string> Names;
+    for (const auto& Entry : std::filesystem::directory_iterator(Folder.Path()))
+      if (const std::string Name = Entry.path().filename().string(); Name.find(".tmp-") != std::string::npos)
+        Names.push_back(Name);
+    return Names;
+  };
+  const std::vector<std::string> Written = Temporary();
+  ASSERT_EQ(Written.size(), 1u) << "the child writes its video under a temporary name";
+  const size_t Number = Written[0].find(".tmp-") + 5;
+  const pid_t Child = std::stoi(Written[0].substr(Number, Written[0].find('-', Number) - Number));
+  RecordedMessageBoxes.clear();
+  ASSERT_EQ(::kill(Child, SIGKILL), 0);
+  ASSERT_TRUE(WaitUntilDone());
+  ASSERT_EQ(RecordedMessageBoxes.size(), 1u);
+  EXPECT_EQ(RecordedMessageBoxes[0].first, "The recording stopped without a word.");
+  EXPECT_EQ(Dialog->Status->text(), "Not recorded.");
+  EXPECT_EQ(Temporary(), std::vector<std::string>{});
 }
 
 // xdotool's first line of output, empty when it fails or finds nothing.
