@@ -24,6 +24,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QVBoxLayout>
+#include <filesystem>
 #include <functional>
 
 #include "app/RouteFiles.h"
@@ -87,9 +88,13 @@ TRecordingDialog::TRecordingDialog(QWidget* Parent) : QDialog(Parent) {
   Form->addRow("Size:", SizeBox);
   // A route to fly, or a demo to play: its video.
   RouteEdit = FileRow(FFields, Form, "Route or demo:", QString(), [this](const QString& Now) {
-    return QFileDialog::getOpenFileName(this, "Route file or demo", Now,
-                                        "Route files (*.txt);;Demos (*.vdemo);;All files (*)");
+    const QString Chosen = QFileDialog::getOpenFileName(
+        this, "Route file or demo", Now, "Route files (*.txt);;Demos (*.vdemo);;All files (*)");
+    // A file chosen here is not the offer, though its name may show alike (both in another encoding).
+    if (!Chosen.isEmpty()) FRouteAsOffered = false;
+    return Chosen;
   });
+  connect(RouteEdit, &QLineEdit::textEdited, this, [this] { FRouteAsOffered = false; });
 
   Progress = new QProgressBar(this);
   Progress->setFormat("%v of %m checkpoints");
@@ -134,7 +139,8 @@ TRecordingDialog::TRecordingDialog(QWidget* Parent) : QDialog(Parent) {
     if (::getppid() != Window) ::raise(SIGTERM);  // gone before the line above: the signal waits too
     // The arguments as the system's bytes: the toolkit would pass its strings through the file-name
     // encoding, which cannot hold a name in another one. Should this fail, the toolkit's own exec reports
-    // why.
+    // why. Whatever the toolkit would set up after this call (an environment, a working folder) is not
+    // set: the dialog sets neither.
     if (!FChildArgv.empty()) ::execv(FChildArgv[0], FChildArgv.data());
   });
   connect(&FChild, &QProcess::readyRead, this, &TRecordingDialog::ReadProgress);
@@ -155,6 +161,7 @@ void TRecordingDialog::Offer(QSize WindowSize, const std::string& RouteFile) {
   if (Route == FOfferedRoute && RouteFile == FOfferedRouteName) return;
   FOfferedRoute = Route;
   FOfferedRouteName = RouteFile;
+  FRouteAsOffered = true;
   RouteEdit->setText(Route);
 }
 
@@ -206,11 +213,14 @@ void TRecordingDialog::Start() {
   QStringList Arguments{"--record", File};
   // The child finds the default route file as F4 does, built-in when missing; any other is named, and so
   // is the default one when it exists (the child's own folder may read otherwise after an upgrade). The
-  // route offered goes by its own bytes while the field shows it unchanged.
+  // route offered goes by its own bytes while the field holds it unchanged.
   const QString Route = RouteEdit->text();
-  std::string RouteName = Route == FOfferedRoute ? FOfferedRouteName : SystemFileName(Route);
-  if (!RouteName.empty() && RouteName[0] != '/')
-    RouteName = SystemFileName(QDir::currentPath()) + "/" + RouteName;
+  std::string RouteName =
+      FRouteAsOffered && Route == FOfferedRoute ? FOfferedRouteName : SystemFileName(Route);
+  std::error_code NoFolder;  // the working folder removed: the child, which shares it, finds no route
+  if (const auto Here = std::filesystem::current_path(NoFolder);
+      !RouteName.empty() && RouteName[0] != '/' && !NoFolder)
+    RouteName = Here.native() + "/" + RouteName;  // the folder's own bytes
   const bool Demo = IsDemoFileName(RouteName);
   const bool Named =
       Demo || (!Route.isEmpty() && (!SameName(RouteName, DefaultRouteFileName()) || FileExists(RouteName)));

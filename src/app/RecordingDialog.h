@@ -70,6 +70,7 @@ class TRecordingDialog : public QDialog {
   QWidget* FFields;  // what a recording is made of: not edited while it records
   QString FOfferedRoute;
   std::string FOfferedRouteName;  // its name as the system's bytes, which the field's text may not hold
+  bool FRouteAsOffered = false;   // the field holds the offer, neither typed over nor chosen again
   QString FOfferedFile;
   QElapsedTimer FClock;
   QString FAsked;       // the video asked for, as the child was told

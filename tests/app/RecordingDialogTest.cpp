@@ -19,6 +19,7 @@
 #include "app/RecordingDialog.h"
 #include "app/RouteFiles.h"
 #include "demo/DemoRecorder.h"
+#include "tests/app/FileDialogs.h"
 #include "tests/app/FormFixture.h"
 #include "tests/app/MessageBoxRecorder.h"
 #include "tests/app/TemporaryDesktop.h"
@@ -298,7 +299,8 @@ TEST_F(RecordingDialog, TheChildsFailureShowsItsMessage) {
 }
 
 // A route file whose name is in another encoding than the system's (Latin-1 "café" here), as a drop opens
-// it: the field shows what it can, and the child is given the name's own bytes.
+// it: the field shows what it can, and the child is given the name's own bytes. A file chosen again with
+// Browse... is flown by the name chosen, though it shows as the offer does.
 TEST_F(RecordingDialog, TheRouteOfferedIsFlownWhateverTheEncodingOfItsName) {
   const std::string Route = Folder.File("caf\xE9.txt");
   std::ofstream(Route, std::ios::binary) << kTwoCheckpoints;
@@ -309,6 +311,23 @@ TEST_F(RecordingDialog, TheRouteOfferedIsFlownWhateverTheEncodingOfItsName) {
   EXPECT_TRUE(RecordedMessageBoxes.empty()) << RecordedMessageBoxes[0].first;
   EXPECT_EQ(Dialog->Status->text().toStdString(), "Recorded " + Folder.File("clip.mp4"));
   EXPECT_EQ(Dialog->Progress->maximum(), 2);
+
+  const std::string Shown = Folder.File("caf\xEF\xBF\xBD.txt");  // what the field shows, in UTF-8
+  ASSERT_EQ(Dialog->RouteEdit->text().toStdString(), Shown);
+  std::ofstream(Shown, std::ios::binary) << "1;0.0;-1700.0;500.0;0.0;-1400.0;480.0;0.0;-3.0\n";
+  const QList<QPushButton*> Browse =
+      Dialog->findChildren<QPushButton*>(QString(), Qt::FindChildrenRecursively);
+  QPushButton* RouteBrowse = nullptr;  // the second "Browse...", the route's row
+  for (QPushButton* Button : Browse)
+    if (Button->text() == "Browse...") RouteBrowse = Button;
+  ASSERT_NE(RouteBrowse, nullptr);
+  ASSERT_TRUE(
+      AnswerFileDialog([&] { RouteBrowse->click(); }, [&](QFileDialog& Files) { ChooseFile(Files, Shown); }));
+  Dialog->FileEdit->setText(QString::fromStdString(Folder.File("again.mp4")));
+  Dialog->StartButton->click();
+  ASSERT_TRUE(WaitUntilDone());
+  EXPECT_TRUE(RecordedMessageBoxes.empty()) << RecordedMessageBoxes[0].first;
+  EXPECT_EQ(Dialog->Progress->maximum(), 1) << "the file chosen, not the offer";
 }
 
 // The desktop's session ends: its manager's last word is the application's quit, which closes every

@@ -21,6 +21,7 @@
 #include "platform/ResourceStore.h"
 #include "platform/TextLinesFile.h"
 #include "render/NumberText.h"
+#include "tests/app/FileDialogs.h"
 #include "tests/app/FormFixture.h"
 #include "tests/app/MessageBoxRecorder.h"
 #include "tests/platform/TemporaryFolder.h"
@@ -63,28 +64,10 @@ class Routes : public FormFixture {
   void Key(Qt::Key K, Qt::KeyboardModifiers Modifiers = Qt::NoModifier) {
     QTest::keyClick(Form.get(), K, Modifiers);
   }
-  // Answers the next file dialog the window opens with Answer, as a user would; false when none opened.
+  // Answers the next file dialog the window opens on the key with Answer; false when none opened.
   bool WithFileDialog(Qt::Key K, Qt::KeyboardModifiers Modifiers,
                       const std::function<void(QFileDialog&)>& Answer) {
-    bool Opened = false;
-    QTimer Watch;
-    QObject::connect(&Watch, &QTimer::timeout, [&] {
-      auto* Dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-      if (!Dialog || Opened) return;
-      Opened = true;
-      Answer(*Dialog);
-      if (Dialog->isVisible()) Dialog->close();
-    });
-    Watch.start(20);
-    Key(K, Modifiers);
-    return Opened;
-  }
-  // Types the file's name into the dialog's name field and accepts it, as a user would.
-  static void ChooseFile(QFileDialog& Dialog, const std::string& Name) {
-    auto* Field = Dialog.findChild<QLineEdit*>("fileNameEdit");
-    ASSERT_NE(Field, nullptr);
-    Field->setText(QString::fromStdString(Name));
-    static_cast<QDialog&>(Dialog).accept();  // the dialog's own, as its button calls it
+    return AnswerFileDialog([&] { Key(K, Modifiers); }, Answer);
   }
   // The route file's text under the position, white, and the overlay's rows around it, from the top.
   int RouteNotePixels(const QImage& Shot) const {
