@@ -141,6 +141,7 @@ void TMainForm::PlayDemo(TDemo Demo, const std::string& Name) {
     FTicksFromTimer = false;
     RestoreSnapshot(Demo.Start);
   }
+  Routes.ForgetFlight();
   HelpPanelTag = Demo.Start.HintDone ? 1 : 0;
   if (RC && Land->WireFrame() != Demo.Start.WireFrame) {
     OpenGLPanel->MakeCurrent();

@@ -48,6 +48,11 @@ void TRouteDocument::Load(cCamera& Camera) {
   FFlownFrom = FileName();
 }
 
+void TRouteDocument::ForgetFlight() {
+  FFlown.clear();
+  FFlownFrom.clear();
+}
+
 void TRouteDocument::AddCheckpoint(cCamera& Camera) {
   Camera.AddRoutePt(FileName());
 }

@@ -37,6 +37,9 @@ class TRouteDocument {
   // route's last checkpoint, in the file the flight was loaded from, read the same and in the same place,
   // the flight loses it too.
   void TakeBackCheckpoint(cCamera& Camera);
+  // The flight no longer comes from a route file (a demo brought its own): take-backs leave it alone
+  // until the next F4.
+  void ForgetFlight();
   // Throws when there is no route file to save.
   void RequireRouteFile() const;
   // The route file as it stands now, byte for byte, written to FileName, which becomes the route file.

@@ -194,6 +194,23 @@ TEST_F(DemoWindow, ADigestChangedByHandStopsThePlaybackWhereItWasChanged) {
   EXPECT_FALSE(Form->DemoPlaying());
 }
 
+// A demo brings its own route: a take-back in the route file F4 loaded before leaves the demo's flight.
+TEST_F(DemoWindow, ATakeBackAfterADemoLeavesTheDemosRoute) {
+  StartSomethingGoing();  // three checkpoints
+  Key(Qt::Key_F9);
+  QTest::qWait(300);
+  std::string FileName;
+  StopRecording(FileName);
+  Key(Qt::Key_F4);  // the built-in route, written to the default file and flown
+  ASSERT_GT(Camera->Route.size(), 3u);
+  std::string End;
+  EXPECT_EQ(PlayThrough(FileName, End), "");
+  ASSERT_EQ(Camera->Route.size(), 3u);
+  Key(Qt::Key_F8, Qt::ShiftModifier);
+  EXPECT_EQ(Camera->Route.size(), 3u);
+  EXPECT_EQ(Camera->Route.back()->Name, "p2");
+}
+
 TEST_F(DemoWindow, DuringPlaybackOnlyEscapeAndTheSpeedKeysReachTheWindow) {
   Key(Qt::Key_F9);
   QTest::qWait(1500);
