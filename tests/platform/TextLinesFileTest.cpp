@@ -295,16 +295,20 @@ TEST(TextLinesFile, ReplacingKeepsTheOwnerTheAttributesAndTheOtherNames) {
   ASSERT_EQ(::chmod(Name.c_str(), 0664), 0);
   ::removexattr(Name.c_str(), "system.posix_acl_access");
   ASSERT_EQ(::chmod(Folder.Path().c_str(), 0777), 0);
-  const TChildResult Child = RunInChild([&] {
-    const gid_t Users = 100;
-    if (::setgroups(1, &Users) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
-    try {
-      ReplaceFile(Name, "by a colleague\r\n");
-    } catch (const ETextFileError& Error) {
-      return std::string(Error.what());
-    }
-    return std::string("replaced");
-  });
+  // The file replaced by Text as that colleague: "replaced", or the message.
+  const auto AsColleague = [&](const std::string& Text) {
+    return RunInChild([&] {
+      const gid_t Users = 100;
+      if (::setgroups(1, &Users) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
+      try {
+        ReplaceFile(Name, Text);
+      } catch (const ETextFileError& Error) {
+        return std::string(Error.what());
+      }
+      return std::string("replaced");
+    });
+  };
+  const TChildResult Child = AsColleague("by a colleague\r\n");
   ASSERT_EQ(Child.ExitCode, 0) << "the child could not drop its rights";
   EXPECT_EQ(Child.Output, "replaced");
   EXPECT_EQ(ReadBytes(Name), "by a colleague\r\n");
@@ -321,16 +325,7 @@ TEST(TextLinesFile, ReplacingKeepsTheOwnerTheAttributesAndTheOtherNames) {
     if (TwoNames) {
       ASSERT_EQ(::link(Name.c_str(), Elsewhere.c_str()), 0);
     }
-    const TChildResult Refused = RunInChild([&] {
-      const gid_t Users = 100;
-      if (::setgroups(1, &Users) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
-      try {
-        ReplaceFile(Name, "by a colleague, again\r\n");
-      } catch (const ETextFileError& Error) {
-        return std::string(Error.what());
-      }
-      return std::string("replaced");
-    });
+    const TChildResult Refused = AsColleague("by a colleague, again\r\n");
     EXPECT_EQ(Refused.Output,
               "Cannot create file \"" + Name + "\". Its folder \"" + FolderOf(Name) + "\" cannot be written.")
         << TwoNames;
