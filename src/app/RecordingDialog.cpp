@@ -130,7 +130,9 @@ TRecordingDialog::TRecordingDialog(QWidget* Parent) : QDialog(Parent) {
 
   FChild.setProcessChannelMode(QProcess::MergedChannels);
   const pid_t Window = ::getpid();
-  FChild.setChildProcessModifier([this, Window] {
+  // Never instrumented by a sanitizer: the toolkit forks with vfork, so until the exec this runs on the
+  // window's own memory, where a sanitizer's marks of its stack would stay and misreport the window's.
+  FChild.setChildProcessModifier([ this, Window ]() __attribute__((no_sanitize("address", "thread"))) {
     // Between fork and exec: only calls that are safe there. The recording stops, keeping its video, when
     // the window's process ends however it ends.
     ::prctl(PR_SET_PDEATHSIG, SIGTERM);

@@ -3,6 +3,7 @@
 #include <QSurfaceFormat>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -35,7 +36,10 @@ int main(int argc, char** argv) {
   }
   ReportUnreachableDisplayAsOneLine();
 
-  // 3. The toolkit. Only the program's own name is passed on to it.
+  // 3. The toolkit. Only the program's own name is passed on to it. A recording is no part of the desktop's
+  // session: registered with its manager, it would be asked to save at logout and, running no event loop,
+  // would hold the logout up without an answer.
+  if (Line.Action == TCommandLine::EAction::Record) ::unsetenv("SESSION_MANAGER");
   int ArgCount = argc > 0 ? 1 : 0;
   QSurfaceFormat::setDefaultFormat(TOpenGLPanel::PixelFormat());
   QApplication Application(ArgCount, argv);

@@ -1,5 +1,9 @@
 // Recording a route's flight to a video: its length, its pictures, its repeatability and its refusals.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
@@ -10,6 +14,7 @@
 #include <vector>
 
 #include <QProcess>
+#include <QSysInfo>
 #include <QTest>
 
 #include "app/FlightRecorder.h"
@@ -81,8 +86,9 @@ class TWindowFlight {
 // The program, started with Arguments; its standard error is read as it comes.
 class TProgram {
  public:
-  explicit TProgram(const QStringList& Arguments) {
+  explicit TProgram(const QStringList& Arguments, const QString& SessionManager = QString()) {
     QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
+    if (!SessionManager.isEmpty()) Env.insert("SESSION_MANAGER", SessionManager);
     Env.insert("XDG_RUNTIME_DIR", QString::fromStdString(FRuntime.Path()));  // Qt warns without it
     // Mesa unloads its driver before the exit, and what the driver keeps is then reported as a leak from
     // an unknown module. The recorder's own code is leak-checked in this process, where the driver stays.
@@ -260,6 +266,28 @@ TEST(FlightRecording, AFolderThatCannotBeWrittenIsNamed) {
       << Error.toStdString();
   EXPECT_EQ(Error.count('\n'), 0) << Error.toStdString();
   EXPECT_EQ(Folder.Names(), (std::vector<std::string>{"Route.txt"}));
+}
+
+// A recording is no part of the desktop's session: registered with its manager, it would be asked to save
+// at logout and, running no event loop, would hold the logout up without an answer.
+TEST(FlightRecording, ARecordingStaysOutOfTheDesktopsSession) {
+  TemporaryFolder Folder;
+  const std::string Socket = Folder.File("session-manager");
+  const int Manager = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(Manager, 0);
+  sockaddr_un Address{};
+  Address.sun_family = AF_UNIX;
+  ASSERT_LT(Socket.size(), sizeof Address.sun_path);
+  Socket.copy(Address.sun_path, Socket.size());
+  ASSERT_EQ(::bind(Manager, reinterpret_cast<sockaddr*>(&Address), sizeof Address), 0);
+  ASSERT_EQ(::listen(Manager, 4), 0);
+  TProgram Program({"--record", QString::fromStdString(Folder.File("none/clip.mp4"))},
+                   QString("local/%1:%2").arg(QSysInfo::machineHostName(), QString::fromStdString(Socket)));
+  ASSERT_TRUE(Program->waitForFinished(30000)) << "held up by the session manager";
+  EXPECT_EQ(Program->exitCode(), 1) << "the folder that cannot be written, after the toolkit's start";
+  pollfd Waiting{Manager, POLLIN, 0};
+  EXPECT_EQ(::poll(&Waiting, 1, 0), 0) << "the recording called on the session manager";
+  ::close(Manager);
 }
 
 // Ctrl+C stops a recording: what was recorded is a finished video under the "-partial" name.
