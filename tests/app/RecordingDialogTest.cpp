@@ -69,6 +69,7 @@ class RecordingDialog : public FormFixture {
     Dialog->StartButton->click();
     return QTest::qWaitFor([this] { return Dialog->Status->text().startsWith("Checkpoint"); }, 60000);
   }
+  void EndTheSessionWhileRecording(QWidget& ClosedLast);
   bool WaitUntilDone() {
     return QTest::qWaitFor([this] { return !Dialog->Recording() && Dialog->StartButton->isEnabled(); },
                            120000);
@@ -90,8 +91,8 @@ TEST_F(RecordingDialog, OffersTheWindowsSizeTheRouteFileAndAFreeNameInTheVideosF
   std::filesystem::create_directory(Videos);
   const QDateTime Now = QDateTime::currentDateTime();
   for (int Second = 0; Second < 5; ++Second)
-    std::ofstream(Videos +
-                  Now.addSecs(Second).toString("'/Virelune flight' yyyy-MM-dd HH.mm.ss'.mp4'").toStdString())
+    std::ofstream(
+        TRecordingDialog::FreeFileName(QString::fromStdString(Videos), Now.addSecs(Second)).toStdString())
         << "a video";
   Form->RecordingDialog->close();
   Form->RecordingDialog = nullptr;  // a new one, as the form makes it
@@ -331,8 +332,9 @@ TEST_F(RecordingDialog, TheRouteOfferedIsFlownWhateverTheEncodingOfItsName) {
 }
 
 // The desktop's session ends: its manager's last word is the application's quit, which closes every
-// window. The recording stops and keeps its video, and nothing asks.
-TEST_F(RecordingDialog, TheSessionsEndStopsTheRecordingWithoutAsking) {
+// window, in an order of the toolkit's. The recording stops and keeps its video, and nothing asks, whichever
+// closes first: the other one is hidden from the quit, then closed after it.
+void RecordingDialog::EndTheSessionWhileRecording(QWidget& ClosedLast) {
   ASSERT_TRUE(StartAFlightThatNeverEnds());
   QString Asked;
   QTimer Answer;  // a question would hold the quit up: it is answered No, after noting it
@@ -344,17 +346,29 @@ TEST_F(RecordingDialog, TheSessionsEndStopsTheRecordingWithoutAsking) {
     }
   });
   Answer.start(2000);
+  RecordedMessageBoxes.clear();
+  ClosedLast.hide();
   QEvent Quit(QEvent::Quit);
   QCoreApplication::sendEvent(qApp, &Quit);
   // The quit also ends every event loop the tests after this one start (a box's), until the application's
   // own loop has run: it runs for a moment.
   QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
   QCoreApplication::exec();
+  ClosedLast.close();
   EXPECT_TRUE(Asked.isEmpty()) << Asked.toStdString();
+  EXPECT_TRUE(RecordedMessageBoxes.empty()) << RecordedMessageBoxes[0].first;
   EXPECT_FALSE(Dialog->Recording());
   EXPECT_FALSE(Dialog->isVisible());
   EXPECT_FALSE(Form->isVisible());
   EXPECT_TRUE(std::filesystem::exists(Folder.File("clip-partial.mp4")));
+}
+
+TEST_F(RecordingDialog, TheSessionsEndStopsTheRecordingWithoutAskingTheDialogClosedFirst) {
+  EndTheSessionWhileRecording(*Form);
+}
+
+TEST_F(RecordingDialog, TheSessionsEndStopsTheRecordingWithoutAskingTheWindowClosedFirst) {
+  EndTheSessionWhileRecording(*Dialog);
 }
 
 // Closing the main window while a flight records asks first: No keeps both running, Yes stops the child,
