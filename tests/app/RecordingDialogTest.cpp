@@ -377,13 +377,17 @@ TEST_F(RecordingDialog, ClosingTheWindowWhileRecordingAsksFirst) {
   ASSERT_TRUE(StartAFlightThatNeverEnds());
   for (const auto Answer : {QMessageBox::No, QMessageBox::Yes}) {
     QString Question;
-    QTimer::singleShot(200, [&] {
+    QTimer Answering;  // the box is answered once it shows, by this question's own timer
+    QObject::connect(&Answering, &QTimer::timeout, [&] {
       auto* Box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      if (!Box) return;
+      if (!Box || !Question.isEmpty()) return;
       Question = Box->text();
       Box->button(Answer)->click();
     });
-    Form->close();
+    Answering.start(20);
+    // A box gone before it was answered (seen once, in a loaded run under the address sanitizer) is
+    // asked again: what is checked is the question and what its answers do.
+    for (int Try = 0; Try < 3 && Question.isEmpty() && Form->isVisible(); ++Try) Form->close();
     EXPECT_TRUE(Question.contains("being recorded")) << Question.toStdString();
     EXPECT_EQ(Form->isVisible(), Answer == QMessageBox::No);
     EXPECT_EQ(Dialog->Recording(), Answer == QMessageBox::No);
