@@ -94,7 +94,9 @@ TRecordingDialog::TRecordingDialog(QWidget* Parent) : QDialog(Parent) {
     if (!Chosen.isEmpty()) FRouteAsOffered = false;
     return Chosen;
   });
-  connect(RouteEdit, &QLineEdit::textEdited, this, [this] { FRouteAsOffered = false; });
+  // Typed over, the field holds the offer only while its text is the offer's (an edit undone).
+  connect(RouteEdit, &QLineEdit::textEdited, this,
+          [this](const QString& Text) { FRouteAsOffered = Text == FOfferedRoute; });
 
   Progress = new QProgressBar(this);
   Progress->setFormat("%v of %m checkpoints");
@@ -130,8 +132,10 @@ TRecordingDialog::TRecordingDialog(QWidget* Parent) : QDialog(Parent) {
 
   FChild.setProcessChannelMode(QProcess::MergedChannels);
   const pid_t Window = ::getpid();
-  // Never instrumented by a sanitizer: the toolkit forks with vfork, so until the exec this runs on the
-  // window's own memory, where a sanitizer's marks of its stack would stay and misreport the window's.
+  // Not instrumented by a sanitizer: the toolkit forks with vfork, so until the exec this runs on the
+  // window's own memory, where a sanitizer's marks of its stack would stay and misreport the window's. (The
+  // toolkit's call into it, a function wrapper made here, still is: under the thread sanitizer it leaves
+  // one frame of the window thread's recorded stack unpopped at each start.)
   FChild.setChildProcessModifier([ this, Window ]() __attribute__((no_sanitize("address", "thread"))) {
     // Between fork and exec: only calls that are safe there. The recording stops, keeping its video, when
     // the window's process ends however it ends.

@@ -144,6 +144,7 @@ TEST_F(EffectsAndFigure, TheFixedCamerasSolidsAreOnTheFramesRecord) {
   RemoveTargets();
   Camera->Src = MakeVertex(1250, 1250, 470);
   Camera->AngH = 45;
+  Camera->AngV = 0;  // level: the place behind the eye stays outside the pose marker's reach
   Camera->CalcUserDest();
   QTest::keyClick(Form.get(), Qt::Key_C);
   Tick(2);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSysInfo>
 #include <QTest>
 
@@ -275,6 +276,7 @@ TEST(FlightRecording, ARecordingStaysOutOfTheDesktopsSession) {
   const std::string Socket = Folder.File("session-manager");
   const int Manager = ::socket(AF_UNIX, SOCK_STREAM, 0);
   ASSERT_GE(Manager, 0);
+  const auto CloseManager = qScopeGuard([Manager] { ::close(Manager); });
   sockaddr_un Address{};
   Address.sun_family = AF_UNIX;
   ASSERT_LT(Socket.size(), sizeof Address.sun_path);
@@ -287,7 +289,6 @@ TEST(FlightRecording, ARecordingStaysOutOfTheDesktopsSession) {
   EXPECT_EQ(Program->exitCode(), 1) << "the folder that cannot be written, after the toolkit's start";
   pollfd Waiting{Manager, POLLIN, 0};
   EXPECT_EQ(::poll(&Waiting, 1, 0), 0) << "the recording called on the session manager";
-  ::close(Manager);
 }
 
 // Ctrl+C stops a recording: what was recorded is a finished video under the "-partial" name.

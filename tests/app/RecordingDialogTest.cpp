@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -306,6 +307,8 @@ TEST_F(RecordingDialog, TheRouteOfferedIsFlownWhateverTheEncodingOfItsName) {
   const std::string Route = Folder.File("caf\xE9.txt");
   std::ofstream(Route, std::ios::binary) << kTwoCheckpoints;
   Dialog->Offer(QSize(320, 240), Route);
+  QTest::keyClick(Dialog->RouteEdit, Qt::Key_X);  // typed and taken back: the field holds the offer
+  QTest::keyClick(Dialog->RouteEdit, Qt::Key_Backspace);
   RecordedMessageBoxes.clear();
   Dialog->StartButton->click();
   ASSERT_TRUE(WaitUntilDone());
@@ -387,7 +390,10 @@ TEST_F(RecordingDialog, ClosingTheWindowWhileRecordingAsksFirst) {
     Answering.start(20);
     // A box gone before it was answered (seen once, in a loaded run under the address sanitizer) is
     // asked again: what is checked is the question and what its answers do.
-    for (int Try = 0; Try < 3 && Question.isEmpty() && Form->isVisible(); ++Try) Form->close();
+    for (int Try = 0; Try < 3 && Question.isEmpty() && Form->isVisible(); ++Try) {
+      if (Try > 0) std::fprintf(stderr, "the closing question went before it was answered: asked again\n");
+      Form->close();
+    }
     EXPECT_TRUE(Question.contains("being recorded")) << Question.toStdString();
     EXPECT_EQ(Form->isVisible(), Answer == QMessageBox::No);
     EXPECT_EQ(Dialog->Recording(), Answer == QMessageBox::No);

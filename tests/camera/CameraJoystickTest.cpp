@@ -329,7 +329,7 @@ TEST_F(VirtualJoystick, ADeviceThatCannotBeOpenedIsTriedAgainASecondLater) {
   Camera->JoyWatchDevices();
   EXPECT_EQ(Opens, 2) << "tried again at the first poll";
   const auto NextTry = Camera->Joy.NextCapture;
-  EXPECT_GE(NextTry, FirstPoll + std::chrono::seconds(1)) << "due a whole second after the failed try";
+  EXPECT_GE(NextTry, FirstPoll + std::chrono::seconds(1)) << "due a whole second after the poll that tried";
   ASSERT_LE(NextTry, std::chrono::steady_clock::now() + std::chrono::seconds(1)) << "due within a second";
   int Polls = 0;
   for (; Polls < 50 && std::chrono::steady_clock::now() < NextTry; ++Polls) {
