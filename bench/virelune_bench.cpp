@@ -8,6 +8,7 @@
 // comparison, at a client size of its own (the display must be as large: xvfb-run -s "-screen 0
 // 2560x1440x24");
 // "virelune_bench demos [frames]" the cost of recording a demo and the speed of its playback;
+// "virelune_bench check [seconds]" the speed of a demo's check without a window (600 s by default);
 // "virelune_bench ticks [seconds]" measures the frame clock's ticks alone; "virelune_bench record [WxH]"
 // the speed of a recording of the built-in route; "virelune_bench keys [WxH]" the time from a key to the
 // picture that shows it.
@@ -38,17 +39,15 @@
 #include "app/TOpenGLPanel.h"
 #include "app/uHrpc.h"
 #include "camera/cCamera.h"
+#include "demo/DemoPlayer.h"
 #include "demo/DemoRecorder.h"
-#include "demo/SceneSnapshot.h"
 #include "platform/MessageBox.h"
 #include "platform/PeriodicTimer.h"
 #include "platform/ResourceStore.h"
 #include "platform/TextLinesFile.h"
 #include "render/OpenGL.h"
-#include "render/Random.h"
 #include "render/SceneLock.h"
-#include "scene/cEffect.h"
-#include "scene/cWork.h"
+#include "sim/TSimulation.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -99,31 +98,71 @@ TTickFigures TickLateness(uint32_t PeriodMs, int Seconds) {
 }
 
 // Keeps about Count long-lived fireballs alive in front of the start view, spread over the room.
-void FillWithParticles(int Count) {
-  SceneGuard Lock(SceneMutex());
+void FillWithParticles(TSimulation& Sim, int Count) {
+  SceneGuard Lock(Sim.Lock);
   int Alive = 0;
-  for (const auto& P : Effect->ObjList) Alive += P && P->Kind != TParticleKind::Dead ? 1 : 0;
-  for (; Alive < Count; ++Alive)
-    Effect->CreateExpl1(Random(1600) - 800, Random(1600) - 800, Random(800) + 100, 0, 0, 0, 1000000,
-                        {1, 0.6f, 0.3f, 1});
+  for (const auto& P : Sim.Effect.ObjList) Alive += P && P->Kind != TParticleKind::Dead ? 1 : 0;
+  for (; Alive < Count; ++Alive) {
+    const double X = Sim.Random.Whole(1600) - 800, Y = Sim.Random.Whole(1600) - 800;
+    Sim.Effect.CreateExpl1(X, Y, Sim.Random.Whole(800) + 100, 0, 0, 0, 1000000, {1, 0.6f, 0.3f, 1});
+  }
 }
 
 // Microseconds of one tick's Work.Update plus Effect.Update, over many ticks, with Particles alive.
 std::vector<double> TickCosts(int Particles, int Ticks) {
-  cWork Targets;
-  Targets.Init();
-  Effect = std::make_unique<cEffect>();
+  TSimulation Sim(1);
   std::vector<double> Us;
   for (int i = 0; i < Ticks; ++i) {
-    if (Particles > 0) FillWithParticles(Particles);
+    if (Particles > 0) FillWithParticles(Sim, Particles);
     const auto Start = Clock::now();
-    Targets.Update();
-    Effect->Update();
+    Sim.Work.Update();
+    Sim.Effect.Update();
     Us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - Start).count());
-    Effect->CleanDied();
+    Sim.Effect.CleanDied();
   }
-  Effect.reset();
   return Us;
+}
+
+// A demo's check without a window: Seconds of play recorded from a simulation of its own, with 200
+// long-lived particles and the user flying, turning and shooting; then read and replayed as fast as it
+// goes, as "virelune --check-demo" does. Prints the speed as a multiple of real time.
+void ReportCheckSpeed(int Seconds) {
+  const std::filesystem::path File = std::filesystem::temp_directory_path() / "virelune-bench-check.vdemo";
+  std::filesystem::remove(File);
+  {
+    TSimulation Sim(7);
+    FillWithParticles(Sim, 200);
+    Sim.StartRecording(std::make_unique<TDemoRecorder>(File.string(), 10), "Virelune bench", 10, 2, 7);
+    using EKind = TDemoEvent::EKind;
+    for (int Frame = 0; Frame < Seconds * 50; ++Frame) {
+      if (Frame % 100 == 0) Sim.Input({.Kind = EKind::KeyDown, .A = Frame % 200 ? 0x25 : 0x27});
+      if (Frame % 100 == 50) Sim.Input({.Kind = EKind::KeyUp, .A = Frame % 200 ? 0x25 : 0x27});
+      if (Frame % 25 == 0) Sim.Input({.Kind = EKind::KeyDown, .A = ' '});
+      Sim.Tick();
+      Sim.Tick();
+      Sim.Frame();
+    }
+    Sim.StopRecording()->Finish();
+  }
+  const auto ReadStart = Clock::now();
+  const TDemo Demo = ReadDemoFile(File.string());
+  const double ReadS = std::chrono::duration<double>(Clock::now() - ReadStart).count();
+  std::vector<double> Speeds;
+  for (int Round = 0; Round < 5; ++Round) {
+    const auto Start = Clock::now();
+    TSimulation Sim(Demo.Start.Seed);
+    Sim.Restore(Demo.Start);
+    TDemoPlayer Player(Demo, "bench");
+    const TDemoStep Step = Player.PlayToEnd(Sim);
+    const double S = std::chrono::duration<double>(Clock::now() - Start).count();
+    Speeds.push_back(Seconds / S);
+    if (Step.WentItsOwnWay) std::printf("the replay %s\n", Step.Text().c_str());
+  }
+  std::sort(Speeds.begin(), Speeds.end());
+  std::printf("demo check, %d s with 200 particles (%ju bytes): read in %.3f s, replayed at %.0fx real time "
+              "(median of 5; %.0fx to %.0fx)\n",
+              Seconds, uintmax_t(std::filesystem::file_size(File)), ReadS, Speeds[2], Speeds[0], Speeds[4]);
+  std::filesystem::remove(File);
 }
 
 // One kind of frame to measure: what is drawn, and at which client size.
@@ -146,8 +185,8 @@ TFrameFigures FrameTimes(const TFrameCase& Case, int Frames, bool Stages = false
   Form.show();
   Form.resize(Case.Size);
   for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
-  if (Camera) Camera->FixedCam = Case.FixedCam;
-  if (Case.Particles > 0) FillWithParticles(Case.Particles);
+  Form.Sim().Camera.FixedCam = Case.FixedCam;
+  if (Case.Particles > 0) FillWithParticles(Form.Sim(), Case.Particles);
   TFrameFigures Figures;
   for (int i = 0; i < Frames + 10; ++i) {
     Form.StepFrame();
@@ -182,7 +221,7 @@ void ReportDemos(int Frames) {
   Form.show();
   Form.resize(800, 600);
   for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
-  FillWithParticles(200);
+  FillWithParticles(Form.Sim(), 200);
   for (int i = 0; i < 10; ++i) Form.StepFrame();
   std::vector<double> Plain, Recording;
   const auto Key = [&](Qt::Key K) {
@@ -214,11 +253,11 @@ void ReportDemos(int Frames) {
     for (int Round = 0; Round < 200; ++Round) {
       const auto Start = Clock::now();
       for (int i = 0; i < 50; ++i) {
-        SceneGuard Lock(SceneMutex());
+        SceneGuard Lock(Form.Sim().Lock);
         Recorder.AddTick();
         Recorder.AddTick();
         Recorder.Add(TDemoEvent{.Kind = TDemoEvent::EKind::Frame});
-        if (Recorder.DigestDue()) Recorder.AddDigest(SceneDigest());
+        if (Recorder.DigestDue()) Recorder.AddDigest(Form.Sim().Digest());
       }
       Recorder.Flush();
       Us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - Start).count() / 50);
@@ -470,6 +509,10 @@ int main(int argc, char** argv) {
     if (argc > 2 && std::sscanf(argv[2], "%dx%d", &Size.rwidth(), &Size.rheight()) != 2) return 2;
     std::printf("%-44s %10s %10s %8s\n", "measure (ms)", "median", "p99", "samples");
     ReportKeyToPicture(Size, 20);
+    return 0;
+  }
+  if (argc >= 2 && std::strcmp(argv[1], "check") == 0) {
+    ReportCheckSpeed(argc > 2 ? std::atoi(argv[2]) : 600);
     return 0;
   }
   if (argc >= 2 && std::strcmp(argv[1], "demos") == 0) {

@@ -11,6 +11,7 @@ packages=(
   shared-mime-info desktop-file-utils appstream
   weston qt6-wayland
   libavformat-dev libavcodec-dev libswscale-dev
+  libsleef-dev
 )
 
 missing=()

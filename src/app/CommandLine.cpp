@@ -44,6 +44,17 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& Arguments) {
       Line.Action = TCommandLine::EAction::Help;
       return Line;
     }
+    if (Option == "--check-demo") {
+      // Alone, with the demo files after it.
+      if (I != 0) return Refuse("--check-demo goes alone, with the demo files after it (see --help)");
+      Line.Action = TCommandLine::EAction::CheckDemos;
+      Line.CheckDemos.assign(Arguments.begin() + 1, Arguments.end());
+      if (Line.CheckDemos.empty()) return Refuse("The option --check-demo needs a demo file (see --help)");
+      for (const std::string& File : Line.CheckDemos)
+        if (File.rfind("--", 0) == 0)
+          return Refuse("--check-demo goes alone, with the demo files after it (see --help)");
+      return Line;
+    }
     if (Option == "--overwrite" || Option == "--no-overlay") {
       if (Option == "--overwrite")
         Line.Record.Overwrite = true;
@@ -100,6 +111,7 @@ std::string CommandLineHelp() {
          "       virelune --record FILE --demo DEMO [--size WxH] [--max-length MINUTES] [--overwrite]\n"
          "                 [--no-overlay]\n"
          "       virelune DEMO\n"
+         "       virelune --check-demo DEMO...\n"
          "\n"
          "Without options, opens the window; with a demo file, opens the window and plays the demo.\n"
          "\n"
@@ -119,5 +131,8 @@ std::string CommandLineHelp() {
          "                 recording ends and is kept as a partial one\n"
          "  --overwrite    replaces an existing FILE\n"
          "  --no-overlay   the scene alone, without the heading, position, frame time and score\n"
+         "  --check-demo DEMO...  replays each demo without a window, as fast as it goes, and prints one\n"
+         "                 line for each: \"ok\" with its length, or where it went its own way and what\n"
+         "                 differed first; the status is 0 when all replay to their digests, 1 otherwise\n"
          "  --help         shows this text\n";
 }

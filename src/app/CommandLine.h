@@ -1,5 +1,5 @@
 // The program's command line: with no options it opens its window; "--record" makes a video of a route's
-// flight instead.
+// flight instead, "--check-demo" replays demos without a window.
 #pragma once
 
 #include <cstdint>
@@ -20,9 +20,10 @@ struct TRecordOptions {
 };
 
 struct TCommandLine {
-  enum class EAction : uint8_t { OpenWindow, Record, Help, Refuse } Action = EAction::OpenWindow;
+  enum class EAction : uint8_t { OpenWindow, Record, CheckDemos, Help, Refuse } Action = EAction::OpenWindow;
   TRecordOptions Record;
   std::string PlayDemo;  // with OpenWindow: a demo file to play once the window shows
+  std::vector<std::string> CheckDemos;  // with CheckDemos: the demo files to replay without a window
   std::string Error;     // with Refuse: the one-line message
 };
 

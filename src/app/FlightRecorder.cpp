@@ -21,6 +21,7 @@
 #include "platform/FileNames.h"
 #include "platform/TextLinesFile.h"
 #include "platform/VideoEncoder.h"
+#include "sim/TSimulation.h"
 
 namespace {
 // Set from a signal handler, which may run on any thread.
@@ -103,12 +104,12 @@ class TProgress {
 };
 
 // The route to fly, loaded into the camera; throws with the route file's own message.
-void LoadFlight(const TRecordOptions& Options) {
+void LoadFlight(const TRecordOptions& Options, cCamera& Camera) {
   const std::string FileName = Options.RouteFile.empty() ? DefaultRouteFileName() : Options.RouteFile;
   // A named file must exist: reading it says why it cannot be read.
   if (!Options.RouteFile.empty() && !FileExists(FileName)) (void)ReadTextLines(FileName);
-  LoadRouteFile(*Camera, FileName);
-  if (Camera->Route.empty())
+  LoadRouteFile(Camera, FileName);
+  if (Camera.Route.empty())
     throw std::runtime_error("The route file \"" + FileName + "\" holds no checkpoints");
 }
 }  // namespace
@@ -149,20 +150,22 @@ TRecordResult RecordFlight(const TRecordOptions& Options, std::FILE* Report) {
   Form.setAttribute(Qt::WA_DontShowOnScreen);
   Form.show();
   try {
-    if (!Camera) throw std::runtime_error("Unable to create an OpenGL rendering context.");
+    // The scene starts once the panel has its context.
+    if (!Form.HRTimer.Started) throw std::runtime_error("Unable to create an OpenGL rendering context.");
+    cCamera& Camera = Form.Sim().Camera;
     int DemoSeconds = 0;
     if (Demo) {
       // Whole seconds, at least one: the progress has a length.
       DemoSeconds = int(std::clamp<int64_t>(Demo->Ticks * Demo->TickMs / 1000, 1, INT32_MAX));
       Form.PlayDemo(std::move(*Demo), Options.DemoFile);
     } else {
-      LoadFlight(Options);
-      Camera->PlayRoute();
+      LoadFlight(Options, Camera);
+      Camera.PlayRoute();
     }
     TVideoEncoder Video(Options.FileName, Options.Width, Options.Height, VideoFramesPerSecond);
 
     // The progress: the route's checkpoints passed, or the demo's seconds played.
-    const int Checkpoints = Demo ? DemoSeconds : int(Camera->Route.size());
+    const int Checkpoints = Demo ? DemoSeconds : int(Camera.Route.size());
     std::string WentItsOwnWay;
     const int64_t MaxFrames = int64_t(Options.MaxSeconds) * VideoFramesPerSecond;
     int Passed = 0;
@@ -186,7 +189,7 @@ TRecordResult RecordFlight(const TRecordOptions& Options, std::FILE* Report) {
         continue;
       }
       // Past the last checkpoint, the next step starts the route over.
-      Passed = std::max(Passed, Camera->RouteProgress());
+      Passed = std::max(Passed, Camera.RouteProgress());
       if (Result.FlightFrames == 0 && Passed == Checkpoints) Result.FlightFrames = Frames;
       Progress.Show(Frames, Passed, Checkpoints);
       if (Result.FlightFrames > 0 && Frames >= Result.FlightFrames + VideoFramesPerSecond) break;

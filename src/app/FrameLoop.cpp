@@ -10,15 +10,10 @@
 #include "app/TOpenGLPanel.h"
 #include "app/uHrpc.h"
 #include "camera/cCamera.h"
-#include "demo/DemoRecorder.h"
-#include "demo/SceneSnapshot.h"
 #include "render/DrawnSolids.h"
 #include "render/OpenGL.h"
-#include "render/SceneLock.h"
 #include "render/uLight.h"
-#include "scene/cEffect.h"
-#include "scene/cLand.h"
-#include "scene/cWork.h"
+#include "sim/TSimulation.h"
 
 uint32_t TMainForm::TimerMinPeriod() {
   return SystemMinTimerPeriodMs();
@@ -45,17 +40,8 @@ void TMainForm::TimerCallback() {
 
 void TMainForm::TimerTick() {
   // Looked at again under the lock: a demo that starts meanwhile has the scene from its start on.
-  SceneGuard Lock(SceneMutex());
-  if (FTicksFromTimer) SceneTick();
-}
-
-void TMainForm::SceneTick() {
-  // One tick is one step of the scene: no input comes between the targets' update and the particles'.
-  SceneGuard Lock(SceneMutex());
-  if (FDemoRecorder) FDemoRecorder->AddTick();
-  if (Work) Work->Update();
-  if (Effect) Effect->Update();
-  if (FDemoRecorder && FDemoRecorder->DigestDue()) FDemoRecorder->AddDigest(SceneDigest());
+  SceneGuard Lock(FSim->Lock);
+  if (FTicksFromTimer) FSim->Tick();
 }
 
 void TMainForm::StepFrame() {
@@ -94,28 +80,13 @@ void TMainForm::WMFrame() {
   }
   ++FStats.FrameEvents;
   if (FDemoPlayer) return;  // a demo draws the frames it recorded
-  FrameStep();
+  FSim->Frame();
   PaintFrame();
-}
-
-void TMainForm::FrameStep() {
-  SceneGuard Lock(SceneMutex());
-  // The particles that died go at each frame, drawn or not, so that a replay that skips drawing keeps
-  // the same list.
-  if (Effect) Effect->CleanDied();
-  if (FDemoRecorder) FDemoRecorder->Add(TDemoEvent{.Kind = TDemoEvent::EKind::Frame});
-  if (Camera) {
-    Camera->Update();
-    // The camera light sits at the user camera, also while the fixed camera views.
-    SetLightPosition(CameraLight, Camera->Src);
-    SetLightDirection(CameraLight, Camera->Dir);
-  }
-  if (Land) Land->Update();
 }
 
 void TMainForm::PaintFrame() {
   // Only frames advance the overlay's frame-time window; repaints of a resize do not.
-  if (Land) Land->StepFrameTimeWindow(FOptions.FixedFrameTimeMs > 0 ? FOptions.FixedFrameTimeMs : FrameTime);
+  FSim->Land.StepFrameTimeWindow(FOptions.FixedFrameTimeMs > 0 ? FOptions.FixedFrameTimeMs : FrameTime);
 
   // The panel paints (clear, scene) and shows the frame before PaintNow returns, so every frame event is
   // exactly one frame on the screen. Its update request is sent, not taken from the queue: flushing posted
@@ -155,19 +126,21 @@ void TMainForm::PaintPanel() {
 }
 
 void TMainForm::RenderScene() {
+  const TSimulation& Sim = *FSim;
   FrameSolids().Clear();
-  if (Camera) Camera->GlLocate();
+  glPolygonMode(GL_FRONT, Sim.Land.WireFrame() ? GL_LINE : GL_FILL);
+  Sim.Camera.GlLocate();
   // After the view is set, so positions and the spot direction are world coordinates.
-  ApplyLights();
-  ApplyLightDirection(CameraLight);
-  if (Land) Land->Draw();
-  if (Camera) Camera->Draw();
-  if (Camera && Camera->FixedCam) DrawUserFigure();
-  if (Work) Work->Draw();
-  if (Effect) Effect->Draw();
+  ApplyLights(Sim.Lights);
+  ApplyLightDirection(Sim.Lights, CameraLight);
+  Sim.Land.Draw(Sim.Camera);
+  Sim.Camera.Draw();
+  if (Sim.Camera.FixedCam) DrawUserFigure();
+  Sim.Work.Draw();
+  Sim.Effect.Draw(Sim.Random);
   if (FOptions.Overlay == EOverlay::None) return;
-  if (Land)
-    Land->DrawPositionInfo(HelpPanelTag == 0 && FOptions.Overlay == EOverlay::WithHint, RouteNote.At());
-  if (Work && Land && Land->ShowSight) Work->DrawPoints();
+  Sim.Land.DrawPositionInfo(Sim.Camera, !Sim.HintDone && FOptions.Overlay == EOverlay::WithHint,
+                            RouteNote.At());
+  if (Sim.Land.ShowSight) Sim.Work.DrawPoints();
   DrawDemoMark();
 }

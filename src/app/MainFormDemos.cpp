@@ -9,21 +9,16 @@
 #include <random>
 #include <stdexcept>
 
-#include "app/ProgramObjects.h"
 #include "app/TMainForm.h"
-#include "camera/cCamera.h"
 #include "demo/DemoPlayer.h"
 #include "demo/DemoRecorder.h"
-#include "demo/SceneSnapshot.h"
 #include "platform/MessageBox.h"
 #include "platform/TextLinesFile.h"
 #include "platform/qt/ToolkitNames.h"
 #include "render/BitmapFont.h"
 #include "render/OpenGL.h"
-#include "render/Random.h"
-#include "render/SceneLock.h"
 #include "render/WindowOverlay.h"
-#include "scene/cLand.h"
+#include "sim/TSimulation.h"
 
 namespace {
 constexpr auto DemoNoteTime = std::chrono::seconds(3);
@@ -44,9 +39,17 @@ std::string DemoProgramName() {
 }
 }  // namespace
 
+bool TMainForm::DemoRecording() const {
+  return FSim->Recorder() != nullptr;
+}
+
+const TDemoRecorder* TMainForm::DemoRecorder() const {
+  return FSim->Recorder();
+}
+
 void TMainForm::ToggleDemoRecording() {
-  if (FDemoPlayer || !Camera || !Work || !Effect || !Land) return;
-  if (FDemoRecorder) return StopDemoRecording();
+  if (FDemoPlayer) return;
+  if (FSim->Recorder()) return StopDemoRecording();
   const QString Folder = DemosFolder();
   if (!QDir().mkpath(Folder)) {
     ShowErrorBox("The folder \"" + SystemFileName(Folder) + "\" for demos could not be made.",
@@ -67,30 +70,13 @@ void TMainForm::ToggleDemoRecording() {
     ShowErrorBox(Error.what(), QApplication::applicationName().toStdString());
     return;
   }
-  {
-    // The start and the first event are one: no tick comes between.
-    SceneGuard Lock(SceneMutex());
-    const uint32_t Seed = std::random_device{}();
-    // The start holds the living particles: the dead ones go now, as a replay never sees them.
-    Effect->CleanDied();
-    TSceneSnapshot Start = TakeSnapshot();
-    Start.Seed = Seed;
-    Start.HintDone = HelpPanelTag != 0;
-    SeedRandom(Seed);
-    Recorder->Start(DemoHeaderText(DemoProgramName(), HRTimer.Interval, uint32_t(FDiv), Start));
-    FDemoRecorder = std::move(Recorder);
-  }
+  FSim->StartRecording(std::move(Recorder), DemoProgramName(), HRTimer.Interval, uint32_t(FDiv),
+                       std::random_device{}());
   FDemoFlush.start();
 }
 
 void TMainForm::StopDemoRecording(bool ShowNote) {
-  std::unique_ptr<TDemoRecorder> Recorder;
-  {
-    // The state it ends on is its last digest.
-    SceneGuard Lock(SceneMutex());
-    Recorder = std::move(FDemoRecorder);
-    if (Recorder) Recorder->AddDigest(SceneDigest());
-  }
+  std::unique_ptr<TDemoRecorder> Recorder = FSim->StopRecording();
   FDemoFlush.stop();
   if (!Recorder) return;
   try {
@@ -127,26 +113,20 @@ void TMainForm::PlayDemoFile(const std::string& FileName) {
 }
 
 void TMainForm::PlayDemo(TDemo Demo, const std::string& Name) {
-  if (!Camera || !Work || !Effect || !Land) throw std::runtime_error("The scene is not ready for a demo.");
-  if (Demo.Start.Targets.size() != Work->ObjList.size())
+  if (Demo.Start.Targets.size() != FSim->Work.ObjList.size())
     throw std::runtime_error("The demo \"" + Name + "\" cannot be played: it holds " +
                              std::to_string(Demo.Start.Targets.size()) + " targets, the scene " +
-                             std::to_string(Work->ObjList.size()));
+                             std::to_string(FSim->Work.ObjList.size()));
   StopDemoRecording();
   StopDemoPlayback();
-  FJoystickBeforeDemo = Camera->Joy.Enabled;
+  FJoystickBeforeDemo = FSim->Camera.Joy.Enabled;
   {
     // From here only the demo moves the scene: the timer's next tick looks under the same lock.
-    SceneGuard Lock(SceneMutex());
+    SceneGuard Lock(FSim->Lock);
     FTicksFromTimer = false;
-    RestoreSnapshot(Demo.Start);
+    FSim->Restore(Demo.Start);
   }
   Routes.ForgetFlight();
-  HelpPanelTag = Demo.Start.HintDone ? 1 : 0;
-  if (RC && Land->WireFrame() != Demo.Start.WireFrame) {
-    OpenGLPanel->MakeCurrent();
-    Land->SetWireFrame(Demo.Start.WireFrame);
-  }
   FDemoPlayer = std::make_unique<TDemoPlayer>(std::move(Demo), Name);
   FDemoStepAt = std::chrono::steady_clock::now();
   // The start shows at once, also where the demo's first frame comes later.
@@ -160,46 +140,28 @@ void TMainForm::StopDemoPlayback() {
   FDemoPlayer.reset();
   // The user flies on from where the demo left the scene, holding nothing the demo held, with the
   // joystick switched as before.
-  if (Camera) {
-    SceneGuard Lock(SceneMutex());
-    TCtrl& Ctrl = Camera->Ctrl;
+  {
+    SceneGuard Lock(FSim->Lock);
+    TCtrl& Ctrl = FSim->Camera.Ctrl;
     Ctrl.KeyUp = Ctrl.KeyDw = Ctrl.KeyLf = Ctrl.KeyRg = false;
     Ctrl.TrackMouse = false;
     Ctrl.JoyX = Ctrl.JoyY = Ctrl.JoyZ = Ctrl.JoyR = 0;
     Ctrl.Button1 = Ctrl.Button2 = false;
-    Camera->Joy.Enabled = FJoystickBeforeDemo;
+    FSim->Camera.Joy.Enabled = FJoystickBeforeDemo;
   }
   FTicksFromTimer = true;
 }
 
 std::string TMainForm::StepDemo(double RealMs) {
   if (!FDemoPlayer) return {};
-  TDemoPlayer& Player = *FDemoPlayer;
-  Player.Advance(RealMs);
-  bool FrameDue = false;
-  while (const TDemoEvent* Event = Player.Next()) {
-    switch (Event->Kind) {
-      case TDemoEvent::EKind::Ticks:
-        SceneTick();
-        break;
-      case TDemoEvent::EKind::Frame:
-        FrameStep();
-        FrameDue = true;  // drawn once the step is done: at speed, frames are skipped
-        break;
-      case TDemoEvent::EKind::Digest:
-        if (Event->Digest != SceneDigest()) {
-          std::string Message = DemoWentItsOwnWay(Player);
-          StopDemoPlayback();
-          return Message;
-        }
-        break;
-      default:
-        ApplySceneEvent(*Event);
-        break;
-    }
+  const TDemoStep Step = FDemoPlayer->Step(*FSim, RealMs);
+  if (Step.WentItsOwnWay) {
+    std::string Message = DemoWentItsOwnWay(*FDemoPlayer, Step);
+    StopDemoPlayback();
+    return Message;
   }
-  if (FrameDue) PaintFrame();
-  if (Player.AtEnd()) StopDemoPlayback();
+  if (Step.FrameDue) PaintFrame();
+  if (FDemoPlayer->AtEnd()) StopDemoPlayback();
   return {};
 }
 
@@ -223,14 +185,15 @@ bool TMainForm::PlaybackKey(int QtKey) {
 
 void TMainForm::DrawDemoMark() const {
   // A video of a demo shows the scene alone.
-  if ((!FDemoRecorder && !FDemoPlayer) || !FOptions.Offscreen.isEmpty()) return;
+  const TDemoRecorder* Recorder = FSim->Recorder();
+  if ((!Recorder && !FDemoPlayer) || !FOptions.Offscreen.isEmpty()) return;
   const TWindowOverlay Overlay;
   const int X = Overlay.Width() - 130, Y = 20;
-  if (FDemoRecorder) {
+  if (Recorder) {
     // A red mark and the demo's length, above the frame time, where no other text stands.
     glColor3f(1, 0, 0);
     glRecti(X, Y, X + 8, Y + 8);
-    PrintText(X + 12, Y, "Demo " + DemoClockText(FDemoRecorder->Ticks(), HRTimer.Interval));
+    PrintText(X + 12, Y, "Demo " + DemoClockText(Recorder->Ticks(), HRTimer.Interval));
   } else {
     glColor3f(1, 1, 1);
     PrintText(X, Y, FDemoPlayer->StatusText());

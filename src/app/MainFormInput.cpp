@@ -4,21 +4,12 @@
 #include <QMouseEvent>
 #include <QTreeWidget>
 #include <QWheelEvent>
-#include <mutex>
 #include <utility>
 
-#include "app/ProgramObjects.h"
 #include "app/TMainForm.h"
 #include "app/TOpenGLPanel.h"
 #include "app/VirtualKeys.h"
-#include "camera/cCamera.h"
-#include "demo/DemoRecorder.h"
-#include "demo/SceneSnapshot.h"
-#include "render/SceneLock.h"
-#include "render/uLight.h"
-#include "scene/cEffect.h"
-#include "scene/cLand.h"
-#include "scene/cWork.h"
+#include "sim/TSimulation.h"
 
 namespace {
 TShiftState ShiftStateOf(Qt::KeyboardModifiers Modifiers, Qt::MouseButtons Buttons) {
@@ -59,11 +50,6 @@ bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {
   if (Event->type() == QEvent::MouseButtonDblClick && Watched == Panels.ProdList->viewport())
     QMetaObject::invokeMethod(this, &TMainForm::ProdListDblClick, Qt::QueuedConnection);
   return QWidget::eventFilter(Watched, Event);
-}
-
-void TMainForm::ShowSightAndEndHint() {
-  if (Land && !Land->ShowSight) Land->ShowSight = true;
-  HelpPanelTag = 1;
 }
 
 void TMainForm::FormKeyDown(uint16_t Key, TShiftState Shift) {
@@ -107,139 +93,17 @@ void TMainForm::FormKeyDown(uint16_t Key, TShiftState Shift) {
     default:
       break;
   }
-  ApplySceneEvent(TDemoEvent{.Kind = TDemoEvent::EKind::KeyDown, .A = Key, .B = Shift});
-}
-
-void TMainForm::ApplySceneEvent(const TDemoEvent& Event) {
-  using EKind = TDemoEvent::EKind;
-  // Under the scene lock, so that a tick comes before or after the input, as the demo writes it; but
-  // not around OpenGL: the light and wire-frame keys change only what is drawn, in this thread.
-  const bool DrawingKey =
-      Event.Kind == EKind::KeyDown && (Event.A == 'K' || Event.A == 'L' || Event.A == 'W');
-  // The light keys switch what OpenGL has, the wire-frame key what the context shows: which way each went
-  // is written (nothing, without a context), and a replay does just that.
-  TDemoEvent Applied = Event;
-  if (DrawingKey && !FDemoPlayer) {
-    Applied.C = 0;
-    if (RC && Event.A == 'W') {
-      Applied.C = Land && !Land->WireFrame() ? 2 : 1;
-    } else if (RC) {
-      OpenGLPanel->MakeCurrent();
-      Applied.C = IsLightEnabled(Event.A == 'K' ? AmbientLight : CameraLight) ? 1 : 2;
-    }
-  }
-  std::unique_lock Lock(SceneMutex());
-  if (FDemoRecorder) FDemoRecorder->Add(Applied);
-  if (DrawingKey) Lock.unlock();
-  switch (Event.Kind) {
-    case EKind::KeyDown:
-      return SceneKeyDown(uint16_t(Event.A), TShiftState(Event.B), Applied.C);
-    case EKind::KeyUp:
-      if (Camera) Camera->KeyUp(uint16_t(Event.A), TShiftState(Event.B));
-      return;
-    case EKind::MouseDown:
-      if (Camera) Camera->MouseDown(Event.A, Event.B, TShiftState(Event.C));
-      return;
-    case EKind::MouseMove:
-      if (Camera) Camera->MouseMove(Event.A, Event.B, TShiftState(Event.C));
-      return;
-    case EKind::MouseUp:
-      if (Camera) Camera->MouseUp(TShiftState(Event.C));
-      return;
-    case EKind::Wheel:
-      if (Camera) Camera->MouseWheel(Event.A);
-      return;
-    case EKind::Joystick:
-      if (Camera) Camera->JoyApply(Event.Joy);
-      return;
-    case EKind::Route:
-      if (Camera && Event.Route) RestoreRoute(*Event.Route);
-      return;
-    case EKind::Ticks:
-    case EKind::Frame:
-    case EKind::Digest:
-      return;  // the clock's, not input
-  }
-}
-
-void TMainForm::SceneKeyDown(uint16_t Key, TShiftState Shift, int SwitchTo) {
-  if (Camera) Camera->KeyDown(Key, Shift);
-  switch (Key) {
-    case VK::Return:
-    case VK::Space:
-      ShowSightAndEndHint();
-      if (Work) Work->Shot();
-      break;
-    case 'C':
-      if (Camera) Camera->FixedCam = !Camera->FixedCam;
-      break;
-    case 'G':
-      if (Work) Work->GFloor = !Work->GFloor;
-      break;
-    case 'J':
-      if (Camera) Camera->Joy.Enabled = !Camera->Joy.Enabled;
-      break;
-    case 'K':
-    case 'L':
-      // Decided from OpenGL's present state, which follows the wish only at the next frame (SwitchTo, by
-      // ApplySceneEvent). Between two contexts of the panel there is no such state.
-      if (SwitchTo != 0) SetLightOn(Key == 'K' ? AmbientLight : CameraLight, SwitchTo == 2);
-      break;
-    case 'O':  // pauses, then one step of each
-      if (Work) {
-        Work->Pause = true;
-        Work->Update();
-      }
-      if (Effect) {
-        Effect->Pause = true;
-        Effect->Update();
-      }
-      if (Land) {
-        Land->Pause = true;
-        Land->Update();
-      }
-      break;
-    case 'P':
-      if (Work) Work->Pause = !Work->Pause;
-      if (Effect) Effect->Pause = !Effect->Pause;
-      if (Land) Land->Pause = !Land->Pause;
-      break;
-    case 'R':
-      if (Camera) Camera->ResetPos();
-      break;
-    case 'S':
-      if (Work) Work->ResetPoints();
-      if (Land) Land->ShowSight = !Land->ShowSight;
-      HelpPanelTag = 1;
-      break;
-    case 'W':
-      if (Land && RC && SwitchTo != 0) {
-        OpenGLPanel->MakeCurrent();
-        Land->SetWireFrame(SwitchTo == 2);
-      }
-      break;
-    case VK::F5:
-      if (Camera) Camera->PlayRoute();
-      break;
-    case VK::F6:
-      if (Camera) Camera->RoutePlaying = !Camera->RoutePlaying;
-      break;
-    case VK::F7:
-      if (Camera) Camera->RouteDisplay = !Camera->RouteDisplay;
-      break;
-    default:
-      break;
-  }
+  FSim->Input(TDemoEvent{.Kind = TDemoEvent::EKind::KeyDown, .A = Key, .B = Shift});
 }
 
 void TMainForm::FormKeyUp(uint16_t Key, TShiftState Shift) {
-  if (Key != 0) ApplySceneEvent(TDemoEvent{.Kind = TDemoEvent::EKind::KeyUp, .A = Key, .B = Shift});
+  if (Key != 0) FSim->Input(TDemoEvent{.Kind = TDemoEvent::EKind::KeyUp, .A = Key, .B = Shift});
 }
 
 void TMainForm::OpenGLPanelMouseDown(const QMouseEvent& Event) {
   if (FDemoPlayer) return;
   const QPoint At = Event.position().toPoint();
-  ApplySceneEvent(TDemoEvent{.Kind = TDemoEvent::EKind::MouseDown,
+  FSim->Input(TDemoEvent{.Kind = TDemoEvent::EKind::MouseDown,
                              .A = At.x(),
                              .B = At.y(),
                              .C = ShiftStateOf(Event.modifiers(), Event.buttons())});
@@ -248,7 +112,7 @@ void TMainForm::OpenGLPanelMouseDown(const QMouseEvent& Event) {
 void TMainForm::OpenGLPanelMouseMove(const QMouseEvent& Event) {
   if (FDemoPlayer) return;
   const QPoint At = Event.position().toPoint();
-  ApplySceneEvent(TDemoEvent{.Kind = TDemoEvent::EKind::MouseMove,
+  FSim->Input(TDemoEvent{.Kind = TDemoEvent::EKind::MouseMove,
                              .A = At.x(),
                              .B = At.y(),
                              .C = ShiftStateOf(Event.modifiers(), Event.buttons())});
@@ -256,7 +120,7 @@ void TMainForm::OpenGLPanelMouseMove(const QMouseEvent& Event) {
 
 void TMainForm::OpenGLPanelMouseUp(const QMouseEvent& Event) {
   if (FDemoPlayer) return;
-  ApplySceneEvent(
+  FSim->Input(
       TDemoEvent{.Kind = TDemoEvent::EKind::MouseUp, .C = ShiftStateOf(Event.modifiers(), Event.buttons())});
 }
 
@@ -268,5 +132,5 @@ void TMainForm::wheelEvent(QWheelEvent* Event) {
 void TMainForm::MouseWheel(const QWheelEvent& Event) {
   // One notch of 120 arrives as 15; the division truncates towards zero.
   if (FDemoPlayer) return;
-  ApplySceneEvent(TDemoEvent{.Kind = TDemoEvent::EKind::Wheel, .A = Event.angleDelta().y() / 8});
+  FSim->Input(TDemoEvent{.Kind = TDemoEvent::EKind::Wheel, .A = Event.angleDelta().y() / 8});
 }

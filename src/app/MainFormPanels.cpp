@@ -8,6 +8,7 @@
 #include "app/ProgramObjects.h"
 #include "app/RecordingDialog.h"
 #include "app/TMainForm.h"
+#include "sim/TSimulation.h"
 #include "camera/cCamera.h"
 #include "platform/qt/WebPage.h"
 #include "ui/ClickLabel.h"
@@ -40,12 +41,12 @@ void TMainForm::OptionBtClick() {
 
 void TMainForm::UseJoystickBtClick() {
   // The item has already toggled its mark; "J" may have left the two apart.
-  if (Camera) Camera->Joy.Enabled = Panels.UseJoystickBt->isChecked();
+  FSim->Camera.Joy.Enabled = Panels.UseJoystickBt->isChecked();
 }
 
 void TMainForm::HelpBtClick() {
   Panels.HelpPanel->setVisible(!Panels.HelpPanel->isVisible());
-  HelpPanelTag = 1;
+  FSim->HintDone = true;
 }
 
 void TMainForm::AboutBtClick() {

@@ -15,12 +15,11 @@
 
 #include "app/ProgramObjects.h"
 #include "app/TMainForm.h"
-#include "camera/cCamera.h"
 #include "demo/DemoFile.h"
-#include "demo/SceneSnapshot.h"
 #include "platform/FileNames.h"
 #include "platform/MessageBox.h"
 #include "platform/qt/ToolkitNames.h"
+#include "sim/TSimulation.h"
 
 namespace {
 constexpr auto RouteNoteTime = std::chrono::seconds(3);
@@ -30,12 +29,12 @@ constexpr auto RouteNoteTime = std::chrono::seconds(3);
 // its replay reads no file; before any box opens, since frames go on under a box.
 template <typename Command>
 bool RunRouteCommand(TMainForm& Form, Command&& Run) {
-  const auto RouteEvent = [] {
+  const auto RouteEvent = [&Form] {
     return TDemoEvent{.Kind = TDemoEvent::EKind::Route,
-                      .Route = std::make_shared<const TRouteState>(TakeRoute())};
+                      .Route = std::make_shared<const TRouteState>(Form.Sim().Route())};
   };
   std::optional<std::string> Before;
-  if (Form.DemoRecording() && Camera) Before = DemoEventText(RouteEvent());
+  if (Form.DemoRecording()) Before = DemoEventText(RouteEvent());
   std::string Error;
   try {
     Run();
@@ -44,7 +43,7 @@ bool RunRouteCommand(TMainForm& Form, Command&& Run) {
   }
   if (Before) {
     const TDemoEvent After = RouteEvent();
-    if (DemoEventText(After) != *Before) Form.ApplySceneEvent(After);
+    if (DemoEventText(After) != *Before) Form.Sim().Input(After);
   }
   if (Error.empty()) return true;
   ShowErrorBox(Error, QApplication::applicationName().toStdString());
@@ -71,15 +70,15 @@ std::optional<std::string> DroppedRouteFile(const QMimeData* Data) {
 }  // namespace
 
 void TMainForm::LoadRoute() {
-  if (Camera) RunRouteCommand(*this, [this] { Routes.Load(*Camera); });
+  RunRouteCommand(*this, [this] { Routes.Load(FSim->Camera); });
 }
 
 void TMainForm::AddRoutePt() {
-  if (Camera) RunRouteCommand(*this, [this] { Routes.AddCheckpoint(*Camera); });
+  RunRouteCommand(*this, [this] { Routes.AddCheckpoint(FSim->Camera); });
 }
 
 void TMainForm::TakeBackRoutePt() {
-  if (Camera && RunRouteCommand(*this, [this] { Routes.TakeBackCheckpoint(*Camera); })) ShowRouteSummary();
+  if (RunRouteCommand(*this, [this] { Routes.TakeBackCheckpoint(FSim->Camera); })) ShowRouteSummary();
 }
 
 void TMainForm::OpenRouteFile() {

@@ -2,4 +2,3 @@
 
 TMainForm* MainForm = nullptr;
 std::string ProgramDir;
-std::atomic<int> HelpPanelTag{0};

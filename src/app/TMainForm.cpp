@@ -18,8 +18,6 @@
 #include "app/StartStages.h"
 #include "app/TOpenGLPanel.h"
 #include "app/uHrpc.h"
-#include "camera/StartPoses.h"
-#include "camera/cCamera.h"
 #include "demo/DemoPlayer.h"
 #include "demo/DemoRecorder.h"
 #include "platform/FileNames.h"
@@ -34,9 +32,7 @@
 #include "render/TextureLoader.h"
 #include "render/WindowOverlay.h"
 #include "render/uLight.h"
-#include "scene/cEffect.h"
-#include "scene/cLand.h"
-#include "scene/cWork.h"
+#include "sim/TSimulation.h"
 #include "ui/Pictures.h"
 #include "ui/StoredText.h"
 #include "ui/StoredTextSettings.h"
@@ -60,22 +56,6 @@ std::vector<TGlyphBitmap> PanelGlyphs(double Ratio) {
   const QFont PanelFont = TOpenGLPanel::TextFont();
   return RasterizeGlyphs(PanelFont.family().toStdString(), int(std::lround(PanelFont.pixelSize() * Ratio)),
                          500, 32, 222);
-}
-
-// What the program wishes of the four lights; OpenGL follows the wishes at each frame.
-void SetUpLightWishes() {
-  ResetLights();
-  SetLightPosition(AmbientLight, MakeVertex(-500, 0, 300));
-  SetLightAmbient(AmbientLight, MakeVertex(0.05, 0.05, 0.05));
-  SetLightSpecular(AmbientLight, MakeVertex(1, 1, 1));
-  SetLightDiffuse(AmbientLight, MakeVertex(1, 1, 1));
-  SetLightOn(AmbientLight, true);
-  SetLightAmbient(CameraLight, MakeVertex(0.05, 0.05, 0.05));
-  SetLightSpecular(CameraLight, MakeVertex(1, 1, 1));
-  SetLightDiffuse(CameraLight, MakeVertex(1, 1, 1));
-  SetLightOn(CameraLight, false);
-  SetLightOn(ShotLight, false);
-  SetLightOn(FireLight, false);
 }
 
 // What a new context must be told of the lights once: lighting, the light model and the attenuations.
@@ -105,11 +85,10 @@ TMainForm::TMainForm(TFormOptions Options) : FOptions(Options) {
   // 3. The caption: two stored texts.
   setWindowTitle(QString::fromLatin1(UnscrambleText(StoredProductName) + "  -  " +
                                      UnscrambleText(StoredCaptionTagline)));
-  // 4. Random numbers differ from run to run, unless a seed is given: seeded once, before anything draws.
-  if (FOptions.Seed)
-    SeedRandom(*FOptions.Seed);
-  else
-    SeedRandomFromClock();
+  // 4. The simulation: both cameras, the lights' wishes and the targets, placed by random numbers that
+  // differ from run to run unless a seed is given.
+  FSim = std::make_unique<TSimulation>(FOptions.Seed.value_or(ClockSeed()));
+  if (FOptions.FixedFrameTimeMs > 0) FSim->Land.FrmTimeShw = FOptions.FixedFrameTimeMs;
   // 5. The program's folder, where the route file lives.
   ProgramDir = RunningProgramFolder();
   if (ProgramDir.empty()) ProgramDir = SystemFileName(QCoreApplication::applicationDirPath()) + "/";
@@ -159,10 +138,10 @@ TMainForm::TMainForm(TFormOptions Options) : FOptions(Options) {
   FJoystickPoll.setTimerType(Qt::PreciseTimer);
   connect(&FJoystickPoll, &QTimer::timeout, this, [this] {
     // A demo plays the readings it recorded; a device taken up meanwhile would reset its steering.
-    if (!Camera || FDemoPlayer) return;
-    Camera->JoyWatchDevices();
-    if (const std::optional<TJoyReading> Reading = Camera->JoyRead())
-      ApplySceneEvent(TDemoEvent{.Kind = TDemoEvent::EKind::Joystick, .Joy = *Reading});
+    if (FDemoPlayer) return;
+    FSim->Camera.JoyWatchDevices();
+    if (const std::optional<TJoyReading> Reading = FSim->Camera.JoyRead())
+      FSim->Input(TDemoEvent{.Kind = TDemoEvent::EKind::Joystick, .Joy = *Reading});
   });
 
   // A demo's playback steps on this thread; a demo being recorded is written out every second.
@@ -177,11 +156,12 @@ TMainForm::TMainForm(TFormOptions Options) : FOptions(Options) {
   });
   FDemoFlush.setInterval(1000);
   connect(&FDemoFlush, &QTimer::timeout, this, [this] {
-    if (!FDemoRecorder) return;
+    TDemoRecorder* Recorder = FSim->Recorder();
+    if (!Recorder) return;
     // A demo at the most it may hold ends, readable, with its note.
-    if (FDemoRecorder->Full()) return StopDemoRecording();
+    if (Recorder->Full()) return StopDemoRecording();
     try {
-      FDemoRecorder->Flush();
+      Recorder->Flush();
     } catch (const std::exception& Error) {
       StopDemoRecording(false);
       ShowErrorBox(Error.what(), QApplication::applicationName().toStdString());
@@ -234,13 +214,6 @@ void TMainForm::FormCreateGl() {
   FContextGoing = connect(RC, &QOpenGLContext::aboutToBeDestroyed, this, &TMainForm::ContextAboutToGo,
                           Qt::DirectConnection);
 
-  if (!Camera) {
-    // The joystick poll, started with the frame clock, looks for a joystick after the first frame.
-    Camera = std::make_unique<cCamera>(cCamera::EJoystickLook::AtFirstWatch);
-    SetUpStartPoses(*Camera);
-    SetUpLightWishes();
-    MarkStartStage("camera");
-  }
   MakeGlObjects();
   MarkStartStage("OpenGL objects: font, figure's textures and lists");
   // The projection is the context's too; a panel of unchanged size is not told to resize.
@@ -270,7 +243,7 @@ void TMainForm::MakeGlObjects() {
 
   LoadTextureFile("Head.jpg", HeadTex, true);
   LoadTextureFile("Body.jpg", BodyTex, true);
-  Camera->MakeGlObjects();
+  FSim->Camera.MakeGlObjects();
 
   glDisable(GL_TEXTURE_2D);
   glDisable(GL_BLEND);
@@ -279,13 +252,9 @@ void TMainForm::MakeGlObjects() {
   glEnable(GL_NORMALIZE);
   BuildHeadList();
   BuildBodyList();
-  MakeSceneGlObjects();
-}
-
-void TMainForm::MakeSceneGlObjects() {
-  if (Land) Land->MakeGlObjects();
-  if (Effect) Effect->MakeGlObjects();
-  if (Work) Work->MakeGlObjects();
+  FSim->Land.MakeGlObjects();
+  FSim->Effect.MakeGlObjects();
+  FSim->Work.MakeGlObjects();
 }
 
 void TMainForm::ApplyPixelRatio() {
@@ -308,12 +277,12 @@ void TMainForm::ApplyPixelRatio() {
 }
 
 void TMainForm::FreeGlObjects() {
-  // In reverse order of making; each object may already be gone.
-  if (Work) Work->FreeGlObjects();
-  if (Effect) Effect->FreeGlObjects();
-  if (Land) Land->FreeGlObjects();
+  // In reverse order of making.
+  FSim->Work.FreeGlObjects();
+  FSim->Effect.FreeGlObjects();
+  FSim->Land.FreeGlObjects();
   FreeGlLists({&HeadDL, &BodyDL});
-  if (Camera) Camera->FreeGlObjects();
+  FSim->Camera.FreeGlObjects();
   FreeGlTextures({&HeadTex, &BodyTex});
   if (FontBase != 0) FreeFontLists();
 }
@@ -333,15 +302,6 @@ void TMainForm::FormShow() {
   OpenGLPanel->MakeCurrent();
   OpenGLPanelResize(OpenGLPanel->Widget()->width(), OpenGLPanel->Widget()->height());
   Panels.HelpLabel->setText(QString::fromStdString(HelpText()));
-  Land = std::make_unique<cLand>();
-  if (FOptions.FixedFrameTimeMs > 0) Land->FrmTimeShw = FOptions.FixedFrameTimeMs;
-  Effect = std::make_unique<cEffect>();
-  Work = std::make_unique<cWork>();
-  Work->Init();
-  MakeSceneGlObjects();
-  // A shot of the joystick's first button shows the sight and ends the hint, as Space does.
-  Work->OnJoystickShot = ShowSightAndEndHint;
-  MarkStartStage("scene: land, effects, targets and their OpenGL objects");
 
   FJoystickPoll.start();
   // The frame clock starts last, once every object it drives exists.
@@ -439,17 +399,13 @@ void TMainForm::FormClose() {
   // A demo being recorded ends here and is kept, whatever closes the window; one being played stops.
   StopDemoRecording(false);
   StopDemoPlayback();
-  // What OpenGL holds for the objects goes with them, the font's lists too, while they are whole: the
-  // context's own end, later, then has nothing left to free.
+  // What OpenGL holds for the objects goes, the font's lists too, while they are whole: the context's own
+  // end, later, then has nothing left to free. The simulation goes with the form.
   if (RC) {
     disconnect(FContextGoing);
     OpenGLPanel->MakeCurrent();
     FreeGlObjects();
   }
-  Work.reset();
-  Effect.reset();
-  Land.reset();
-  Camera.reset();
 }
 
 void TMainForm::ContextAboutToGo() {

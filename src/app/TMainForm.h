@@ -27,6 +27,7 @@ struct TDemo;
 struct TDemoEvent;
 class TDemoPlayer;
 class TDemoRecorder;
+class TSimulation;
 class QDropEvent;
 class QMouseEvent;
 class QWheelEvent;
@@ -96,9 +97,10 @@ class TMainForm : public QWidget {
   void OpenGLPanelMouseUp(const QMouseEvent& Event);
   void MouseWheel(const QWheelEvent& Event);
 
-  // Every input that changes the scene reaches it here, from the window's own handlers and from a demo's
-  // playback alike; a demo being recorded writes it down in the order the scene met it. Window thread.
-  void ApplySceneEvent(const TDemoEvent& Event);
+  // The simulation the window shows and steps: made with the form, whole until it goes. Every input that
+  // changes it goes through its door (TSimulation::Input).
+  TSimulation& Sim() { return *FSim; }
+  const TSimulation& Sim() const { return *FSim; }
   // Demos. F9 starts and stops a recording into the Demos folder; a demo is played from a file (the
   // options menu, a drop, the command line) and stops at its end, at Escape, or where it goes its own
   // way. Failures are shown in the error box.
@@ -110,9 +112,9 @@ class TMainForm : public QWidget {
   void PlayDemo(TDemo Demo, const std::string& Name);
   void PlayDemoBtClick();
   void StopDemoPlayback();
-  bool DemoRecording() const { return FDemoRecorder != nullptr; }
+  bool DemoRecording() const;
   bool DemoPlaying() const { return FDemoPlayer != nullptr; }
-  const TDemoRecorder* DemoRecorder() const { return FDemoRecorder.get(); }
+  const TDemoRecorder* DemoRecorder() const;
   const TDemoPlayer* DemoPlayer() const { return FDemoPlayer.get(); }
   // One playback step: the ticks, frames and input due after RealMs more milliseconds of play, the frame
   // due drawn. A demo that went its own way stops: the message says where.
@@ -172,24 +174,18 @@ class TMainForm : public QWidget {
   void FormClose();
   void FormDestroy();
   void FormKeyDown(uint16_t Key, TShiftState Shift);
-  // A shot's first effects on the window: the sight shows and the hint ends. Any thread: both are flags.
-  static void ShowSightAndEndHint();
   void FormKeyUp(uint16_t Key, TShiftState Shift);
   // The route file for Ctrl+O and Ctrl+Shift+S, asked in the route file's folder; empty when cancelled.
   std::string AskRouteFileName(bool ToSave);
   void ShowRouteSummary();
   void WMFrame();
-  // A tick of the simulation; the state one frame changes; the frame drawn and shown.
-  void SceneTick();
-  void FrameStep();
+  // The frame drawn and shown.
   void PaintFrame();
-  void SceneKeyDown(uint16_t Key, TShiftState Shift, int SwitchTo);
   void TimerTick();
   bool PlaybackKey(int QtKey);
   void DrawDemoMark() const;
   void RenderScene();
   void MakeGlObjects();
-  void MakeSceneGlObjects();
   void FreeGlObjects();
   void ApplyPixelRatio();
   void ContextAboutToGo();
@@ -231,8 +227,7 @@ class TMainForm : public QWidget {
   std::atomic<uint64_t> FFramesSkipped{0};
   static constexpr int MaxPendingFrames = 3;
   TFrameStats FStats;
-  // Set and reset by this thread under the scene lock; the timer thread's ticks use it under the lock.
-  std::unique_ptr<TDemoRecorder> FDemoRecorder;
+  std::unique_ptr<TSimulation> FSim;
   std::unique_ptr<TDemoPlayer> FDemoPlayer;
   std::atomic<bool> FTicksFromTimer{true};  // off while a demo plays: its own clock runs the scene
   QTimer FDemoClock;                        // a demo's playback steps

@@ -2,6 +2,7 @@
 // with a red nose that turns with heading and tilt, on a funnel-shaped body that turns with the heading.
 #include "app/ProgramObjects.h"
 #include "app/TMainForm.h"
+#include "sim/TSimulation.h"
 #include "camera/cCamera.h"
 #include "render/DrawnSolids.h"
 #include "render/OpenGL.h"
@@ -63,17 +64,18 @@ void TMainForm::BuildBodyList() {
 
 void TMainForm::DrawUserFigure() const {
   // The head's 10 and its nose's 15 about the eye, the body 50 down and 10 about its axis.
-  const TVertex& At = Camera->Src;
+  const cCamera& Camera = FSim->Camera;
+  const TVertex& At = Camera.Src;
   FrameSolids().Add(At, {At.X, At.Y, At.Z - 50}, 16);
   glPushMatrix();
-  glTranslated(Camera->Src.X, Camera->Src.Y, Camera->Src.Z);
-  glRotated(Camera->AngH, 0, 0, -1);
-  glRotated(Camera->AngV, 1, 0, 0);
+  glTranslated(Camera.Src.X, Camera.Src.Y, Camera.Src.Z);
+  glRotated(Camera.AngH, 0, 0, -1);
+  glRotated(Camera.AngV, 1, 0, 0);
   glCallList(HeadDL);
   glPopMatrix();
   glPushMatrix();
-  glTranslated(Camera->Src.X, Camera->Src.Y, Camera->Src.Z);
-  glRotated(Camera->AngH, 0, 0, -1);
+  glTranslated(Camera.Src.X, Camera.Src.Y, Camera.Src.Z);
+  glRotated(Camera.AngH, 0, 0, -1);
   glCallList(BodyDL);
   glPopMatrix();
 }

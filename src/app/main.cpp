@@ -11,6 +11,7 @@
 #include "app/FlightRecorder.h"
 #include "app/TMainForm.h"
 #include "app/TOpenGLPanel.h"
+#include "demo/DemoCheck.h"
 #include "platform/MessageBox.h"
 #include "platform/qt/DisplayCheck.h"
 #include "platform/qt/TerminationSignals.h"
@@ -25,6 +26,9 @@ int main(int argc, char** argv) {
     case TCommandLine::EAction::Refuse:
       std::fprintf(stderr, "%s\n", Line.Error.c_str());
       return 2;
+    case TCommandLine::EAction::CheckDemos:
+      // No display, no toolkit, no OpenGL: the simulation alone.
+      return CheckDemoFiles(Line.CheckDemos, std::string("Virelune ") + VIRELUNE_VERSION, stdout);
     default:
       break;
   }

@@ -4,11 +4,9 @@
 #include "camera/RouteLine.h"
 #include "camera/cCamera.h"
 #include "platform/TextLinesFile.h"
-#include "render/BitmapFont.h"
-#include "render/DrawnSolids.h"
 #include "render/Geometry.h"
 #include "render/NumberText.h"
-#include "render/OpenGL.h"
+#include "render/PortableMaths.h"
 
 namespace {
 constexpr double ArrivalRadius = 100;
@@ -93,11 +91,11 @@ void cCamera::StepRoute() {
 
   double h = 0, e = 0;
   AnglesTo(h, e, Src.X, Src.Y, Src.Z, P.Src.X, P.Src.Y, P.Src.Z);
-  Approach(RteSrcMod.X, TopSpeed * std::sin(h * DegToRad), SrcAcceleration);
+  Approach(RteSrcMod.X, TopSpeed * PortableSin(h * DegToRad), SrcAcceleration);
   Src.X += RteSrcMod.X;
-  Approach(RteSrcMod.Y, TopSpeed * std::cos(h * DegToRad), SrcAcceleration);
+  Approach(RteSrcMod.Y, TopSpeed * PortableCos(h * DegToRad), SrcAcceleration);
   Src.Y += RteSrcMod.Y;
-  Approach(RteSrcMod.Z, TopSpeed * std::sin(e * DegToRad), SrcAcceleration);
+  Approach(RteSrcMod.Z, TopSpeed * PortableSin(e * DegToRad), SrcAcceleration);
   Src.Z += RteSrcMod.Z;
 
   // The aim point moves on each axis in proportion to how far it still has to go compared with the
@@ -109,55 +107,16 @@ void cCamera::StepRoute() {
     return std::min(std::abs(Aim - AimGoal) / d, 1.0);
   };
   const double rX = Ratio(RteDst.X, P.Dst.X, Src.X, P.Src.X);
-  Approach(RteDstMod.X, TopSpeed * rX * std::sin(h2 * DegToRad), DstAcceleration);
+  Approach(RteDstMod.X, TopSpeed * rX * PortableSin(h2 * DegToRad), DstAcceleration);
   RteDst.X += RteDstMod.X;
   const double rY = Ratio(RteDst.Y, P.Dst.Y, Src.Y, P.Src.Y);
-  Approach(RteDstMod.Y, TopSpeed * rY * std::cos(h2 * DegToRad), DstAcceleration);
+  Approach(RteDstMod.Y, TopSpeed * rY * PortableCos(h2 * DegToRad), DstAcceleration);
   RteDst.Y += RteDstMod.Y;
   const double rZ = Ratio(RteDst.Z, P.Dst.Z, Src.Z, P.Src.Z);
-  Approach(RteDstMod.Z, TopSpeed * rZ * std::sin(e2 * DegToRad), DstAcceleration);
+  Approach(RteDstMod.Z, TopSpeed * rZ * PortableSin(e2 * DegToRad), DstAcceleration);
   RteDst.Z += RteDstMod.Z;
 
   AnglesTo(AngH, AngV, Src.X, Src.Y, Src.Z, RteDst.X, RteDst.Y, RteDst.Z);
   CalcUserDest();
 }
 
-void cCamera::DrawRoute() const {
-  if (!RouteDisplay) return;
-  SetMaterial(GL_SPECULAR, 1, 1, 1, 0.05f);
-  SetShininess(30);
-  for (size_t i = 0; i < Route.size(); ++i) {
-    if (!Route[i]) continue;
-    const TRteInfo& P = *Route[i];
-    // The checkpoint being flown to is drawn in plain colours, the others lit.
-    const bool Current = int(i) == RoutePtr;
-    if (Current) {
-      glDisable(GL_LIGHTING);
-      glColor3f(1.0f, 1.0f, 0.4f);
-    } else {
-      glEnable(GL_LIGHTING);
-      SetMaterial(GL_DIFFUSE, 0.5f, 0.5f, 0.2f, 1.0f);
-      SetMaterial(GL_AMBIENT, 0.9f, 0.9f, 0.4f, 0.5f);
-    }
-    DrawPoseMarker(P.Src, P.Dst, P.AngH, P.AngV);
-
-    glDisable(GL_LIGHTING);
-    glColor3f(1, 1, 1);
-    PrintText3D(P.Name, P.Src.X, P.Src.Y, P.Src.Z + 15);
-    FrameSolids().AddUnplaced();  // the name's pixels hold the depth of its anchor
-
-    if (Current) {
-      glColor3f(0.4f, 0.4f, 1.0f);
-    } else {
-      glEnable(GL_LIGHTING);
-      SetMaterial(GL_DIFFUSE, 0.2f, 0.2f, 1.0f, 0.9f);
-      SetMaterial(GL_AMBIENT, 0.7f, 0.7f, 1.0f, 0.2f);
-    }
-    glPushMatrix();
-    FrameSolids().Add(P.Src, P.Src, 10);
-    glTranslated(P.Src.X, P.Src.Y, P.Src.Z);
-    glCallList(SphereDL);
-    glPopMatrix();
-    glEnable(GL_LIGHTING);
-  }
-}

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -154,5 +155,6 @@ class cCamera {
   // aim turned by the two angles, drawn in the colour or material the caller has set.
   void DrawPoseMarker(const TVertex& From, const TVertex& To, double Heading, double Tilt) const;
 
-  TCameraPose FSharedPose;  // guarded by the scene lock
+  mutable std::mutex FPoseMutex;  // a leaf lock: the timer thread's shot reads the pose under the scene lock
+  TCameraPose FSharedPose;
 };

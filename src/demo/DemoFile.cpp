@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <stdexcept>
@@ -23,6 +24,8 @@ constexpr size_t MaxNameBytes = MaxTextFileBytes;
 // The largest magnitude a demo's numbers may have: the room spans a few thousand units; a larger value
 // could overflow the whole numbers the scene makes of its positions and angles.
 constexpr double MaxMagnitude = 1e15;
+// The random numbers drawn: the generator is put back by drawing as many again, within a second.
+constexpr int64_t MaxDraws = 1'000'000'000;
 // The same for the steering's whole numbers: speeds, mouse places, particles' lives.
 constexpr int32_t MaxWhole = 1'000'000;
 
@@ -31,18 +34,20 @@ constexpr int32_t MaxWhole = 1'000'000;
 class TFieldWriter {
  public:
   explicit TFieldWriter(std::string& Out) : FOut(Out) {}
-  void operator()(double& V) { Append(V); }
-  void operator()(float& V) { Append(V); }
-  void operator()(int32_t& V) { Append(V); }
-  void operator()(uint32_t& V) { Append(V); }
-  void operator()(bool& V) { FOut += V ? " 1" : " 0"; }
-  void operator()(TVertex& V) {
-    (*this)(V.X);
-    (*this)(V.Y);
-    (*this)(V.Z);
+  static constexpr int Format = 2;
+  void operator()(const char*, double& V) { Append(V); }
+  void operator()(const char*, float& V) { Append(V); }
+  void operator()(const char*, int32_t& V) { Append(V); }
+  void operator()(const char*, uint32_t& V) { Append(V); }
+  void operator()(const char*, uint64_t& V) { Append(V); }
+  void operator()(const char*, bool& V) { FOut += V ? " 1" : " 0"; }
+  void operator()(const char*, TVertex& V) {
+    Append(V.X);
+    Append(V.Y);
+    Append(V.Z);
   }
   template <typename T>
-  void Bounded(T& V, T, T) {
+  void Bounded(const char*, T& V, T, T) {
     Append(V);
   }
 
@@ -61,18 +66,20 @@ class TFieldWriter {
 // finite or out of its type's range throws.
 class TFieldReader {
  public:
-  explicit TFieldReader(const std::string& Line, size_t From) : FLine(Line), FAt(From) {}
-  void operator()(double& V) { V = Number<double>(-MaxMagnitude, MaxMagnitude); }
-  void operator()(float& V) { V = Number<float>(-MaxMagnitude, MaxMagnitude); }
-  void Bounded(double& V, double Low, double High) { V = Number<double>(Low, High); }
-  void Bounded(int32_t& V, int32_t Low, int32_t High) { V = int32_t(Whole(Low, High)); }
-  void operator()(int32_t& V) { V = int32_t(Whole(INT32_MIN, INT32_MAX)); }
-  void operator()(uint32_t& V) { V = uint32_t(Whole(0, UINT32_MAX)); }
-  void operator()(bool& V) { V = Whole(0, 1) == 1; }
-  void operator()(TVertex& V) {
-    (*this)(V.X);
-    (*this)(V.Y);
-    (*this)(V.Z);
+  TFieldReader(const std::string& Line, size_t From, int Format = 2) : Format(Format), FLine(Line), FAt(From) {}
+  const int Format;  // of the demo read
+  void operator()(const char*, double& V) { V = Number<double>(-MaxMagnitude, MaxMagnitude); }
+  void operator()(const char*, float& V) { V = Number<float>(-MaxMagnitude, MaxMagnitude); }
+  void Bounded(const char*, double& V, double Low, double High) { V = Number<double>(Low, High); }
+  void Bounded(const char*, int32_t& V, int32_t Low, int32_t High) { V = int32_t(Whole(Low, High)); }
+  void operator()(const char*, int32_t& V) { V = int32_t(Whole(INT32_MIN, INT32_MAX)); }
+  void operator()(const char*, uint32_t& V) { V = uint32_t(Whole(0, UINT32_MAX)); }
+  void operator()(const char*, uint64_t& V) { V = uint64_t(Whole(0, INT64_MAX)); }
+  void operator()(const char*, bool& V) { V = Whole(0, 1) == 1; }
+  void operator()(const char* Name, TVertex& V) {
+    (*this)(Name, V.X);
+    (*this)(Name, V.Y);
+    (*this)(Name, V.Z);
   }
   int64_t Whole(int64_t Low, int64_t High) {
     const std::string Field = Next();
@@ -130,42 +137,43 @@ class TFieldReader {
   size_t FAt;
 };
 
-// Each record's fields, once for both directions.
+// Each record's fields with their names, once for writing, reading, the digest and the naming of a
+// difference.
 template <typename IO>
 void Fields(IO& F, TLightState& L) {
-  F(L.On);
-  for (float& V : L.Position) F(V);
-  for (float& V : L.Direction) F(V);
-  for (float& V : L.Specular) F(V);
-  for (float& V : L.Diffuse) F(V);
-  for (float& V : L.Ambient) F(V);
+  F("switch", L.On);
+  for (float& V : L.Position) F("position", V);
+  for (float& V : L.Direction) F("direction", V);
+  for (float& V : L.Specular) F("specular colour", V);
+  for (float& V : L.Diffuse) F("diffuse colour", V);
+  for (float& V : L.Ambient) F("ambient colour", V);
 }
 
 template <typename IO>
 void Fields(IO& F, TTargetState& T) {
-  F(T.Pos);
-  F(T.Del);
-  F(T.Gra);
-  F(T.Points);
+  F("position", T.Pos);
+  F("motion", T.Del);
+  F("gravity", T.Gra);
+  F("points", T.Points);
 }
 
 template <typename IO>
 void Fields(IO& F, TEff& P) {
   int32_t Kind = int32_t(P.Kind), Par = P.Par;
-  F(Kind);
-  F(P.Pos);
-  F(P.Del);
-  F(P.Rot.Ang);
-  F(P.Rot.X);
-  F(P.Rot.Y);
-  F(P.Rot.Z);
-  F(P.Col.R);
-  F(P.Col.G);
-  F(P.Col.B);
-  F(P.Col.A);
-  F(Par);
-  F.Bounded(P.MaxLife, -MaxWhole, MaxWhole);
-  F.Bounded(P.CurLife, -MaxWhole, MaxWhole);
+  F("kind", Kind);
+  F("position", P.Pos);
+  F("motion", P.Del);
+  F("turn", P.Rot.Ang);
+  F("turn's axis", P.Rot.X);
+  F("turn's axis", P.Rot.Y);
+  F("turn's axis", P.Rot.Z);
+  F("colour", P.Col.R);
+  F("colour", P.Col.G);
+  F("colour", P.Col.B);
+  F("colour", P.Col.A);
+  F("tag", Par);
+  F.Bounded("life", P.MaxLife, -MaxWhole, MaxWhole);
+  F.Bounded("life left", P.CurLife, -MaxWhole, MaxWhole);
   if (Kind < int32_t(TParticleKind::Fireball) || Kind > int32_t(TParticleKind::Lightning))
     throw std::runtime_error("particle kind " + std::to_string(Kind) + " is not one of 1 to 5");
   if (Par < 0 || Par > 255) throw std::runtime_error("a particle's tag is not 0 to 255");
@@ -176,86 +184,157 @@ void Fields(IO& F, TEff& P) {
 // A joystick reading as the steering makes it: levers and rudder -0.5..0.5, the throttle 0..1.
 template <typename IO>
 void Fields(IO& F, TJoyReading& J) {
-  F.Bounded(J.X, -0.5, 0.5);
-  F.Bounded(J.Y, -0.5, 0.5);
+  F.Bounded("lever", J.X, -0.5, 0.5);
+  F.Bounded("lever", J.Y, -0.5, 0.5);
   bool HasZ = J.Z.has_value(), HasR = J.R.has_value();
   double Z = J.Z.value_or(0), R = J.R.value_or(0);
-  F(HasZ);
-  F.Bounded(Z, 0.0, 1.0);
-  F(HasR);
-  F.Bounded(R, -0.5, 0.5);
-  F(J.Buttons);
-  F(J.POV);
+  F("throttle present", HasZ);
+  F.Bounded("throttle", Z, 0.0, 1.0);
+  F("rudder present", HasR);
+  F.Bounded("rudder", R, -0.5, 0.5);
+  F("buttons", J.Buttons);
+  F("hat", J.POV);
   J.Z = HasZ ? std::optional<double>(Z) : std::nullopt;
   J.R = HasR ? std::optional<double>(R) : std::nullopt;
 }
 
 template <typename IO>
 void Fields(IO& F, TCameraState& C) {
-  F(C.Src);
-  F(C.Dst);
-  F(C.Mdl);
-  F(C.Dir);
-  F(C.AngV);
-  F(C.AngH);
-  F(C.Dist);
-  F.Bounded(C.VelFw, -MaxWhole, MaxWhole);
-  F.Bounded(C.VelLt, -MaxWhole, MaxWhole);
-  F.Bounded(C.VelVt, -MaxWhole, MaxWhole);
-  F(C.KeyUp);
-  F(C.KeyDw);
-  F(C.KeyLf);
-  F(C.KeyRg);
-  F(C.TrackMouse);
-  F.Bounded(C.MouX, -MaxWhole, MaxWhole);
-  F.Bounded(C.MouY, -MaxWhole, MaxWhole);
-  F.Bounded(C.MouZ, -MaxWhole, MaxWhole);
-  F.Bounded(C.JoyX, -0.5, 0.5);
-  F.Bounded(C.JoyY, -0.5, 0.5);
-  F.Bounded(C.JoyZ, 0.0, 1.0);
-  F.Bounded(C.JoyR, -0.5, 0.5);
-  F(C.Button1);
-  F(C.Button2);
-  F(C.FixedCam);
-  F(C.JoyEnabled);
-  F(C.Pose.Src);
-  F(C.Pose.Dir);
+  F("position", C.Src);
+  F("aim", C.Dst);
+  F("middle", C.Mdl);
+  F("direction", C.Dir);
+  F("tilt", C.AngV);
+  F("heading", C.AngH);
+  F("aim's distance", C.Dist);
+  F.Bounded("forward speed", C.VelFw, -MaxWhole, MaxWhole);
+  F.Bounded("sideways speed", C.VelLt, -MaxWhole, MaxWhole);
+  F.Bounded("climbing speed", C.VelVt, -MaxWhole, MaxWhole);
+  F("Up key", C.KeyUp);
+  F("Down key", C.KeyDw);
+  F("Left key", C.KeyLf);
+  F("Right key", C.KeyRg);
+  F("mouse drag", C.TrackMouse);
+  F.Bounded("mouse x", C.MouX, -MaxWhole, MaxWhole);
+  F.Bounded("mouse y", C.MouY, -MaxWhole, MaxWhole);
+  F.Bounded("mouse z", C.MouZ, -MaxWhole, MaxWhole);
+  F.Bounded("joystick lever", C.JoyX, -0.5, 0.5);
+  F.Bounded("joystick lever", C.JoyY, -0.5, 0.5);
+  F.Bounded("joystick throttle", C.JoyZ, 0.0, 1.0);
+  F.Bounded("joystick rudder", C.JoyR, -0.5, 0.5);
+  F("joystick button 1", C.Button1);
+  F("joystick button 2", C.Button2);
+  F("view from the fixed camera", C.FixedCam);
+  F("joystick switch", C.JoyEnabled);
+  F("shot's position", C.Pose.Src);
+  F("shot's direction", C.Pose.Dir);
+  if (F.Format < 2) return;
+  F("fixed camera's position", C.Fixed.Src);
+  F("fixed camera's tilt", C.Fixed.AngV);
+  F("fixed camera's heading", C.Fixed.AngH);
+  F("fixed camera's distance", C.Fixed.Dist);
 }
 
 template <typename IO>
 void Fields(IO& F, TRouteState& R) {
-  F(R.Ptr);
-  F(R.RteSrcMod);
-  F(R.RteDst);
-  F(R.RteDstMod);
-  F(R.Loaded);
-  F(R.Playing);
-  F(R.Display);
+  F("checkpoint flown to", R.Ptr);
+  F("flight's motion", R.RteSrcMod);
+  F("flight's aim", R.RteDst);
+  F("flight's aim's motion", R.RteDstMod);
+  F("loaded", R.Loaded);
+  F("flight", R.Playing);
+  F("display", R.Display);
 }
 
 template <typename IO>
 void Fields(IO& F, TRteInfo& P) {
-  F(P.Src);
-  F(P.Dst);
-  F(P.AngH);
-  F(P.AngV);
+  F("position", P.Src);
+  F("aim", P.Dst);
+  F("heading", P.AngH);
+  F("tilt", P.AngV);
 }
 
 template <typename IO>
 void Fields(IO& F, TSceneSnapshot& S) {
-  F(S.Shots);
-  F(S.Btn1Cnt);
-  F(S.Btn2Cnt);
-  F(S.EffectFreeCnt);
-  F(S.LandFreeCnt);
-  F(S.CubeCnt);
-  F(S.WorkPause);
-  F(S.EffectPause);
-  F(S.LandPause);
-  F(S.GFloor);
-  F(S.ShowSight);
-  F(S.WireFrame);
-  F(S.HintDone);
+  F("shots left", S.Shots);
+  F("joystick button 1's count", S.Btn1Cnt);
+  F("joystick button 2's count", S.Btn2Cnt);
+  F("particles' step count", S.EffectFreeCnt);
+  F("room's frame count", S.LandFreeCnt);
+  F("cube's angle", S.CubeCnt);
+  F("targets' pause", S.WorkPause);
+  F("particles' pause", S.EffectPause);
+  F("room's pause", S.LandPause);
+  F("gravity", S.GFloor);
+  F("sight", S.ShowSight);
+  F("wire frame", S.WireFrame);
+  F("hint's end", S.HintDone);
+}
+
+// Every value of a state in the order the demo writes it: Each(Record, Name, Axis, Value), Record naming
+// the record ("target 3", "" for the scene's own), Axis a vertex's ('x', 'y', 'z') or '\0', Value as a
+// double (every field's value is one exactly).
+template <typename Each>
+class TValueWalker {
+ public:
+  explicit TValueWalker(Each& E) : FEach(E) {}
+  static constexpr int Format = 2;
+  std::string Record;
+  template <typename T>
+  void operator()(const char* Name, T& V) {
+    FEach(Record, Name, '\0', double(V));
+  }
+  void operator()(const char* Name, TVertex& V) {
+    FEach(Record, Name, 'x', V.X);
+    FEach(Record, Name, 'y', V.Y);
+    FEach(Record, Name, 'z', V.Z);
+  }
+  template <typename T>
+  void Bounded(const char* Name, T& V, T, T) {
+    (*this)(Name, V);
+  }
+
+ private:
+  Each& FEach;
+};
+
+// Walks the state: the random numbers, the scene's own fields, then each record, the counts of the lists
+// before them.
+template <typename Each>
+void WalkState(const TSceneSnapshot& State, Each&& E) {
+  TSceneSnapshot S = State;
+  TValueWalker<Each> W(E);
+  W("random numbers' seed", S.Seed);
+  W("random numbers drawn", S.Draws);
+  Fields(W, S);
+  for (int i = 0; i < DemoLights; ++i) {
+    W.Record = "light " + std::to_string(i);
+    Fields(W, S.Lights[i]);
+  }
+  W.Record.clear();
+  uint64_t Count = S.Targets.size();
+  W("targets", Count);
+  for (size_t i = 0; i < S.Targets.size(); ++i) {
+    W.Record = "target " + std::to_string(i + 1);
+    Fields(W, S.Targets[i]);
+  }
+  W.Record.clear();
+  Count = S.Particles.size();
+  W("particles", Count);
+  for (size_t i = 0; i < S.Particles.size(); ++i) {
+    W.Record = "particle " + std::to_string(i + 1);
+    Fields(W, S.Particles[i]);
+  }
+  W.Record = "the camera";
+  Fields(W, S.Camera);
+  W.Record = "the route";
+  Fields(W, S.Camera.Route);
+  Count = S.Camera.Route.Checkpoints.size();
+  W("checkpoints", Count);
+  for (size_t i = 0; i < S.Camera.Route.Checkpoints.size(); ++i) {
+    W.Record = "checkpoint " + std::to_string(i + 1);
+    Fields(W, S.Camera.Route.Checkpoints[i]);
+  }
 }
 
 template <typename T>
@@ -264,6 +343,11 @@ std::string Line(const char* Tag, T& Record) {
   TFieldWriter Writer(Text);
   Fields(Writer, Record);
   return Text + '\n';
+}
+
+std::string ShortestText(double V) {
+  char Text[40];
+  return std::string(Text, std::to_chars(Text, Text + sizeof Text, V).ptr);
 }
 
 std::string RouteText(const char* Tag, const TRouteState& Route) {
@@ -277,6 +361,18 @@ std::string RouteText(const char* Tag, const TRouteState& Route) {
     Text += Point + ' ' + P.Name + '\n';
   }
   return Text;
+}
+
+// A state's lines: "<Tag> seed draws", the scene, the lights, targets, particles, camera and route.
+std::string StateText(const char* Tag, const TSceneSnapshot& State) {
+  TSceneSnapshot S = State;
+  std::string Text = std::string(Tag) + ' ' + std::to_string(S.Seed) + ' ' + std::to_string(S.Draws) + '\n';
+  Text += Line("scene", S);
+  for (int i = 0; i < DemoLights; ++i) Text += Line("light", S.Lights[i]);
+  for (TTargetState& T : S.Targets) Text += Line("target", T);
+  for (TEff& P : S.Particles) Text += Line("particle", P);
+  Text += Line("camera", S.Camera);
+  return Text + RouteText("route", S.Camera.Route);
 }
 
 // The lines of a text, each without its end; a last line without an end is no line (the demo was cut).
@@ -307,15 +403,15 @@ class TLines {
 };
 
 // A line "<Tag> fields...": the reader of its fields; throws when the tag differs.
-TFieldReader Expect(const std::string& Line, const std::string& Tag) {
+TFieldReader Expect(const std::string& Line, const std::string& Tag, int Format = 2) {
   if (Line.compare(0, Tag.size(), Tag) != 0 || (Line.size() > Tag.size() && Line[Tag.size()] != ' '))
     throw std::runtime_error("\"" + Tag + "\" expected");
-  return TFieldReader(Line, Tag.size());
+  return TFieldReader(Line, Tag.size(), Format);
 }
 
 template <typename T>
-void ReadRecord(const std::string& Line, const std::string& Tag, T& Record) {
-  TFieldReader Reader = Expect(Line, Tag);
+void ReadRecord(const std::string& Line, const std::string& Tag, T& Record, int Format = 2) {
+  TFieldReader Reader = Expect(Line, Tag, Format);
   Fields(Reader, Record);
   Reader.ExpectEnd();
 }
@@ -341,7 +437,32 @@ TRouteState ReadRoute(TLines& Lines, const std::string& First, const std::string
   return Route;
 }
 
-TDemoEvent ReadEvent(TLines& Lines, const std::string& Text, TJoyReading& LastJoy) {
+// A state's lines after its first, "<Tag> seed [draws]" (format 1 draws none before its start).
+TSceneSnapshot ReadState(TLines& Lines, const std::string& First, const char* Tag, int Format) {
+  TSceneSnapshot S;
+  {
+    TFieldReader Random = Expect(First, Tag, Format);
+    Random("seed", S.Seed);
+    if (Format >= 2) S.Draws = uint64_t(Random.Whole(0, MaxDraws));
+    Random.ExpectEnd();
+  }
+  ReadRecord(Lines.Next(), "scene", S, Format);
+  for (int i = 0; i < DemoLights; ++i) ReadRecord(Lines.Next(), "light", S.Lights[i], Format);
+  std::string Next = Lines.Next();
+  for (; Next.rfind("target", 0) == 0; Next = Lines.Next()) {
+    if (S.Targets.size() == MaxTargets) throw std::runtime_error("more targets than a scene holds");
+    ReadRecord(Next, "target", S.Targets.emplace_back(), Format);
+  }
+  for (; Next.rfind("particle", 0) == 0; Next = Lines.Next()) {
+    if (S.Particles.size() == MaxParticles) throw std::runtime_error("more particles than a demo may hold");
+    ReadRecord(Next, "particle", S.Particles.emplace_back(), Format);
+  }
+  ReadRecord(Next, "camera", S.Camera, Format);
+  S.Camera.Route = ReadRoute(Lines, Lines.Next(), "route");
+  return S;
+}
+
+TDemoEvent ReadEvent(TLines& Lines, const std::string& Text, TJoyReading& LastJoy, int Format) {
   using EKind = TDemoEvent::EKind;
   TDemoEvent Event;
   if (Text.empty()) throw std::runtime_error("an empty line");
@@ -389,6 +510,11 @@ TDemoEvent ReadEvent(TLines& Lines, const std::string& Text, TJoyReading& LastJo
       Event.Kind = EKind::Digest;
       Event.Digest = Reader.Hex();
       break;
+    case 'S':
+      if (Format < 2) throw std::runtime_error("\"S\" is not a record of a demo of format 1");
+      Event.Kind = EKind::State;
+      Event.State = std::make_shared<const TSceneSnapshot>(ReadState(Lines, Text, "S", Format));
+      return Event;
     default:
       throw std::runtime_error("\"" + Text.substr(0, 20) + "\" is not a record of a demo");
   }
@@ -412,18 +538,44 @@ std::string DemoClockText(int64_t Ticks, uint32_t TickMs) {
 
 std::string DemoHeaderText(const std::string& Program, uint32_t TickMs, uint32_t FrameDiv,
                            const TSceneSnapshot& Start) {
-  TSceneSnapshot S = Start;
   std::string Text = std::string(DemoFormatLine) + '\n';
   Text += "program " + Program + '\n';
   Text += "clock " + std::to_string(TickMs) + ' ' + std::to_string(FrameDiv) + '\n';
-  Text += "seed " + std::to_string(S.Seed) + '\n';
-  Text += Line("scene", S);
-  for (int i = 0; i < DemoLights; ++i) Text += Line("light", S.Lights[i]);
-  for (TTargetState& T : S.Targets) Text += Line("target", T);
-  for (TEff& P : S.Particles) Text += Line("particle", P);
-  Text += Line("camera", S.Camera);
-  Text += RouteText("route", S.Camera.Route);
-  return Text + "events\n";
+  return Text + StateText("seed", Start) + "events\n";
+}
+
+uint64_t StateDigest(const TSceneSnapshot& State) {
+  uint64_t Hash = 0xcbf29ce484222325ull;
+  WalkState(State, [&Hash](const std::string&, const char*, char, double Value) {
+    uint64_t Bits = 0;
+    std::memcpy(&Bits, &Value, sizeof Bits);
+    for (int i = 0; i < 8; ++i) Hash = (Hash ^ ((Bits >> (8 * i)) & 0xFF)) * 0x100000001b3ull;
+  });
+  return Hash;
+}
+
+std::string FirstDifference(const TSceneSnapshot& Recorded, const TSceneSnapshot& Now) {
+  struct TValue {
+    std::string Record;
+    const char* Name;
+    char Axis;
+    double Value;
+  };
+  std::vector<TValue> Values;
+  WalkState(Recorded, [&Values](const std::string& Record, const char* Name, char Axis, double Value) {
+    Values.push_back({Record, Name, Axis, Value});
+  });
+  size_t At = 0;
+  std::string Found;
+  WalkState(Now, [&](const std::string& Record, const char* Name, char Axis, double Value) {
+    if (!Found.empty() || At >= Values.size()) return;
+    const TValue& Then = Values[At++];
+    // Bit for bit: -0 and 0 are other states too, as they may divide differently.
+    if (std::memcmp(&Then.Value, &Value, sizeof Value) == 0) return;
+    Found = (Record.empty() ? "the " : Record + "'s ") + Name + (Axis ? std::string(", ") + Axis : "") + " " +
+            ShortestText(Then.Value) + " recorded, " + ShortestText(Value) + " now";
+  });
+  return Found;
 }
 
 std::string DemoEventText(const TDemoEvent& Event) {
@@ -466,6 +618,8 @@ std::string DemoEventText(const TDemoEvent& Event) {
     case EKind::Digest:
       std::snprintf(Text, sizeof Text, "D %016" PRIx64 "\n", Event.Digest);
       return Text;
+    case EKind::State:
+      return Event.State ? StateText("S", *Event.State) : std::string();
   }
   return {};
 }
@@ -478,9 +632,13 @@ TDemo ParseDemo(const std::string& Text) {
   TLines Lines(Text);
   try {
     TDemo Demo;
-    if (Lines.Next() != DemoFormatLine) {
-      if (Lines.Number() == 1 && Text.rfind("Virelune demo ", 0) == 0)
-        throw std::runtime_error("a demo of another version of the format");
+    const std::string& First = Lines.Next();
+    if (First == DemoFormatLine) {
+      Demo.Format = 2;
+    } else if (First == DemoFormat1Line) {
+      Demo.Format = 1;
+    } else {
+      if (Text.rfind("Virelune demo ", 0) == 0) throw std::runtime_error("a demo of another version of the format");
       throw std::runtime_error("not a demo (the first line is not \"" + std::string(DemoFormatLine) + "\")");
     }
     Demo.Program = Expect(Lines.Next(), "program").Rest();
@@ -490,25 +648,7 @@ TDemo ParseDemo(const std::string& Text) {
       Demo.FrameDiv = uint32_t(Clock.Whole(1, 100));
       Clock.ExpectEnd();
     }
-    {
-      TFieldReader Seed = Expect(Lines.Next(), "seed");
-      Seed(Demo.Start.Seed);
-      Seed.ExpectEnd();
-    }
-    TSceneSnapshot& S = Demo.Start;
-    ReadRecord(Lines.Next(), "scene", S);
-    for (int i = 0; i < DemoLights; ++i) ReadRecord(Lines.Next(), "light", S.Lights[i]);
-    std::string Next = Lines.Next();
-    for (; Next.rfind("target", 0) == 0; Next = Lines.Next()) {
-      if (S.Targets.size() == MaxTargets) throw std::runtime_error("more targets than a scene holds");
-      ReadRecord(Next, "target", S.Targets.emplace_back());
-    }
-    for (; Next.rfind("particle", 0) == 0; Next = Lines.Next()) {
-      if (S.Particles.size() == MaxParticles) throw std::runtime_error("more particles than a demo may hold");
-      ReadRecord(Next, "particle", S.Particles.emplace_back());
-    }
-    ReadRecord(Next, "camera", S.Camera);
-    S.Camera.Route = ReadRoute(Lines, Lines.Next(), "route");
+    Demo.Start = ReadState(Lines, Lines.Next(), "seed", Demo.Format);
     if (Lines.Next() != "events") throw std::runtime_error("\"events\" expected");
 
     TJoyReading LastJoy;
@@ -522,7 +662,7 @@ TDemo ParseDemo(const std::string& Text) {
         break;
       }
       if (Demo.Events.size() == MaxDemoEvents) throw std::runtime_error("more events than a demo may hold");
-      TDemoEvent Event = ReadEvent(Lines, Line, LastJoy);
+      TDemoEvent Event = ReadEvent(Lines, Line, LastJoy, Demo.Format);
       if (Event.Kind == TDemoEvent::EKind::Ticks) Demo.Ticks += Event.A;
       Demo.Events.push_back(std::move(Event));
     }

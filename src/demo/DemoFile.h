@@ -10,12 +10,17 @@
 #include <vector>
 
 #include "camera/RouteLine.h"
+#include "camera/StartPoses.h"
 #include "camera/cCamera.h"
 #include "render/uLight.h"
 #include "scene/cEffect.h"
 
-// The first line of every demo, and the program that writes it.
-inline constexpr char DemoFormatLine[] = "Virelune demo 1";
+// The first line of every demo the program writes, and of those it still reads (format 1: no fixed
+// camera, no random numbers drawn at the start, no states among the events).
+inline constexpr char DemoFormatLine[] = "Virelune demo 2";
+inline constexpr char DemoFormat1Line[] = "Virelune demo 1";
+// A full state follows every tenth digest: a replay that goes its own way names what differs there.
+inline constexpr int DigestsPerState = 10;
 // A demo larger than this is refused before it is read: an hour of play is a few megabytes.
 inline constexpr size_t MaxDemoBytes = size_t(64) << 20;
 // The most events a demo holds: some two hours of play, at about 250 events a second (a frame, its ticks
@@ -52,13 +57,15 @@ struct TCameraState {
   double JoyX = 0, JoyY = 0, JoyZ = 0, JoyR = 0;
   bool Button1 = false, Button2 = false;
   bool FixedCam = false, JoyEnabled = false;
-  TCameraPose Pose;  // the pose a shot fires from
+  TCamDef Fixed = FixedStart;  // the fixed camera (a demo of format 1 was recorded with it at its start)
+  TCameraPose Pose;            // the pose a shot fires from
   TRouteState Route{};
 };
 
-// Everything the simulation goes on from. The random numbers start afresh from Seed when a demo starts.
+// Everything the simulation goes on from: the random numbers are Seed's after Draws numbers.
 struct TSceneSnapshot {
   uint32_t Seed = 0;
+  uint64_t Draws = 0;
   std::vector<TTargetState> Targets;
   std::vector<TEff> Particles;  // the living ones, oldest first
   TLightState Lights[DemoLights];
@@ -83,14 +90,17 @@ struct TDemoEvent {
     Joystick,   // Joy
     Route,      // the flown route became Route (a route file loaded, a checkpoint taken back)
     Digest,     // Digest of the state after the ticks so far
+    State,      // the full State after the ticks so far, after every tenth digest
   } Kind = EKind::Frame;
   int32_t A = 0, B = 0, C = 0;
   TJoyReading Joy{};
   std::shared_ptr<const TRouteState> Route{};  // shared: a demo holds many events and few routes
   uint64_t Digest = 0;
+  std::shared_ptr<const TSceneSnapshot> State{};
 };
 
 struct TDemo {
+  int Format = 2;
   std::string Program;    // the program and version that recorded it
   uint32_t TickMs = 10;   // the timer's period
   uint32_t FrameDiv = 2;  // ticks a frame is due
@@ -98,6 +108,13 @@ struct TDemo {
   std::vector<TDemoEvent> Events;
   int64_t Ticks = 0;  // the ticks of all Ticks events
 };
+
+// The digest of a state: FNV-1a (64 bits) over the little-endian bytes of every value in the order the
+// demo writes them, the same on every machine.
+uint64_t StateDigest(const TSceneSnapshot& State);
+// The first value that differs, by name: "target 3's position, x 12.5 recorded, 12.6 now"; empty when
+// none does.
+std::string FirstDifference(const TSceneSnapshot& Recorded, const TSceneSnapshot& Now);
 
 // The lines up to and including "events": the header and the start state.
 std::string DemoHeaderText(const std::string& Program, uint32_t TickMs, uint32_t FrameDiv,

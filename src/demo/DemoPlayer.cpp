@@ -1,7 +1,11 @@
 #include "demo/DemoPlayer.h"
 
 #include <algorithm>
+#include <cstring>
+#include <limits>
 #include <utility>
+
+#include "sim/TSimulation.h"
 
 TDemoPlayer::TDemoPlayer(TDemo Demo, std::string Name) : FDemo(std::move(Demo)), FName(std::move(Name)) {}
 
@@ -53,7 +57,97 @@ std::string TDemoPlayer::StatusText() const {
   return Text;
 }
 
-std::string DemoWentItsOwnWay(const TDemoPlayer& Player) {
-  return "The demo went its own way at " + Player.ClockText() + " (recorded by " + Player.Demo().Program +
-         ").";
+namespace {
+// The digest a demo of format 1 carries: the targets, the shots left and the shot's pose, in the
+// machine's byte order.
+uint64_t Format1Digest(const TSceneSnapshot& S) {
+  uint64_t Hash = 0xcbf29ce484222325ull;
+  const auto Add = [&Hash](const void* Data, size_t Size) {
+    const auto* Bytes = static_cast<const unsigned char*>(Data);
+    for (size_t i = 0; i < Size; ++i) Hash = (Hash ^ Bytes[i]) * 0x100000001b3ull;
+  };
+  const auto AddVertex = [&Add](const TVertex& V) {
+    Add(&V.X, sizeof V.X);
+    Add(&V.Y, sizeof V.Y);
+    Add(&V.Z, sizeof V.Z);
+  };
+  for (const TTargetState& T : S.Targets) {
+    AddVertex(T.Pos);
+    AddVertex(T.Del);
+    Add(&T.Points, sizeof T.Points);
+  }
+  Add(&S.Shots, sizeof S.Shots);
+  AddVertex(S.Camera.Pose.Src);
+  AddVertex(S.Camera.Pose.Dir);
+  return Hash;
+}
+}  // namespace
+
+bool TDemoPlayer::FDigestMatches(const TSimulation& Sim, uint64_t Recorded) const {
+  const TSceneSnapshot Now = Sim.Snapshot();
+  return Recorded == (FDemo.Format < 2 ? Format1Digest(Now) : StateDigest(Now));
+}
+
+TDemoStep TDemoPlayer::Step(TSimulation& Sim, double RealMs) {
+  using EKind = TDemoEvent::EKind;
+  TDemoStep Result;
+  Advance(RealMs);
+  while (const TDemoEvent* Event = Next()) {
+    switch (Event->Kind) {
+      case EKind::Ticks:
+        Sim.Tick();
+        break;
+      case EKind::Frame:
+        Sim.Frame();
+        Result.FrameDue = true;  // drawn once the step is done: at speed, frames are skipped
+        break;
+      case EKind::Digest:
+        if (!FDigestMatches(Sim, Event->Digest)) {
+          PlayOnToState(Sim, Result);
+          return Result;
+        }
+        break;
+      case EKind::State:
+        break;  // the digest before it matched
+      default:
+        Sim.Replay(*Event);
+        break;
+    }
+  }
+  return Result;
+}
+
+void TDemoPlayer::PlayOnToState(TSimulation& Sim, TDemoStep& Result) {
+  using EKind = TDemoEvent::EKind;
+  Result.WentItsOwnWay = true;
+  Result.At = ClockText();
+  FPlayMs = std::numeric_limits<double>::infinity();
+  while (const TDemoEvent* Event = Next()) {
+    if (Event->Kind == EKind::Ticks) {
+      Sim.Tick();
+    } else if (Event->Kind == EKind::Frame) {
+      Sim.Frame();
+    } else if (Event->Kind == EKind::State && Event->State) {
+      Result.What = FirstDifference(*Event->State, Sim.Snapshot());
+      if (!Result.What.empty() && ClockText() != Result.At) Result.What += ", at " + ClockText();
+      break;
+    } else if (Event->Kind != EKind::Digest) {
+      Sim.Replay(*Event);
+    }
+  }
+  FIndex = FDemo.Events.size();
+}
+
+TDemoStep TDemoPlayer::PlayToEnd(TSimulation& Sim) {
+  FPlayMs = std::numeric_limits<double>::infinity();
+  return Step(Sim, 0);
+}
+
+std::string TDemoStep::Text() const {
+  return "went its own way at " + At + (What.empty() ? "" : ": " + What);
+}
+
+std::string DemoWentItsOwnWay(const TDemoPlayer& Player, const TDemoStep& Step) {
+  return "The demo went its own way at " + Step.At + " (recorded by " + Player.Demo().Program + ")" +
+         (Step.What.empty() ? "" : ": " + Step.What) + ".";
 }

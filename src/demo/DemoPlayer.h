@@ -1,11 +1,24 @@
 // Where a demo being played stands: the events still to come, the ticks the play time has made due, and
-// the speed. It touches no scene: the window applies what Next hands it. Window thread.
+// the speed; Step plays what is due on a simulation. Window thread, or any one thread without a window.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "demo/DemoFile.h"
+
+class TSimulation;
+
+// What one step of playback did.
+struct TDemoStep {
+  bool FrameDue = false;  // a frame was stepped: the picture is due
+  bool WentItsOwnWay = false;
+  // Then: the play time of the digest that differed ("1:02"), and what differed first, as the next full
+  // state the demo holds tells ("target 3's position, x 12.5 recorded, 12.6 now"; empty without one).
+  std::string At, What;
+  // "went its own way at 1:02: target 3's position, x 12.5 recorded, 12.6 now"
+  std::string Text() const;
+};
 
 class TDemoPlayer {
  public:
@@ -18,6 +31,12 @@ class TDemoPlayer {
   // The next event that is due, a Ticks event handed one tick at a time; null when the next tick is not
   // yet due or the demo is over.
   const TDemoEvent* Next();
+  // Plays on Sim what the play time has made due: ticks, frames, input, digests compared. A replay that
+  // goes its own way is played on, unseen, to the next full state the demo holds (at most ten seconds),
+  // where the first value that differs is named; the demo is then at its end.
+  TDemoStep Step(TSimulation& Sim, double RealMs);
+  // As fast as it goes: the whole demo from where it stands.
+  TDemoStep PlayToEnd(TSimulation& Sim);
   bool AtEnd() const { return FIndex >= FDemo.Events.size(); }
   int64_t TicksDone() const { return FTicksDone; }
   // 1/4 to 8 times, doubled or halved.
@@ -38,7 +57,10 @@ class TDemoPlayer {
   double FPlayMs = 0;
   double FSpeed = 1;
   TDemoEvent FTick{.Kind = TDemoEvent::EKind::Ticks, .A = 1};
+  bool FDigestMatches(const TSimulation& Sim, uint64_t Recorded) const;
+  void PlayOnToState(TSimulation& Sim, TDemoStep& Result);
 };
 
-// "The demo went its own way at 1:02 (recorded by Virelune 4.5)."
-std::string DemoWentItsOwnWay(const TDemoPlayer& Player);
+// "The demo went its own way at 1:02 (recorded by Virelune 4.5): target 3's position, x 12.5 recorded,
+// 12.6 now."
+std::string DemoWentItsOwnWay(const TDemoPlayer& Player, const TDemoStep& Step);

@@ -10,7 +10,6 @@
 
 #include "platform/FileNames.h"
 #include "platform/TextLinesFile.h"
-#include "render/SceneLock.h"
 
 namespace {
 std::runtime_error FileError(const std::string& What, const std::string& FileName) {
@@ -49,6 +48,7 @@ bool TDemoRecorder::Full() const {
 }
 
 void TDemoRecorder::Add(const TDemoEvent& Event) {
+  std::lock_guard Lock(FBufferMutex);
   PutPendingTicks();
   FEvents.fetch_add(1, std::memory_order_relaxed);
   if (Event.Kind == TDemoEvent::EKind::Joystick) {
@@ -71,6 +71,7 @@ void TDemoRecorder::AddTick() {
 
 void TDemoRecorder::AddDigest(uint64_t Digest) {
   FLastDigest = FTicks;
+  ++FDigests;
   Add(TDemoEvent{.Kind = TDemoEvent::EKind::Digest, .Digest = Digest});
 }
 
@@ -89,7 +90,7 @@ void TDemoRecorder::Flush() {
   if (FFile < 0) return;
   std::string Text;
   {
-    SceneGuard Lock(SceneMutex());
+    std::lock_guard Lock(FBufferMutex);
     Text.swap(FBuffer);
   }
   Write(Text);
@@ -98,7 +99,7 @@ void TDemoRecorder::Flush() {
 void TDemoRecorder::Finish() {
   if (FFile < 0) return;
   {
-    SceneGuard Lock(SceneMutex());
+    std::lock_guard Lock(FBufferMutex);
     PutPendingTicks();
     FBuffer += DemoEndText(FTicks);
   }

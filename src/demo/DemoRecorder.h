@@ -1,9 +1,10 @@
-// A demo being recorded: the events reach it under the scene lock from the thread that applies them (the
-// timer thread's ticks, the window thread's frames and input); the window thread writes them out every
-// second, so that a crash loses at most the last second, and puts the file on the disk at the end.
+// A demo being recorded: the events reach it under its simulation's lock from the thread that applies them
+// (the timer thread's ticks, the window thread's frames and input); the window thread writes them out
+// every second, so that a crash loses at most the last second, and puts the file on the disk at the end.
 #pragma once
 
 #include <atomic>
+#include <mutex>
 #include <cstdint>
 #include <string>
 
@@ -13,14 +14,17 @@ class TDemoRecorder {
  public:
   // Makes FileName, never replacing a file; throws with the reason.
   TDemoRecorder(std::string FileName, uint32_t TickMs);
-  // Under the scene lock: the header and start state, before any event.
+  // Under the simulation's lock: the header and start state, before any event.
   void Start(const std::string& Header) { FBuffer += Header; }
+  // Every so many digests, the full state follows the digest: a replay that goes its own way can name
+  // what differs.
+  bool StateDue() const { return FDigests % DigestsPerState == 0; }
   // Finishes, if Finish has not.
   ~TDemoRecorder();
   TDemoRecorder(const TDemoRecorder&) = delete;
   TDemoRecorder& operator=(const TDemoRecorder&) = delete;
 
-  // Under the scene lock, any thread. A tick is counted before it runs; after it, DigestDue says whether
+  // Under the simulation's lock, any thread. A tick is counted before it runs; after it, DigestDue says whether
   // the state's digest is to follow.
   void Add(const TDemoEvent& Event);
   void AddTick();
@@ -45,7 +49,9 @@ class TDemoRecorder {
   std::string FFileName;
   int FFile = -1;
   uint32_t FTicksPerDigest;
-  std::string FBuffer;  // guarded by the scene lock
+  std::mutex FBufferMutex;  // a leaf lock: Add runs under the scene lock, Flush on the window thread
+  std::string FBuffer;
+  int64_t FDigests = 0;
   int64_t FTicks = 0, FLastDigest = 0, FPendingTicks = 0;
   std::atomic<uint64_t> FEvents{0}, FBytes{0};  // written so far
   TJoyReading FLastJoy;

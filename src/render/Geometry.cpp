@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "render/NumberText.h"
+#include "render/PortableMaths.h"
 
 double WrapAngle(double A) {
   const int64_t Q = IntPart(A) / 360;
@@ -35,14 +36,14 @@ double HeadingTo(double X1, double Y1, double X2, double Y2) {
   if (East && DX == 0)
     Angle = North ? 0 : Pi;
   else if (East)
-    Angle = North ? Pi / 2 - std::atan(DY / DX) : Pi / 2 + std::atan(DY / DX);
+    Angle = North ? Pi / 2 - PortableAtan(DY / DX) : Pi / 2 + PortableAtan(DY / DX);
   else
-    Angle = North ? 3 * Pi / 2 + std::atan(DY / DX) : 3 * Pi / 2 - std::atan(DY / DX);
+    Angle = North ? 3 * Pi / 2 + PortableAtan(DY / DX) : 3 * Pi / 2 - PortableAtan(DY / DX);
   return Angle / DegToRad;
 }
 
 void AnglesTo(double& AngH, double& AngV, double X1, double Y1, double Z1, double X2, double Y2, double Z2) {
   AngH = HeadingTo(X1, Y1, X2, Y2);
   const double H = Distance2D(X1, Y1, X2, Y2);
-  AngV = H > 0 ? std::atan((Z2 - Z1) / H) / DegToRad : 0;
+  AngV = H > 0 ? PortableAtan((Z2 - Z1) / H) / DegToRad : 0;
 }

@@ -1,44 +1,52 @@
 #include "render/Random.h"
 
 #include <chrono>
-#include <mutex>
-#include <random>
 
 namespace {
-std::mutex GeneratorMutex;
-std::mt19937& Generator() {
-  static std::mt19937 generator(1);
-  return generator;
-}
-std::mt19937& DrawingGenerator() {
-  static std::mt19937 generator(1);
-  return generator;
+// 0 .. N - 1 from whole numbers of 32 bits, without the bias of a plain remainder.
+template <typename Engine>
+uint32_t Below(uint32_t N, Engine&& Draw) {
+  const uint32_t Limit = uint32_t(-N) % N;  // 2^32 mod N: the values below it would come up once more
+  for (;;) {
+    const uint32_t X = Draw();
+    if (X >= Limit) return X % N;
+  }
 }
 }  // namespace
 
-void SeedRandom(uint32_t Seed) {
-  std::lock_guard Lock(GeneratorMutex);
-  Generator().seed(Seed);
-  DrawingGenerator().seed(Seed);
+void TRandom::Reseed(uint32_t Seed) {
+  FSeed = Seed;
+  FDraws = 0;
+  FEngine.seed(Seed);
+  FDrawing.seed(Seed);
 }
 
-void SeedRandomFromClock() {
-  SeedRandom(uint32_t(std::chrono::steady_clock::now().time_since_epoch().count()));
+void TRandom::Restore(uint32_t Seed, uint64_t Draws) {
+  Reseed(Seed);
+  FEngine.discard(Draws);
+  FDraws = Draws;
 }
 
-int Random(int N) {
+uint32_t TRandom::Next() {
+  ++FDraws;
+  return uint32_t(FEngine());
+}
+
+int TRandom::Whole(int N) {
   if (N < 1) return 0;
-  std::lock_guard Lock(GeneratorMutex);
-  return std::uniform_int_distribution<int>(0, N - 1)(Generator());
+  return int(Below(uint32_t(N), [this] { return Next(); }));
 }
 
-double RandomReal() {
-  std::lock_guard Lock(GeneratorMutex);
-  return std::uniform_real_distribution<double>(0, 1)(Generator());
+double TRandom::Real() {
+  const uint64_t High = Next() >> 5, Low = Next() >> 6;  // 27 and 26 bits
+  return double((High << 26) | Low) * 0x1p-53;
 }
 
-int DrawingRandom(int N) {
+int TRandom::DrawingWhole(int N) const {
   if (N < 1) return 0;
-  std::lock_guard Lock(GeneratorMutex);
-  return std::uniform_int_distribution<int>(0, N - 1)(DrawingGenerator());
+  return int(Below(uint32_t(N), [this] { return uint32_t(FDrawing()); }));
+}
+
+uint32_t ClockSeed() {
+  return uint32_t(std::chrono::steady_clock::now().time_since_epoch().count());
 }

@@ -1,8 +1,9 @@
 // The program's copy of OpenGL's eight lights: on/off wishes, positions, spot directions and colours.
-// The setters and GetLightOn may be called from any thread; OpenGL follows the copy at ApplyLights.
+// The table is the simulation's; OpenGL follows it at ApplyLights.
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 
 #include "render/SceneTypes.h"
 
@@ -22,20 +23,27 @@ struct TLightState {
   float Ambient[3] = {0, 0, 0};
 };
 
-// Any thread.
-void ResetLights();
-void SetLightOn(uint8_t N, bool On);
-bool GetLightOn(uint8_t N);
-void SetLightPosition(uint8_t N, const TVertex& V);
-void SetLightDirection(uint8_t N, const TVertex& V);
-void SetLightSpecular(uint8_t N, const TVertex& V);
-void SetLightDiffuse(uint8_t N, const TVertex& V);
-void SetLightAmbient(uint8_t N, const TVertex& V);
-TLightState GetLightState(uint8_t N);
-// Puts back a state GetLightState returned (a demo's start).
-void SetLightState(uint8_t N, const TLightState& State);
+// Any thread: a leaf lock of its own, which callers may take inside the scene lock.
+class TLightTable {
+ public:
+  void ResetLights();
+  void SetLightOn(uint8_t N, bool On);
+  bool GetLightOn(uint8_t N) const;
+  void SetLightPosition(uint8_t N, const TVertex& V);
+  void SetLightDirection(uint8_t N, const TVertex& V);
+  void SetLightSpecular(uint8_t N, const TVertex& V);
+  void SetLightDiffuse(uint8_t N, const TVertex& V);
+  void SetLightAmbient(uint8_t N, const TVertex& V);
+  TLightState GetLightState(uint8_t N) const;
+  // Puts back a state GetLightState returned (a demo's start).
+  void SetLightState(uint8_t N, const TLightState& State);
+
+ private:
+  mutable std::mutex FMutex;
+  TLightState FTable[LightCount];
+};
 
 // Window thread only, with the context current.
 bool IsLightEnabled(uint8_t N);
-void ApplyLights();
-void ApplyLightDirection(uint8_t N);
+void ApplyLights(const TLightTable& Lights);
+void ApplyLightDirection(const TLightTable& Lights, uint8_t N);

@@ -3,7 +3,6 @@
 
 #include "render/DrawnSolids.h"
 #include "render/OpenGL.h"
-#include "render/Random.h"
 #include "render/SceneLock.h"
 #include "render/TextureLoader.h"
 #include "scene/cEffect.h"
@@ -53,11 +52,11 @@ void cEffect::FreeGlObjects() {
   FreeGlTextures({&ExploTex, &StarTex, &StarTex2, &LightningTex});
 }
 
-void cEffect::Draw() const {
+void cEffect::Draw(const TRandom& Numbers) const {
   // A copy taken under the lock: the timer thread never waits for drawing.
   std::vector<TEff> Particles;
   {
-    SceneGuard Lock(SceneMutex());
+    SceneGuard Lock(FLock);
     Particles.reserve(ObjList.size());
     for (const auto& P : ObjList)
       if (P && P->Kind != TParticleKind::Dead) Particles.push_back(*P);
@@ -112,7 +111,7 @@ void cEffect::Draw() const {
         glColor4d(1, 1, 1, G);
         glBindTexture(GL_TEXTURE_2D, ExploTex);
         FaceViewer();
-        if (!Paused) glRotated(DrawingRandom(180), 0, 0, 1);
+        if (!Paused) glRotated(Numbers.DrawingWhole(180), 0, 0, 1);
         glScaled((1.5 - G) * 70, (1.5 - G) * 70, (1.5 - G) * 70);
         glCallList(FireDL);
         break;

@@ -8,7 +8,6 @@
 #include "render/NumberText.h"
 #include "render/OpenGL.h"
 #include "render/WindowOverlay.h"
-#include "scene/SceneObjects.h"
 #include "scene/cLand.h"
 
 namespace {
@@ -33,34 +32,33 @@ void cLand::StepFrameTimeWindow(double FrameTime) {
   }
 }
 
-void cLand::DrawPositionInfo(bool ShowHint, const std::string& Note) const {
-  if (!Camera) return;
+void cLand::DrawPositionInfo(const cCamera& Camera, bool ShowHint, const std::string& Note) const {
   const TWindowOverlay Overlay;
   const int W = Overlay.Width(), H = Overlay.Height();
   glPushMatrix();
 
   glColor3f(1, 1, 1);
-  const std::string Point = CompassPointOf(Camera->AngH);
+  const std::string Point = CompassPointOf(Camera.AngH);
   PrintText(25 - 4 * int(Point.size()), H - 10, Point);
 
   glEnable(GL_BLEND);
   glTranslated(25, H - 30, 0);
-  glRotated(Camera->AngH, 0, 0, 1);
+  glRotated(Camera.AngH, 0, 0, 1);
   glCallList(ArrowDL);
   glDisable(GL_BLEND);
   glPopMatrix();
 
   glColor3f(1, 1, 1);
-  PrintText(50, H - 10, FormatNum(Camera->AngH) + "°");
-  PrintText(100, H - 10, FormatNum(Camera->AngV) + "°");
+  PrintText(50, H - 10, FormatNum(Camera.AngH) + "°");
+  PrintText(100, H - 10, FormatNum(Camera.AngV) + "°");
   PrintText(150, H - 10,
-            "(" + FormatNum(Camera->Src.X) + ", " + FormatNum(Camera->Src.Y) + ", " +
-                FormatNum(Camera->Src.Z) + ")");
+            "(" + FormatNum(Camera.Src.X) + ", " + FormatNum(Camera.Src.Y) + ", " +
+                FormatNum(Camera.Src.Z) + ")");
   if (!Note.empty()) PrintText(150, H - 25, Note);
 
   PrintText(W - 130, 5, "Frame time: " + FrameTimeText(FrmTimeShw));
 
-  if (ShowSight && !Camera->FixedCam) {
+  if (ShowSight && !Camera.FixedCam) {
     glPushMatrix();
     glTranslated(W / 2, H / 2, 0);
     glCallList(SightDL);

@@ -6,24 +6,13 @@
 #include "render/DrawnSolids.h"
 #include "render/OpenGL.h"
 #include "render/Quadric.h"
-#include "render/Random.h"
 #include "render/SceneLock.h"
 #include "render/WindowOverlay.h"
 #include "scene/Room.h"
 #include "scene/cWork.h"
 
-void cWork::Init() {
-  for (uint8_t Index = 0; Index < 5; ++Index) {
-    // Drawn in this order: X, Y, Z, then the three velocity components.
-    constexpr int Width = int(2 * RoomHalfWidth);
-    const double X = Random(Width) - RoomHalfWidth, Y = Random(Width) - RoomHalfWidth, Z = Random(500);
-    const double DX = 2 * RandomReal() - 1, DY = 2 * RandomReal() - 1, DZ = 2 * RandomReal() - 1;
-    AddTarget(Index, X, Y, Z, DX, DY, DZ);
-  }
-}
-
 void cWork::MakeGlObjects() {
-  SceneGuard Lock(SceneMutex());
+  SceneGuard Lock(FLock);
   for (const auto& T : ObjList) {
     if (!T) continue;
     T->ObjDL = glGenLists(1);
@@ -37,7 +26,7 @@ void cWork::MakeGlObjects() {
 }
 
 void cWork::FreeGlObjects() {
-  SceneGuard Lock(SceneMutex());
+  SceneGuard Lock(FLock);
   for (const auto& T : ObjList)
     if (T) {
       FreeGlLists({&T->ObjDL});
@@ -47,7 +36,7 @@ void cWork::FreeGlObjects() {
 void cWork::Draw() const {
   std::vector<TObj> Targets;
   {
-    SceneGuard Lock(SceneMutex());
+    SceneGuard Lock(FLock);
     for (const auto& T : ObjList)
       if (T) Targets.push_back(*T);
   }
@@ -76,7 +65,7 @@ void cWork::Draw() const {
 }
 
 std::vector<TScoreLine> cWork::ScoreLines(int H) const {
-  SceneGuard Lock(SceneMutex());
+  SceneGuard Lock(FLock);
   std::vector<TScoreLine> Lines;
   Lines.push_back({5, 5, {1, 1, 0, 1}, "Available shots: " + std::to_string(Shots)});
   int Y = H - 65;

@@ -2,21 +2,10 @@
 
 #include <cmath>
 
-#include "render/SceneLock.h"
-#include "render/uLight.h"
 #include "scene/BusyMark.h"
 #include "scene/Room.h"
 
 namespace {
-
-// A light that follows a particle: its colour fades with the particle's remaining life.
-void FollowWithLight(uint8_t Light, const TEff& P) {
-  const double f = double(P.CurLife) / double(P.MaxLife);
-  const TVertex Colour{P.Col.R * f, P.Col.G * f, P.Col.B * f};
-  SetLightSpecular(Light, Colour);
-  SetLightDiffuse(Light, Colour);
-  SetLightPosition(Light, P.Pos);
-}
 
 TEff Particle(TParticleKind Kind, double x, double y, double z, double dx, double dy, double dz, int Life,
               TGlColor Col, TGlRotat Rot = {}) {
@@ -31,24 +20,32 @@ TEff Particle(TParticleKind Kind, double x, double y, double z, double dx, doubl
 }
 }  // namespace
 
-cEffect::cEffect() = default;
+cEffect::cEffect(TSceneMutex& Lock, TLightTable& Lights) : FLock(Lock), FLights(Lights) {}
+
+void cEffect::FollowWithLight(uint8_t Light, const TEff& P) {
+  const double f = double(P.CurLife) / double(P.MaxLife);
+  const TVertex Colour{P.Col.R * f, P.Col.G * f, P.Col.B * f};
+  FLights.SetLightSpecular(Light, Colour);
+  FLights.SetLightDiffuse(Light, Colour);
+  FLights.SetLightPosition(Light, P.Pos);
+}
 
 cEffect::~cEffect() {
   HoldBusyForGood(Updating);
-  SceneGuard Lock(SceneMutex());
+  SceneGuard Lock(FLock);
   ObjList.clear();
 }
 
 PEff cEffect::Add(TEff P) {
-  SceneGuard Lock(SceneMutex());
+  SceneGuard Lock(FLock);
   ObjList.push_back(std::make_unique<TEff>(P));
   return ObjList.back().get();
 }
 
 PEff cEffect::AddLit(uint8_t Light, TEff P) {
-  SceneGuard Lock(SceneMutex());  // the light and the particle appear together
-  SetLightPosition(Light, P.Pos);
-  SetLightOn(Light, true);
+  SceneGuard Lock(FLock);  // the light and the particle appear together
+  FLights.SetLightPosition(Light, P.Pos);
+  FLights.SetLightOn(Light, true);
   return Add(P);
 }
 
@@ -78,11 +75,11 @@ PEff cEffect::CreateShot(double x, double y, double z, double dx, double dy, dou
 }
 
 void cEffect::Update() {
-  SceneGuard Lock(SceneMutex());
+  SceneGuard Lock(FLock);
   if (ObjList.empty()) {
     // Runs even while paused: with nothing alive the two lights go dark.
-    if (GetLightOn(ShotLight)) SetLightOn(ShotLight, false);
-    if (GetLightOn(FireLight)) SetLightOn(FireLight, false);
+    if (FLights.GetLightOn(ShotLight)) FLights.SetLightOn(ShotLight, false);
+    if (FLights.GetLightOn(FireLight)) FLights.SetLightOn(FireLight, false);
     return;
   }
   if (Pause || !TryMarkBusy(Updating)) return;
@@ -122,12 +119,12 @@ void cEffect::Update() {
       }
     }
   }
-  if (!ShotLit && GetLightOn(ShotLight)) SetLightOn(ShotLight, false);
-  if (!FireLit && GetLightOn(FireLight)) SetLightOn(FireLight, false);
+  if (!ShotLit && FLights.GetLightOn(ShotLight)) FLights.SetLightOn(ShotLight, false);
+  if (!FireLit && FLights.GetLightOn(FireLight)) FLights.SetLightOn(FireLight, false);
   Updating = false;
 }
 
 void cEffect::CleanDied() {
-  SceneGuard Lock(SceneMutex());
+  SceneGuard Lock(FLock);
   std::erase_if(ObjList, [](const std::unique_ptr<TEff>& P) { return P && P->Kind == TParticleKind::Dead; });
 }

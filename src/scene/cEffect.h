@@ -7,7 +7,10 @@
 #include <memory>
 #include <vector>
 
+#include "render/Random.h"
+#include "render/SceneLock.h"
 #include "render/SceneTypes.h"
+#include "render/uLight.h"
 #include "scene/FireHalos.h"
 
 // What a particle is, and how it is drawn and lit. A dead one waits for CleanDied.
@@ -36,7 +39,8 @@ using PEff = TEff*;
 
 class cEffect {
  public:
-  cEffect();
+  // The particles live under Lock; the shot and fire lights follow them in Lights.
+  cEffect(TSceneMutex& Lock, TLightTable& Lights);
   // Waits for an update still running, then frees the particles.
   virtual ~cEffect();
   cEffect(const cEffect&) = delete;
@@ -63,8 +67,8 @@ class cEffect {
   // One tick: moves and ages the particles, splashes shots on the floor and ceiling, moves the shot and
   // fire lights.
   void Update();
-  // Window thread, rendering context current.
-  void Draw() const;
+  // Window thread, rendering context current. The flashes turn by drawing's own random numbers.
+  void Draw(const TRandom& Numbers) const;
   // Frees the dead particles, keeping the order of the others. Window thread.
   void CleanDied();
 
@@ -77,8 +81,12 @@ class cEffect {
   PEff Add(TEff Particle);
   // Adds a particle that brings its light to its place and switches it on.
   PEff AddLit(uint8_t Light, TEff Particle);
+  // A light that follows a particle: its colour fades with the particle's remaining life.
+  void FollowWithLight(uint8_t Light, const TEff& P);
   void DrawFlatFlash(const TEff& P, double LifeFraction, uint32_t Texture, double Size) const;
 
+  TSceneMutex& FLock;
+  TLightTable& FLights;
   uint32_t ExploTex = 0, StarTex = 0, StarTex2 = 0, LightningTex = 0;
   uint32_t FireDL = 0;
   TFireHalos Halos;

@@ -10,7 +10,6 @@
 #include "render/OpenGL.h"
 #include "render/TextureLoader.h"
 #include "scene/Room.h"
-#include "scene/SceneObjects.h"
 
 namespace {
 constexpr int FloorCells = 100;        // the floor is 100 strips of 100 cells
@@ -250,7 +249,6 @@ void cLand::MakeGlObjects() {
   JpegToTiledTexture("floor.jpg", FloorTex, true);
   LoadTextureFile("cube1.jpg", Cube1Tex, true);
   LoadTextureFile("cube2.jpg", Cube2Tex, true);
-  if (FWireFrame) glPolygonMode(GL_FRONT, GL_LINE);
   MarkPointDL = CompileList(MarkPoint);
   FloorDL = CompileList([this] { Slabs(FloorTex); });
   FrameDL = CompileList(CornerPosts);
@@ -264,13 +262,7 @@ void cLand::FreeGlObjects() {
   FreeGlTextures({&FloorTex, &Cube1Tex, &Cube2Tex});
 }
 
-void cLand::Update() {
-  // Plain counters that may wrap: an angle in degrees and a remainder by 12 stay valid when they do.
-  FreeCnt = int32_t(uint32_t(FreeCnt) + 1);
-  if (!Pause) CubeCnt = int32_t(uint32_t(CubeCnt) + 1);
-}
-
-void cLand::Draw() const {
+void cLand::Draw(const cCamera& Camera) const {
   glPushMatrix();
   glCallList(FloorDL);
   glPopMatrix();
@@ -285,24 +277,16 @@ void cLand::Draw() const {
   glCallList(CubeDL);
   glPopMatrix();
 
+  // The ground mark shows where the user camera stands, scaled by its height.
   glDisable(GL_LIGHTING);
-  if (Camera) {
-    // The ground mark shows where the user camera stands, scaled by its height.
-    const double Scale = std::clamp(Camera->Src.Z / 100, 0.1, 1.0);
-    glPushMatrix();
-    FrameSolids().Add({Camera->Src.X, Camera->Src.Y, 5}, {Camera->Src.X, Camera->Src.Y, 5 + 100 * Scale},
-                      50 * Scale);
-    glTranslated(Camera->Src.X, Camera->Src.Y, 5);
-    glScaled(Scale, Scale, Scale);
-    glRotated(FreeCnt, 0, 0, 1);
-    glCallList(MarkPointDL);
-    glPopMatrix();
-  }
+  const double Scale = std::clamp(Camera.Src.Z / 100, 0.1, 1.0);
+  glPushMatrix();
+  FrameSolids().Add({Camera.Src.X, Camera.Src.Y, 5}, {Camera.Src.X, Camera.Src.Y, 5 + 100 * Scale},
+                    50 * Scale);
+  glTranslated(Camera.Src.X, Camera.Src.Y, 5);
+  glScaled(Scale, Scale, Scale);
+  glRotated(FreeCnt, 0, 0, 1);
+  glCallList(MarkPointDL);
+  glPopMatrix();
   glEnable(GL_LIGHTING);
-}
-
-void cLand::SetWireFrame(bool Value) {
-  if (Value == FWireFrame) return;  // no OpenGL call when nothing changes
-  FWireFrame = Value;
-  glPolygonMode(GL_FRONT, Value ? GL_LINE : GL_FILL);
 }

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+class cCamera;
+
 class cLand {
  public:
   cLand() = default;
@@ -14,21 +16,23 @@ class cLand {
   cLand(const cLand&) = delete;
   cLand& operator=(const cLand&) = delete;
 
-  // The floor's and the cube's textures and every display list: made with a new context current (the
-  // wire-frame mode with them), freed before it goes.
+  // The floor's and the cube's textures and every display list: made with a new context current, freed
+  // before it goes.
   void MakeGlObjects();
   void FreeGlObjects();
   // One frame: FreeCnt always, CubeCnt only while not paused.
   void Update();
-  void Draw() const;
+  // The room, and the ground mark under the user camera.
+  void Draw(const cCamera& Camera) const;
   // Takes the last frame's drawing time (ms) into the overlay's 12-frame window, which closes when FreeCnt
   // is a multiple of 12. Once per frame event, before the frame is drawn; a repaint between frames must
   // not move the window.
   void StepFrameTimeWindow(double FrameTime);
   // The overlay, in window pixels over the drawing panel, with the one-line hint while ShowHint and a
   // note under the position when there is one; leaves matrices, lighting and depth test as found.
-  void DrawPositionInfo(bool ShowHint, const std::string& Note = {}) const;
+  void DrawPositionInfo(const cCamera& Camera, bool ShowHint, const std::string& Note = {}) const;
 
+  // Whether the scene is drawn as lines: a wish of the simulation's, which each frame gives OpenGL.
   bool WireFrame() const { return FWireFrame; }
   void SetWireFrame(bool Value);
 

@@ -4,11 +4,9 @@
 
 #include "camera/cCamera.h"
 #include "render/Geometry.h"
-#include "render/Random.h"
-#include "render/SceneLock.h"
+#include "render/PortableMaths.h"
 #include "scene/BusyMark.h"
 #include "scene/Room.h"
-#include "scene/SceneObjects.h"
 #include "scene/cEffect.h"
 
 namespace {
@@ -51,9 +49,23 @@ bool Bounce(double& Pos, double& Del, double Low, double High) {
 }
 }  // namespace
 
+cWork::cWork(TSceneMutex& Lock, TRandom& Random, cCamera& Camera, cEffect& Effect)
+    : FLock(Lock), FRandom(Random), FCamera(Camera), FEffect(Effect) {}
+
+void cWork::Init() {
+  for (uint8_t Index = 0; Index < 5; ++Index) {
+    // Drawn in this order: X, Y, Z, then the three velocity components.
+    constexpr int Width = int(2 * RoomHalfWidth);
+    const double X = FRandom.Whole(Width) - RoomHalfWidth, Y = FRandom.Whole(Width) - RoomHalfWidth;
+    const double Z = FRandom.Whole(500);
+    const double DX = 2 * FRandom.Real() - 1, DY = 2 * FRandom.Real() - 1, DZ = 2 * FRandom.Real() - 1;
+    AddTarget(Index, X, Y, Z, DX, DY, DZ);
+  }
+}
+
 cWork::~cWork() {
   HoldBusyForGood(Updating);
-  SceneGuard Lock(SceneMutex());
+  SceneGuard Lock(FLock);
   ObjList.clear();
 }
 
@@ -67,7 +79,7 @@ TObj* cWork::AddTarget(uint8_t Index, double X, double Y, double Z, double DX, d
   T->Col_Diffuse = C.Diffuse;
   T->Col_Ambient = C.Ambient;
   T->Col_RGBA = C.RGBA;
-  SceneGuard Lock(SceneMutex());
+  SceneGuard Lock(FLock);
   ObjList.push_back(std::move(T));
   return ObjList.back().get();
 }
@@ -80,28 +92,28 @@ void cWork::MoveTarget(TObj& T) const {
 }
 
 void cWork::Shot() {
-  if (Pause || !Camera || !Effect) return;
-  const TCameraPose Pose = Camera->SharedPose();
-  SceneGuard Lock(SceneMutex());
+  if (Pause) return;
+  const TCameraPose Pose = FCamera.SharedPose();
+  SceneGuard Lock(FLock);
   if (Shots > 0) {
-    Effect->CreateShot(Pose.Src.X, Pose.Src.Y, Pose.Src.Z - 8, 40 * Pose.Dir.X, 40 * Pose.Dir.Y,
+    FEffect.CreateShot(Pose.Src.X, Pose.Src.Y, Pose.Src.Z - 8, 40 * Pose.Dir.X, 40 * Pose.Dir.Y,
                        40 * Pose.Dir.Z, 200, White);
     --Shots;
   } else {  // a dud: slower, short-lived, dim and free
-    Effect->CreateShot(Pose.Src.X, Pose.Src.Y, Pose.Src.Z - 8, 20 * Pose.Dir.X, 20 * Pose.Dir.Y,
+    FEffect.CreateShot(Pose.Src.X, Pose.Src.Y, Pose.Src.Z - 8, 20 * Pose.Dir.X, 20 * Pose.Dir.Y,
                        20 * Pose.Dir.Z, 15, {0.2f, 0.2f, 0.5f, 0.5f});
   }
 }
 
 void cWork::ResetPoints() {
-  SceneGuard Lock(SceneMutex());
+  SceneGuard Lock(FLock);
   for (auto& T : ObjList)
     if (T) T->Points = 0;
   Shots = StartShots;
 }
 
 void cWork::Update() {
-  SceneGuard Lock(SceneMutex());
+  SceneGuard Lock(FLock);
   if (ObjList.empty() || Pause || !TryMarkBusy(Updating)) return;
   HitStep();
   MotionStep();
@@ -110,18 +122,18 @@ void cWork::Update() {
 }
 
 void cWork::HitStep() {
-  if (!Effect || Effect->ObjList.empty()) return;
+  if (FEffect.ObjList.empty()) return;
   for (auto& Target : ObjList) {
     if (!Target) continue;
     TObj& T = *Target;
     // Newest shot first; a target takes at most one hit per tick.
-    for (size_t I = Effect->ObjList.size(); I-- > 0;) {
-      TEff* S = Effect->ObjList[I].get();
+    for (size_t I = FEffect.ObjList.size(); I-- > 0;) {
+      TEff* S = FEffect.ObjList[I].get();
       if (!S || S->Kind != TParticleKind::Shot) continue;
       dist = Distance3D(T.Pos.X, T.Pos.Y, T.Pos.Z, S->Pos.X, S->Pos.Y, S->Pos.Z);
       if (dist > T.Rad + HitMargin) continue;
-      for (int A = 0; A < 3; ++A) Axis(T.Del, A) += Axis(S->Del, A) / 25 + (RandomReal() - 0.5) / 3;
-      Effect->CreateExpl3(T.Pos.X, T.Pos.Y, T.Pos.Z, T.Del.X, T.Del.Y, T.Del.Z, 50, T.Col_RGBA);
+      for (int A = 0; A < 3; ++A) Axis(T.Del, A) += Axis(S->Del, A) / 25 + (FRandom.Real() - 0.5) / 3;
+      FEffect.CreateExpl3(T.Pos.X, T.Pos.Y, T.Pos.Z, T.Del.X, T.Del.Y, T.Del.Z, 50, T.Col_RGBA);
       S->CurLife = 0;
       ++T.Points;
       Shots += 3;
@@ -140,13 +152,13 @@ void cWork::MotionStep() {
       dist = Distance3D(A.Pos.X, A.Pos.Y, A.Pos.Z, B.Pos.X, B.Pos.Y, B.Pos.Z);
       if (dist < A.Rad + B.Rad) {
         // Contact: a fireball, and the two exchange their velocities reversed.
-        const TGlColor C = Random(2) == 0 ? A.Col_RGBA : B.Col_RGBA;
-        const double DX = Random(5) - 2, DY = Random(5) - 2, DZ = Random(5) - 2;
-        const int Life = Random(30) + 60;
-        if (Effect) Effect->CreateExpl1(A.Pos.X, A.Pos.Y, A.Pos.Z, DX, DY, DZ, Life, C);
+        const TGlColor C = FRandom.Whole(2) == 0 ? A.Col_RGBA : B.Col_RGBA;
+        const double DX = FRandom.Whole(5) - 2, DY = FRandom.Whole(5) - 2, DZ = FRandom.Whole(5) - 2;
+        const int Life = FRandom.Whole(30) + 60;
+        FEffect.CreateExpl1(A.Pos.X, A.Pos.Y, A.Pos.Z, DX, DY, DZ, Life, C);
         TVertex NewA;
-        for (int Ax = 0; Ax < 3; ++Ax) Axis(NewA, Ax) = -Axis(B.Del, Ax) * (1 + RandomReal() / 20);
-        for (int Ax = 0; Ax < 3; ++Ax) Axis(B.Del, Ax) = -Axis(A.Del, Ax) * (1 + RandomReal() / 20);
+        for (int Ax = 0; Ax < 3; ++Ax) Axis(NewA, Ax) = -Axis(B.Del, Ax) * (1 + FRandom.Real() / 20);
+        for (int Ax = 0; Ax < 3; ++Ax) Axis(B.Del, Ax) = -Axis(A.Del, Ax) * (1 + FRandom.Real() / 20);
         A.Del = NewA;
         MoveTarget(A);
         MoveTarget(B);
@@ -154,22 +166,22 @@ void cWork::MotionStep() {
         // The pull: inverse square; the horizontal part is not scaled by the elevation's cosine.
         AnglesTo(angh, angv, A.Pos.X, A.Pos.Y, A.Pos.Z, B.Pos.X, B.Pos.Y, B.Pos.Z);
         const double F = PullStrength / (dist * dist);
-        A.Del.X += F * std::sin(angh * DegToRad);
-        A.Del.Y += F * std::cos(angh * DegToRad);
-        A.Del.Z += F * std::sin(angv * DegToRad);
+        A.Del.X += F * PortableSin(angh * DegToRad);
+        A.Del.Y += F * PortableCos(angh * DegToRad);
+        A.Del.Z += F * PortableSin(angv * DegToRad);
         MoveTarget(A);
       }
     }
 
     // Walls, with a lightning flash on the wall plane; floor and ceiling bounce without one.
-    if (Bounce(A.Pos.X, A.Del.X, A.Rad - RoomHalfWidth, RoomHalfWidth - A.Rad) && Effect) {
+    if (Bounce(A.Pos.X, A.Del.X, A.Rad - RoomHalfWidth, RoomHalfWidth - A.Rad)) {
       const bool East = A.Pos.X > 0;
-      Effect->CreateExpl4((East ? RoomHalfWidth : -RoomHalfWidth) + RandomReal() - 0.5, A.Pos.Y, A.Pos.Z, 0,
+      FEffect.CreateExpl4((East ? RoomHalfWidth : -RoomHalfWidth) + FRandom.Real() - 0.5, A.Pos.Y, A.Pos.Z, 0,
                           0, 0, 50, White, {East ? 270.0 : 90.0, 0, 1, 0});
     }
-    if (Bounce(A.Pos.Y, A.Del.Y, A.Rad - RoomHalfWidth, RoomHalfWidth - A.Rad) && Effect) {
+    if (Bounce(A.Pos.Y, A.Del.Y, A.Rad - RoomHalfWidth, RoomHalfWidth - A.Rad)) {
       const bool North = A.Pos.Y > 0;
-      Effect->CreateExpl4(A.Pos.X, (North ? RoomHalfWidth : -RoomHalfWidth) + RandomReal() - 0.5, A.Pos.Z, 0,
+      FEffect.CreateExpl4(A.Pos.X, (North ? RoomHalfWidth : -RoomHalfWidth) + FRandom.Real() - 0.5, A.Pos.Z, 0,
                           0, 0, 50, White, {North ? 90.0 : -90.0, 1, 0, 0});
     }
     Bounce(A.Pos.Z, A.Del.Z, A.Rad, RoomHeight - A.Rad);
@@ -207,11 +219,10 @@ bool DebouncedPress(std::atomic<bool>& Pressed, uint32_t& Count, uint32_t Period
 }  // namespace
 
 void cWork::JoystickStep() {
-  if (!Camera) return;
   // Button 1 shoots as Space does.
-  if (DebouncedPress(Camera->Ctrl.Button1, Btn1Cnt, ShotPeriod)) {
+  if (DebouncedPress(FCamera.Ctrl.Button1, Btn1Cnt, ShotPeriod)) {
     if (OnJoystickShot) OnJoystickShot();
     Shot();
   }
-  if (DebouncedPress(Camera->Ctrl.Button2, Btn2Cnt, CameraSwitchPeriod)) Camera->FixedCam = !Camera->FixedCam;
+  if (DebouncedPress(FCamera.Ctrl.Button2, Btn2Cnt, CameraSwitchPeriod)) FCamera.FixedCam = !FCamera.FixedCam;
 }

@@ -9,7 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "render/Random.h"
+#include "render/SceneLock.h"
 #include "render/SceneTypes.h"
+
+class cCamera;
+class cEffect;
 
 // One target.
 struct TObj {
@@ -37,7 +42,8 @@ inline constexpr uint32_t StartShots = 100;
 
 class cWork {
  public:
-  cWork() = default;
+  // The targets live under Lock; they draw from Random, shoot from Camera and make Effect's particles.
+  cWork(TSceneMutex& Lock, TRandom& Random, cCamera& Camera, cEffect& Effect);
   // Waits for an update still running, then frees the targets.
   virtual ~cWork();
   cWork(const cWork&) = delete;
@@ -75,6 +81,11 @@ class cWork {
   std::function<void()> OnJoystickShot;
 
  private:
+  TSceneMutex& FLock;
+  TRandom& FRandom;
+  cCamera& FCamera;
+  cEffect& FEffect;
+
   void HitStep();
   void MotionStep();
   void JoystickStep();
