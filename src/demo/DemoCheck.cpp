@@ -8,13 +8,13 @@
 bool CheckDemoFile(const std::string& FileName, const std::string& Program, std::string& Line) {
   try {
     TDemo Demo = ReadDemoFile(FileName);
-    const int64_t Ticks = Demo.Ticks;
     const uint32_t TickMs = Demo.TickMs;
     TSimulation Sim(Demo.Start.Seed);
     Sim.Restore(Demo.Start);
     TDemoPlayer Player(std::move(Demo), FileName);
     const TDemoStep Step = Player.PlayToEnd(Sim);
-    if (!Step.WentItsOwnWay) {
+    if (!Step.WentItsOwnWay && Player.AtEnd()) {
+      const int64_t Ticks = Player.TicksDone();
       Line = "ok: " + DemoClockText(Ticks, TickMs) + ", " + std::to_string(Ticks) + " ticks";
       return true;
     }

@@ -298,20 +298,13 @@ class TValueWalker {
   Each& FEach;
 };
 
-// Walks the state: the random numbers, the scene's own fields, then each record, the counts of the lists
-// before them.
+// Walks the state, what a difference most likely starts from first: the targets, the particles, the
+// camera and its route, the lights, the scene's own fields, the random numbers. The counts of the lists
+// come before their records.
 template <typename Each>
 void WalkState(const TSceneSnapshot& State, Each&& E) {
   TSceneSnapshot S = State;
   TValueWalker<Each> W(E);
-  W("random numbers' seed", S.Seed);
-  W("random numbers drawn", S.Draws);
-  Fields(W, S);
-  for (int i = 0; i < DemoLights; ++i) {
-    W.Record = "light " + std::to_string(i);
-    Fields(W, S.Lights[i]);
-  }
-  W.Record.clear();
   uint64_t Count = S.Targets.size();
   W("targets", Count);
   for (size_t i = 0; i < S.Targets.size(); ++i) {
@@ -335,6 +328,14 @@ void WalkState(const TSceneSnapshot& State, Each&& E) {
     W.Record = "checkpoint " + std::to_string(i + 1);
     Fields(W, S.Camera.Route.Checkpoints[i]);
   }
+  for (int i = 0; i < DemoLights; ++i) {
+    W.Record = "light " + std::to_string(i);
+    Fields(W, S.Lights[i]);
+  }
+  W.Record.clear();
+  Fields(W, S);
+  W("random numbers' seed", S.Seed);
+  W("random numbers drawn", S.Draws);
 }
 
 template <typename T>

@@ -83,15 +83,19 @@ uint64_t Format1Digest(const TSceneSnapshot& S) {
 }
 }  // namespace
 
-bool TDemoPlayer::FDigestMatches(const TSimulation& Sim, uint64_t Recorded) const {
+bool TDemoPlayer::DigestMatches(const TSimulation& Sim, uint64_t Recorded) const {
   const TSceneSnapshot Now = Sim.Snapshot();
   return Recorded == (FDemo.Format < 2 ? Format1Digest(Now) : StateDigest(Now));
 }
 
 TDemoStep TDemoPlayer::Step(TSimulation& Sim, double RealMs) {
+  Advance(RealMs);
+  return PlayDue(Sim);
+}
+
+TDemoStep TDemoPlayer::PlayDue(TSimulation& Sim) {
   using EKind = TDemoEvent::EKind;
   TDemoStep Result;
-  Advance(RealMs);
   while (const TDemoEvent* Event = Next()) {
     switch (Event->Kind) {
       case EKind::Ticks:
@@ -102,7 +106,7 @@ TDemoStep TDemoPlayer::Step(TSimulation& Sim, double RealMs) {
         Result.FrameDue = true;  // drawn once the step is done: at speed, frames are skipped
         break;
       case EKind::Digest:
-        if (!FDigestMatches(Sim, Event->Digest)) {
+        if (!DigestMatches(Sim, Event->Digest)) {
           PlayOnToState(Sim, Result);
           return Result;
         }
@@ -140,7 +144,7 @@ void TDemoPlayer::PlayOnToState(TSimulation& Sim, TDemoStep& Result) {
 
 TDemoStep TDemoPlayer::PlayToEnd(TSimulation& Sim) {
   FPlayMs = std::numeric_limits<double>::infinity();
-  return Step(Sim, 0);
+  return PlayDue(Sim);
 }
 
 std::string TDemoStep::Text() const {

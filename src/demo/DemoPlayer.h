@@ -57,7 +57,8 @@ class TDemoPlayer {
   double FPlayMs = 0;
   double FSpeed = 1;
   TDemoEvent FTick{.Kind = TDemoEvent::EKind::Ticks, .A = 1};
-  bool FDigestMatches(const TSimulation& Sim, uint64_t Recorded) const;
+  bool DigestMatches(const TSimulation& Sim, uint64_t Recorded) const;
+  TDemoStep PlayDue(TSimulation& Sim);
   void PlayOnToState(TSimulation& Sim, TDemoStep& Result);
 };
 

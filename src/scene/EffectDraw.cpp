@@ -5,6 +5,7 @@
 #include "render/OpenGL.h"
 #include "render/SceneLock.h"
 #include "render/TextureLoader.h"
+#include "scene/FireHalos.h"
 #include "scene/cEffect.h"
 
 namespace {
@@ -43,11 +44,12 @@ void cEffect::MakeGlObjects() {
   glTexCoord2d(0, 1), glVertex3d(-1, 1, 0);
   glEnd();
   glEndList();
-  Halos.MakeGlObjects();
+  if (!FHalos) FHalos = std::make_shared<TFireHalos>();
+  FHalos->MakeGlObjects();
 }
 
 void cEffect::FreeGlObjects() {
-  Halos.FreeGlObjects();
+  if (FHalos) FHalos->FreeGlObjects();
   FreeGlLists({&FireDL});
   FreeGlTextures({&ExploTex, &StarTex, &StarTex2, &LightningTex});
 }
@@ -133,7 +135,7 @@ void cEffect::Draw(const TRandom& Numbers) const {
     if (P.Kind == TParticleKind::Fireball && G > 0.5)
       Fireballs.push_back({P.Pos, (1 - G) * 40, P.Col, (1 - G) * 0.1});
   }
-  Halos.Draw(Fireballs, FrameSolids());
+  if (FHalos) FHalos->Draw(Fireballs, FrameSolids());
   glEnable(GL_CULL_FACE);
   glDisable(GL_BLEND);
   glEnable(GL_DEPTH_TEST);

@@ -11,7 +11,6 @@
 #include "render/SceneLock.h"
 #include "render/SceneTypes.h"
 #include "render/uLight.h"
-#include "scene/FireHalos.h"
 
 // What a particle is, and how it is drawn and lit. A dead one waits for CleanDied.
 enum class TParticleKind : int8_t {
@@ -36,6 +35,8 @@ struct TEff {
   TParticleKind Kind = TParticleKind::None;
 };
 using PEff = TEff*;
+
+class TFireHalos;
 
 class cEffect {
  public:
@@ -89,5 +90,6 @@ class cEffect {
   TLightTable& FLights;
   uint32_t ExploTex = 0, StarTex = 0, StarTex2 = 0, LightningTex = 0;
   uint32_t FireDL = 0;
-  TFireHalos Halos;
+  // Drawing's, made with the first context: shared, so that the simulation frees it without the drawing code.
+  std::shared_ptr<TFireHalos> FHalos;
 };

@@ -1,0 +1,238 @@
+// The simulation without a window: its bits are fixed (a digest written here), its digest sees every value
+// it holds, demos recorded from it replay to their digests two at a time, and a replay that goes its own
+// way names what differs. This program links neither the toolkit nor OpenGL.
+#include "sim/TSimulation.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "demo/DemoCheck.h"
+#include "demo/DemoPlayer.h"
+#include "platform/TextLinesFile.h"
+#include "render/PortableMaths.h"
+#include "tests/platform/TemporaryFolder.h"
+#include "tests/sim/Sessions.h"
+
+namespace {
+
+using namespace sessions;
+
+void Everything(TSimulation& Sim, int F) {
+  FlyAndLook(Sim, F);
+  ShootAtTargets(Sim, F);
+  SteerByJoystick(Sim, F);
+}
+
+// The random numbers' ranges are the program's own, from the engine's whole numbers, which every standard
+// library gives alike; the sines and cosines are SLEEF's. Were either the machine's, these would move.
+TEST(Simulation, RandomNumbersAndMathsAreTheSameEverywhere) {
+  TRandom Random(2026);
+  std::vector<int> Wholes;
+  for (int i = 0; i < 6; ++i) Wholes.push_back(Random.Whole(2000));
+  EXPECT_EQ(Wholes, (std::vector<int>{305, 774, 1898, 1336, 1421, 1917}));
+  EXPECT_EQ(Random.Real(), 0x1.6c21616a00748p-4);
+  EXPECT_EQ(Random.Draws(), 8u);
+  // Restored from its seed and count, the generator goes on with the same numbers.
+  TRandom Again(1);
+  Again.Restore(2026, 8);
+  EXPECT_EQ(Again.Whole(1'000'000), Random.Whole(1'000'000));
+
+  // A hash over many results of each function, as a demo's flight and pulls use them.
+  uint64_t Hash = 0xcbf29ce484222325ull;
+  for (int i = 0; i < 200000; ++i) {
+    const double X = (i - 100000) * 0.0123456789;
+    for (const double V : {PortableSin(X), PortableCos(X), PortableAtan(X)}) {
+      uint64_t Bits;
+      std::memcpy(&Bits, &V, sizeof Bits);
+      Hash = (Hash ^ Bits) * 0x100000001b3ull;
+    }
+  }
+  EXPECT_EQ(Hash, 0x6b7219c7e0b0aeefull);
+}
+
+// A fixed scene after 20 s of everything a user does: the digest of its state, written here. Any change
+// to the simulation's arithmetic, its random numbers or what the digest takes in moves it; a change meant
+// to do so makes demos recorded before it go their own way, and the demo format's version says which.
+TEST(Simulation, DigestOfAFixedSceneIsWrittenHere) {
+  TSimulation Sim(2026);
+  FaceTarget(Sim, 0, 150);
+  AddFireballs(Sim, 50);
+  Play(Sim, Everything, 1000);
+  const TSceneSnapshot S = Sim.Snapshot();
+  EXPECT_GT(S.Particles.size(), 50u);
+  EXPECT_EQ(Sim.Digest(), 0xc435b17d1cb4effcull) << std::hex << Sim.Digest();
+}
+
+// Every value the snapshot holds changes the digest: a replay whose particles, lights, speeds, held keys,
+// route or fixed camera went another way is caught at the next second.
+TEST(Simulation, DigestSeesEveryValueOfTheState) {
+  TSimulation Sim(7);
+  AddFireballs(Sim, 3);
+  FlyARoute(Sim, 0);
+  Play(Sim, FlyAndLook, 20);
+  const TSceneSnapshot Base = Sim.Snapshot();
+  const uint64_t BaseDigest = StateDigest(Base);
+  const std::pair<const char*, std::function<void(TSceneSnapshot&)>> kChanges[] = {
+      {"target's motion", [](TSceneSnapshot& S) { S.Targets[2].Del.Y += 1e-12; }},
+      {"target's gravity", [](TSceneSnapshot& S) { S.Targets[0].Gra += 1e-12; }},
+      {"particle's position", [](TSceneSnapshot& S) { S.Particles[1].Pos.Z += 1e-9; }},
+      {"particle's life", [](TSceneSnapshot& S) { --S.Particles[0].CurLife; }},
+      {"a particle more", [](TSceneSnapshot& S) { S.Particles.push_back(S.Particles[0]); }},
+      {"light's colour", [](TSceneSnapshot& S) { S.Lights[FireLight].Diffuse[1] += 1e-6f; }},
+      {"light's switch", [](TSceneSnapshot& S) { S.Lights[CameraLight].On = !S.Lights[CameraLight].On; }},
+      {"camera's forward speed", [](TSceneSnapshot& S) { S.Camera.VelFw += 1; }},
+      {"held key", [](TSceneSnapshot& S) { S.Camera.KeyLf = !S.Camera.KeyLf; }},
+      {"mouse place", [](TSceneSnapshot& S) { S.Camera.MouY += 1; }},
+      {"joystick lever", [](TSceneSnapshot& S) { S.Camera.JoyR = 0.01; }},
+      {"route's progress", [](TSceneSnapshot& S) { S.Camera.Route.Ptr += 1; }},
+      {"route's checkpoint", [](TSceneSnapshot& S) { S.Camera.Route.Checkpoints[3].AngV += 1e-9; }},
+      {"fixed camera", [](TSceneSnapshot& S) { S.Camera.Fixed.AngH += 1e-9; }},
+      {"cube's angle", [](TSceneSnapshot& S) { S.CubeCnt += 1; }},
+      {"random numbers drawn", [](TSceneSnapshot& S) { S.Draws += 1; }},
+      {"-0 for 0", [](TSceneSnapshot& S) { S.Camera.JoyX = S.Camera.JoyX == 0 ? -0.0 : 0.0; }},
+  };
+  for (const auto& [Name, Change] : kChanges) {
+    TSceneSnapshot Changed = Base;
+    Change(Changed);
+    EXPECT_NE(StateDigest(Changed), BaseDigest) << Name;
+    EXPECT_FALSE(FirstDifference(Base, Changed).empty()) << Name;
+  }
+  EXPECT_EQ(StateDigest(Base), Sim.Digest());
+}
+
+// A demo recorded from one simulation, the recording started while the camera was already moving and
+// turning, is replayed on two others at once, step by step in turn: both follow it to its end, through
+// a held joystick button, shots and hits, a route's flight and the fixed camera.
+TEST(Simulation, DemosReplayToTheirDigestsSideBySide) {
+  const TemporaryFolder Folder;
+  struct TSession {
+    const char* Name;
+    TScript Script;
+  };
+  const TSession kSessions[] = {
+      {"fly", FlyAndLook},
+      {"everything", Everything},
+      {"route", [](TSimulation& Sim, int F) {
+         FlyARoute(Sim, F);
+         ShootAtTargets(Sim, F);
+       }},
+  };
+  std::vector<std::string> Files;
+  std::vector<uint64_t> EndDigests;
+  for (const TSession& Session : kSessions) {
+    TSimulation Sim(11);
+    FaceTarget(Sim, 1, 150);
+    AddFireballs(Sim, 20);
+    // Moving before the recording starts: the start state must hold the speeds and the held key.
+    Sim.Input(Key(EKind::KeyDown, VK::Up));
+    Sim.Input(TDemoEvent{.Kind = EKind::MouseDown, .A = 10, .B = 10, .C = ssLeft});
+    Play(Sim, [](TSimulation&, int) {}, 15);
+    Files.push_back(Folder.File(std::string(Session.Name) + ".vdemo"));
+    Record(Sim, Files.back(), Session.Script, 1200, 99);
+    EndDigests.push_back(Sim.Digest());
+  }
+  // In pairs: the first with each of the others, played in steps of 37 ms in turn.
+  for (size_t Other = 1; Other < Files.size(); ++Other) {
+    const size_t Pair[] = {0, Other};
+    std::vector<std::unique_ptr<TSimulation>> Sims;
+    std::vector<std::unique_ptr<TDemoPlayer>> Players;
+    for (size_t i : Pair) {
+      TDemo Demo = ReadDemoFile(Files[i]);
+      EXPECT_EQ(Demo.Ticks, 2400);
+      Sims.push_back(std::make_unique<TSimulation>(Demo.Start.Seed));
+      Sims.back()->Restore(Demo.Start);
+      Players.push_back(std::make_unique<TDemoPlayer>(std::move(Demo), Files[i]));
+    }
+    while (!Players[0]->AtEnd() || !Players[1]->AtEnd())
+      for (int i = 0; i < 2; ++i) {
+        const TDemoStep Step = Players[i]->Step(*Sims[i], 37);
+        ASSERT_FALSE(Step.WentItsOwnWay) << Files[Pair[i]] << ": " << Step.Text();
+      }
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(Sims[i]->Digest(), EndDigests[Pair[i]]) << Files[Pair[i]];
+  }
+}
+
+// Ten seconds on, a full state follows the digest; a replay that goes its own way names the first value
+// that differs there, and --check-demo says it in one line.
+TEST(Simulation, AReplayThatGoesItsOwnWayNamesWhatDiffers) {
+  const TemporaryFolder Folder;
+  const std::string File = Folder.File("moved.vdemo");
+  {
+    TSimulation Sim(5);
+    Record(Sim, File, FlyAndLook, 1250, 5);  // 25 s: states at 0:10 and 0:20
+  }
+  std::string Line;
+  EXPECT_TRUE(CheckDemoFile(File, "Virelune 4.5", Line)) << Line;
+  EXPECT_EQ(Line, "ok: 0:25, 2500 ticks");
+  TDemo Demo = ReadDemoFile(File);
+  int States = 0;
+  for (const TDemoEvent& E : Demo.Events) States += E.Kind == EKind::State ? 1 : 0;
+  EXPECT_EQ(States, 2);
+
+  // Something off at the start: the first digest differs, and the next state names the first value that
+  // differs there. The cube's angle changes nothing else; a target's place soon moves the others too.
+  const std::pair<std::function<void(TSceneSnapshot&)>, std::string> kChanges[] = {
+      {[](TSceneSnapshot& S) { S.CubeCnt += 1; }, "the cube's angle "},
+      {[](TSceneSnapshot& S) { S.Targets[2].Pos.X += 1e-9; }, "target 1's position, x "},
+  };
+  for (const auto& [Change, Named] : kChanges) {
+    TDemo Moved = Demo;
+    Change(Moved.Start);
+    TSimulation Sim(Moved.Start.Seed);
+    Sim.Restore(Moved.Start);
+    TDemoPlayer Player(std::move(Moved), "moved");
+    const TDemoStep Step = Player.PlayToEnd(Sim);
+    ASSERT_TRUE(Step.WentItsOwnWay) << Named;
+    EXPECT_EQ(Step.At, "0:01");
+    EXPECT_EQ(Step.What.rfind(Named, 0), 0u) << Step.What;
+    EXPECT_NE(Step.What.find(" recorded, "), std::string::npos) << Step.What;
+    EXPECT_EQ(Step.What.substr(Step.What.size() - 13), " now, at 0:10") << Step.What;
+    EXPECT_EQ(DemoWentItsOwnWay(Player, Step),
+              "The demo went its own way at 0:01 (recorded by Virelune 4.5): " + Step.What + ".");
+    EXPECT_TRUE(Player.AtEnd());
+  }
+}
+
+// --check-demo's lines and status: every file gets its line, a damaged one too.
+TEST(Simulation, CheckDemoFilesSaysOneLineForEachFile) {
+  const TemporaryFolder Folder;
+  const std::string Good = Folder.File("good.vdemo"), Cut = Folder.File("cut.vdemo");
+  {
+    TSimulation Sim(3);
+    Record(Sim, Good, FlyAndLook, 100, 3);
+  }
+  const std::string Text = ReadFileBytes(Good);
+  std::FILE* Out = std::fopen(Cut.c_str(), "w");
+  std::fwrite(Text.data(), 1, Text.size() / 2, Out);
+  std::fclose(Out);
+  const std::string Report = Folder.File("report.txt");
+  const auto Check = [&](const std::vector<std::string>& Files) {
+    std::FILE* F = std::fopen(Report.c_str(), "w");
+    const int Status = CheckDemoFiles(Files, "Virelune 4.6", F);
+    std::fclose(F);
+    return std::make_pair(Status, ReadFileBytes(Report));
+  };
+  EXPECT_EQ(Check({Good}), std::make_pair(0, Good + ": ok: 0:02, 200 ticks\n"));
+  const auto [Status, Lines] = Check({Cut, Good});
+  EXPECT_EQ(Status, 1);
+  EXPECT_EQ(Lines.rfind(Cut + ": The demo \"" + Cut + "\" cannot be read: line ", 0), 0u) << Lines;
+  EXPECT_NE(Lines.find("\n" + Good + ": ok: 0:02, 200 ticks\n"), std::string::npos) << Lines;
+}
+
+// The demos kept with the tests, recorded by the program: each replays to its digests, on any processor
+// (the test runs again with the C library's fused multiply-add switched off).
+TEST(Simulation, KeptDemosReplayToTheirDigests) {
+  const std::vector<std::string> Files = {DEMO_FIXTURES "/fly-and-look.vdemo", DEMO_FIXTURES "/shots-and-hits.vdemo",
+                                          DEMO_FIXTURES "/joystick.vdemo", DEMO_FIXTURES "/route-flight.vdemo"};
+  for (const std::string& File : Files) {
+    std::string Line;
+    EXPECT_TRUE(CheckDemoFile(File, "Virelune 4.5", Line)) << File << ": " << Line;
+  }
+}
+
+}  // namespace
