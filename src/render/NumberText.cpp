@@ -31,8 +31,10 @@ int64_t IntPart(double X) {
 }
 
 double RoundDecimals(double X, int Decimals) {
-  // Powers of ten up to 1e22 are exact in a double; their inverses are not, so the scale divides.
-  const double Scale = std::pow(10.0, Decimals);
+  // Powers of ten up to 1e22 are exact in a double, made by multiplying; their inverses are not, so the
+  // scale divides.
+  double Scale = 1;
+  for (int i = 0; i < Decimals; ++i) Scale *= 10;
   return X >= 0 ? std::trunc(X * Scale + 0.5) / Scale : std::trunc(X * Scale - 0.5) / Scale;
 }
 

@@ -5,7 +5,8 @@
 # another; the window's library holds app, ui and the Qt-backed platform layer.
 # Run: cmake -DSOURCE_DIR=<src> -P CheckLayers.cmake
 get_filename_component(SOURCE_DIR ${SOURCE_DIR} ABSOLUTE)
-file(GLOB_RECURSE core ${SOURCE_DIR}/render/* ${SOURCE_DIR}/camera/* ${SOURCE_DIR}/scene/*)
+file(GLOB_RECURSE core ${SOURCE_DIR}/render/* ${SOURCE_DIR}/camera/* ${SOURCE_DIR}/scene/* ${SOURCE_DIR}/sim/*
+     ${SOURCE_DIR}/demo/*)
 file(GLOB platform ${SOURCE_DIR}/platform/*.h ${SOURCE_DIR}/platform/*.cpp)
 set(offences "")
 foreach(file IN LISTS core platform)
@@ -19,4 +20,19 @@ foreach(file IN LISTS core platform)
 endforeach()
 if(offences)
   message(FATAL_ERROR "The portable core or the toolkit-free platform layer includes the window or the toolkit:\n${offences}")
+endif()
+
+# The simulation's sources (SIMULATION_LIST, one a line) use no transcendental function of the C library,
+# whose bits differ between processors, and draw nothing.
+if(SIMULATION_LIST)
+  file(STRINGS ${SIMULATION_LIST} simulation)
+  foreach(name IN LISTS simulation)
+    file(STRINGS ${SOURCE_DIR}/${name} lines REGEX "std::(sin|cos|tan|asin|acos|atan|atan2|exp|log|pow|hypot)\\(|render/OpenGL.h|GL/")
+    foreach(line IN LISTS lines)
+      string(APPEND offences "  ${name}: ${line}\n")
+    endforeach()
+  endforeach()
+  if(offences)
+    message(FATAL_ERROR "The simulation's sources use the C library's maths or OpenGL:\n${offences}")
+  endif()
 endif()
