@@ -12,7 +12,6 @@
 #include "render/Random.h"
 #include "render/SceneLock.h"
 #include "render/uLight.h"
-#include "scene/SceneObjects.h"
 #include "scene/cEffect.h"
 #include "scene/cWork.h"
 
@@ -64,6 +63,7 @@ class VirtualJoystick : public ::testing::Test {
   void SetRaw(int Axis, int Raw) { SDL_JoystickSetVirtualAxis(Handle, Axis, Sint16(Raw - 32768)); }
   void SetButton(int Button, bool Down) { SDL_JoystickSetVirtualButton(Handle, Button, Down ? 1 : 0); }
 
+  std::unique_ptr<cCamera> Camera;
   int Index = -1;
   SDL_Joystick* Handle = nullptr;
 };
@@ -206,20 +206,19 @@ TEST_F(VirtualJoystick, EachControlSteersItsWay) {
 }
 
 TEST_F(VirtualJoystick, ButtonsShootAndSwitchTheCameraThroughTheTargets) {
-  SeedRandom(4500);
-  ResetLights();
   AttachStick();
-  Effect = std::make_unique<cEffect>();
-  Work = std::make_unique<cWork>();
-  Work->Init();
+  TSceneMutex Lock;
+  TLightTable Lights;
+  TRandom Random(4500);
+  cEffect Effect(Lock, Lights);
+  cWork Work(Lock, Random, *Camera, Effect);
+  Work.Init();
   SetButton(0, true);
   SetButton(1, true);
   Camera->JoyDoMove();
-  Work->Update();
-  EXPECT_EQ(Work->Shots, 99u);
+  Work.Update();
+  EXPECT_EQ(Work.Shots, 99u);
   EXPECT_TRUE(Camera->FixedCam);
-  Work.reset();
-  Effect.reset();
 }
 
 TEST_F(VirtualJoystick, OffOrGoneMovesNothing) {
@@ -292,7 +291,7 @@ TEST(JoystickShutdown, TheJoystickPartEndsWithTheCameraEvenWithNoJoystick) {
     const bool AtOnce = Look == cCamera::EJoystickLook::Now;
     SCOPED_TRACE(AtOnce ? "now" : "at the first watch");
     ASSERT_EQ(SDL_WasInit(SDL_INIT_GAMECONTROLLER), 0u);
-    Camera = std::make_unique<cCamera>(Look);
+    auto Camera = std::make_unique<cCamera>(Look);
     EXPECT_EQ(SDL_WasInit(SDL_INIT_GAMECONTROLLER) != 0, AtOnce);
     Camera->Init(kLevelUser, FixedStart);
     Camera->Joy.Enabled = true;

@@ -1,5 +1,6 @@
-// The demo text: what is written reads back exactly, a damaged demo is refused naming its line, and a file
-// that is too large, a folder or a missing file is refused naming the file.
+// The demo text: what is written reads back exactly, a demo of the first format still reads, a damaged demo
+// is refused naming its line, and a file that is too large, a folder or a missing file is refused naming
+// the file.
 #include "demo/DemoFile.h"
 
 #include <gtest/gtest.h>
@@ -135,9 +136,11 @@ void EachField(F& Do, T& A, T& B) {
         FIELD(MouZ);
     FIELD(JoyX), FIELD(JoyY), FIELD(JoyZ), FIELD(JoyR), FIELD(Button1), FIELD(Button2), FIELD(FixedCam);
     FIELD(JoyEnabled), EachField(Do, A.Pose.Src, B.Pose.Src), EachField(Do, A.Pose.Dir, B.Pose.Dir);
+    EachField(Do, A.Fixed.Src, B.Fixed.Src), FIELD(Fixed.AngV), FIELD(Fixed.AngH), FIELD(Fixed.Dist);
     EachField(Do, A.Route, B.Route);
   } else if constexpr (std::is_same_v<T, TSceneSnapshot>) {
-    FIELD(Seed), EachOf(Do, A.Targets, B.Targets, "target"), EachOf(Do, A.Particles, B.Particles, "particle");
+    FIELD(Seed), FIELD(Draws), EachOf(Do, A.Targets, B.Targets, "target");
+    EachOf(Do, A.Particles, B.Particles, "particle");
     for (int i = 0; i < DemoLights; ++i) EachField(Do, A.Lights[i], B.Lights[i]);
     FIELD(Shots), FIELD(Btn1Cnt), FIELD(Btn2Cnt), FIELD(EffectFreeCnt), FIELD(LandFreeCnt), FIELD(CubeCnt);
     FIELD(WorkPause), FIELD(EffectPause), FIELD(LandPause), FIELD(GFloor), FIELD(ShowSight), FIELD(WireFrame);
@@ -149,6 +152,11 @@ void EachField(F& Do, T& A, T& B) {
     if (A.Route) {
       TRouteState RouteA = *A.Route, RouteB = *B.Route;
       EachField(Do, RouteA, RouteB);
+    }
+    ASSERT_EQ(bool(A.State), bool(B.State));
+    if (A.State) {
+      TSceneSnapshot StateA = *A.State, StateB = *B.State;
+      EachField(Do, StateA, StateB);
     }
   } else {
     static_assert(sizeof(T) == 0, "a record without its fields");
@@ -191,6 +199,7 @@ TSceneSnapshot FullSnapshot() {
   EachField(Fill, S, S);
   for (size_t i = 0; i < S.Particles.size(); ++i) S.Particles[i].Kind = TParticleKind(i + 1);
   S.Particles[0].Par = 255;
+  S.Draws = 1'000'000'000;       // the most random numbers a demo's state may have drawn
   S.Camera.Route = Route(V, 3);  // a flight past its last checkpoint
   // The steering's readings at the ends of their ranges.
   S.Camera.JoyX = -0.5, S.Camera.JoyY = 0.5, S.Camera.JoyZ = 1, S.Camera.JoyR = -0.0;
@@ -237,6 +246,12 @@ std::vector<TDemoEvent> EveryEvent() {
     D.Digest = Digest;
     Events.push_back(D);
   }
+  TDemoEvent State = Event(EKind::State);  // a full state among the events, then a small one
+  State.State = std::make_shared<const TSceneSnapshot>(FullSnapshot());
+  Events.push_back(State);
+  State.State = std::make_shared<const TSceneSnapshot>();
+  Events.push_back(State);
+  Events.push_back(Event(EKind::Ticks, 1));
   return Events;
 }
 
@@ -250,12 +265,13 @@ std::string DemoText(const std::string& Program, const TSceneSnapshot& Start,
 TEST(DemoFile, EverythingWrittenReadsBackExactly) {
   const TSceneSnapshot Start = FullSnapshot();
   const std::vector<TDemoEvent> Events = EveryEvent();
-  const TDemo Demo = ParseDemo(DemoText("Virelune 1.2 (test build)", Start, Events, 1'000'006));
+  const TDemo Demo = ParseDemo(DemoText("Virelune 1.2 (test build)", Start, Events, 1'000'007));
 
+  EXPECT_EQ(Demo.Format, 2);
   EXPECT_EQ(Demo.Program, "Virelune 1.2 (test build)");
   EXPECT_EQ(Demo.TickMs, 1000u);
   EXPECT_EQ(Demo.FrameDiv, 100u);
-  EXPECT_EQ(Demo.Ticks, 1'000'006);
+  EXPECT_EQ(Demo.Ticks, 1'000'007);
   ExpectSame(Start, Demo.Start);
   ASSERT_EQ(Demo.Events.size(), Events.size());
   for (size_t i = 0; i < Events.size(); ++i) {
@@ -268,6 +284,9 @@ TEST(DemoFile, EverythingWrittenReadsBackExactly) {
   EXPECT_TRUE(std::signbit(Demo.Events.at(12).Joy.Y));
   EXPECT_FALSE(Demo.Events.at(13).Joy.Z.has_value());
   EXPECT_EQ(Demo.Events.at(5).C, 2) << "a light key keeps the state it switched to";
+  EXPECT_EQ(Demo.Events.at(19).State->Draws, 1'000'000'000u);
+  EXPECT_EQ(Demo.Events.at(19).State->Camera.Route.Checkpoints.at(2).Name, " lead and trail ");
+  EXPECT_EQ(Demo.Events.at(21).Kind, EKind::Ticks) << "the events go on after a state";
 }
 
 TEST(DemoFile, ShortFormsOfTicksAndJoystick) {
@@ -286,22 +305,12 @@ TEST(DemoFile, ShortFormsOfTicksAndJoystick) {
 }
 
 // A small valid demo, the lines its damaged copies change.
-enum : int { kFirst = 1, kClock = 3, kScene = 5, kLight = 6, kTarget = 10, kParticle, kCamera, kRoute };
+enum : int { kFirst = 1, kClock = 3, kSeed, kScene, kLight = 6, kTarget = 10, kParticle, kCamera, kRoute };
 enum : int { kCheckpoint = 14, kEvents = 16, kTicks, kKey, kJoy, kDigest, kEnd };
 
-std::vector<std::string> ValidLines() {
-  TSceneSnapshot S;
-  S.Targets.resize(1);
-  S.Particles.resize(1);
-  S.Particles[0].Kind = TParticleKind::Splash;
-  S.Camera.Route.Checkpoints.resize(2);
-  S.Camera.Route.Checkpoints[0].Name = "a";
-  std::vector<TDemoEvent> Events = {Event(EKind::Ticks, 5), Event(EKind::KeyDown, 65), Event(EKind::Joystick),
-                                    Event(EKind::Digest)};
+// A text's lines, each with its end.
+std::vector<std::string> LinesOf(const std::string& Text) {
   std::vector<std::string> Lines;
-  const std::string Text = DemoHeaderText("test", 10, 2, S) + DemoEventText(Events[0]) +
-                           DemoEventText(Events[1]) + DemoEventText(Events[2]) + DemoEventText(Events[3]) +
-                           DemoEndText(5);
   for (size_t At = 0, End; At < Text.size(); At = End + 1) {
     End = Text.find('\n', At);
     Lines.push_back(Text.substr(At, End + 1 - At));
@@ -309,7 +318,30 @@ std::vector<std::string> ValidLines() {
   return Lines;
 }
 
+std::string TextOf(const std::vector<std::string>& Lines) {
+  std::string Text;
+  for (const std::string& L : Lines) Text += L;
+  return Text;
+}
+
+std::vector<std::string> ValidLines() {
+  TSceneSnapshot S;
+  S.Seed = 4500;
+  S.Targets.resize(1);
+  S.Particles.resize(1);
+  S.Particles[0].Kind = TParticleKind::Splash;
+  S.Camera.Route.Checkpoints.resize(2);
+  S.Camera.Route.Checkpoints[0].Name = "a";
+  std::vector<TDemoEvent> Events = {Event(EKind::Ticks, 5), Event(EKind::KeyDown, 65), Event(EKind::Joystick),
+                                    Event(EKind::Digest)};
+  return LinesOf(DemoHeaderText("test", 10, 2, S) + DemoEventText(Events[0]) + DemoEventText(Events[1]) +
+                 DemoEventText(Events[2]) + DemoEventText(Events[3]) + DemoEndText(5));
+}
+
 std::string& Line(std::vector<std::string>& Lines, int N) {
+  return Lines.at(size_t(N - 1));
+}
+const std::string& Line(const std::vector<std::string>& Lines, int N) {
   return Lines.at(size_t(N - 1));
 }
 
@@ -322,6 +354,20 @@ void SetField(std::vector<std::string>& Lines, int N, size_t I, const std::strin
   L.replace(Start, End - Start, Value);
 }
 
+// The last Count fields of line N go.
+void DropFields(std::vector<std::string>& Lines, int N, int Count) {
+  std::string& L = Line(Lines, N);
+  for (int i = 0; i < Count; ++i) L.erase(L.rfind(' ')), L += '\n';
+}
+
+// The lines of a state among the events: one target and no particle, a route of one checkpoint.
+std::vector<std::string> StateLines() {
+  TSceneSnapshot S;
+  S.Targets.resize(1);
+  S.Camera.Route.Checkpoints.resize(1);
+  return LinesOf(DemoEventText({.Kind = EKind::State, .State = std::make_shared<const TSceneSnapshot>(S)}));
+}
+
 struct TDamage {
   const char* What;
   std::function<void(std::vector<std::string>&)> Edit;
@@ -329,9 +375,9 @@ struct TDamage {
   const char* Word;  // in the reason
 };
 
-const TDamage kDamages[] = {
+const std::vector<TDamage> kDamages = {
     {"empty", [](auto& L) { L.clear(); }, 1, "cut short"},
-    {"another version", [](auto& L) { Line(L, kFirst) = "Virelune demo 2\n"; }, 1, "another version"},
+    {"another version", [](auto& L) { Line(L, kFirst) = "Virelune demo 3\n"; }, 1, "another version"},
     {"not a demo", [](auto& L) { Line(L, kFirst) = "P3\n"; }, 1, "not a demo"},
     {"cut in the header", [](auto& L) { L.resize(kLight + 1); }, kLight + 2, "cut short"},
     {"cut inside a line", [](auto& L) { L.resize(kCamera), Line(L, kCamera).resize(20); }, kCamera,
@@ -370,28 +416,27 @@ const TDamage kDamages[] = {
     {"a digest with a sign", [](auto& L) { Line(L, kDigest) = "D -123456789abcdef\n"; }, kDigest, "digest"},
     {"end with other ticks", [](auto& L) { Line(L, kEnd) = "end 6\n"; }, kEnd, "other ticks"},
     {"a line after the end", [](auto& L) { L.push_back("F\n"); }, kEnd + 1, "after the end"},
+    {"a seed without its draws", [](auto& L) { Line(L, kSeed) = "seed 4500\n"; }, kSeed, "missing"},
+    {"more draws than a demo takes", [](auto& L) { SetField(L, kSeed, 2, "1000000001"); }, kSeed,
+     "0 to 1000000000"},
+    {"the fixed camera's distance missing", [](auto& L) { DropFields(L, kCamera, 1); }, kCamera, "missing"},
+    {"a state cut before its route",
+     [](auto& L) {
+       const std::vector<std::string> State = StateLines();  // S, scene, 4 lights, target, camera, route, ...
+       L.insert(L.end() - 1, State.begin(), State.begin() + 8);
+     },
+     kEnd + 8, "\"route\" expected"},
     {"a carriage return", [](auto& L) { Line(L, kTicks) = "T 5\r\n"; }, kTicks, "carriage return"},
     {"a null byte", [](auto& L) { Line(L, kClock)[6] = '\0'; }, kClock, "null byte"},
 };
 
-TEST(DemoFile, DamagedDemosAreRefusedNamingTheLine) {
-  const std::vector<std::string> Valid = ValidLines();
-  {
-    std::vector<std::string> Check = Valid;
-    ASSERT_EQ(Line(Check, kEvents), "events\n");
-    ASSERT_EQ(Line(Check, kEnd), "end 5\n");
-    ASSERT_EQ(Check.size(), size_t(kEnd));
-    std::string Text;
-    for (const std::string& L : Check) Text += L;
-    ASSERT_NO_THROW(ParseDemo(Text));
-  }
-  for (const TDamage& Case : kDamages) {
+// Each damaged copy of Valid is refused, the message naming its line and saying why.
+void ExpectEachRefused(const std::vector<std::string>& Valid, const std::vector<TDamage>& Damages) {
+  for (const TDamage& Case : Damages) {
     std::vector<std::string> Lines = Valid;
     Case.Edit(Lines);
-    std::string Text;
-    for (const std::string& L : Lines) Text += L;
     try {
-      ParseDemo(Text);
+      ParseDemo(TextOf(Lines));
       ADD_FAILURE() << Case.What << ": read";
     } catch (const std::runtime_error& Error) {
       const std::string Message = Error.what();
@@ -400,6 +445,51 @@ TEST(DemoFile, DamagedDemosAreRefusedNamingTheLine) {
       EXPECT_NE(Message.find(Case.Word), std::string::npos) << Case.What << ": " << Message;
     }
   }
+}
+
+TEST(DemoFile, DamagedDemosAreRefusedNamingTheLine) {
+  const std::vector<std::string> Valid = ValidLines();
+  ASSERT_EQ(Line(Valid, kFirst), std::string(DemoFormatLine) + "\n");
+  ASSERT_EQ(Line(Valid, kSeed), "seed 4500 0\n");
+  ASSERT_EQ(Line(Valid, kEvents), "events\n");
+  ASSERT_EQ(Line(Valid, kEnd), "end 5\n");
+  ASSERT_EQ(Valid.size(), size_t(kEnd));
+  ASSERT_NO_THROW(ParseDemo(TextOf(Valid)));
+  ExpectEachRefused(Valid, kDamages);
+}
+
+// The valid demo as the first format wrote it: no random numbers drawn at the start, no fixed camera.
+std::vector<std::string> Format1Lines() {
+  std::vector<std::string> Lines = ValidLines();
+  Line(Lines, kFirst) = std::string(DemoFormat1Line) + "\n";
+  DropFields(Lines, kSeed, 1);
+  DropFields(Lines, kCamera, 6);
+  return Lines;
+}
+
+// Demos of the first format still play: they read as the same start with nothing drawn and the fixed
+// camera at its start; what only the second format writes is refused in them.
+TEST(DemoFile, TheFirstFormatIsStillRead) {
+  const std::vector<std::string> Lines = Format1Lines();
+  ASSERT_EQ(Line(Lines, kSeed), "seed 4500\n");
+  const TDemo Old = ParseDemo(TextOf(Lines)), New = ParseDemo(TextOf(ValidLines()));
+  EXPECT_EQ(Old.Format, 1);
+  EXPECT_EQ(New.Format, 2);
+  EXPECT_EQ(Old.Start.Seed, 4500u);
+  EXPECT_EQ(Old.Start.Draws, 0u);
+  EXPECT_EQ(Old.Start.Camera.Fixed.AngH, FixedStart.AngH);
+  ExpectSame(New.Start, Old.Start);
+  ASSERT_EQ(Old.Events.size(), New.Events.size());
+  for (size_t i = 0; i < Old.Events.size(); ++i) ExpectSame(New.Events[i], Old.Events[i]);
+
+  const std::vector<TDamage> kSecondFormatRecords = {
+      {"draws at the start", [](auto& L) { Line(L, kSeed) = "seed 4500 0\n"; }, kSeed, "more fields"},
+      {"a fixed camera", [](auto& L) { Line(L, kCamera) = Line(ValidLines(), kCamera); }, kCamera,
+       "more fields"},
+      {"a state among the events", [](auto& L) { L.insert(L.end() - 1, StateLines().front()); }, kEnd,
+       "format 1"},
+  };
+  ExpectEachRefused(Lines, kSecondFormatRecords);
 }
 
 // The message of ReadDemoFile, or "" when it reads.
@@ -415,8 +505,7 @@ std::string ReadMessage(const std::string& FileName) {
 TEST(DemoFile, FileIsReadOrRefusedNamingIt) {
   TemporaryFolder Folder;
   const std::string Good = Folder.File("good.vdemo"), Damaged = Folder.File("damaged.vdemo");
-  std::string Text;
-  for (const std::string& L : ValidLines()) Text += L;
+  const std::string Text = TextOf(ValidLines());
   WriteBytes(Good, Text);
   WriteBytes(Damaged, Text + "F\n");
   EXPECT_EQ(ReadDemoFile(Good).Events.size(), 4u);

@@ -14,28 +14,29 @@ constexpr TGlColor kWhite{1, 1, 1, 1};
 
 class Effects : public ::testing::Test {
  protected:
-  void SetUp() override { ResetLights(); }
   std::vector<TEff> Snapshot() {
-    SceneGuard Lock(SceneMutex());
+    SceneGuard G(Lock);
     std::vector<TEff> Copy;
     for (const auto& P : Fx.ObjList) Copy.push_back(*P);
     return Copy;
   }
-  cEffect Fx;
+  TSceneMutex Lock;
+  TLightTable Lights;
+  cEffect Fx{Lock, Lights};
 };
 
 TEST_F(Effects, EmptyListDarkensTheShotAndFireLightsEvenWhilePaused) {
-  SetLightOn(ShotLight, true);
-  SetLightOn(FireLight, true);
+  Lights.SetLightOn(ShotLight, true);
+  Lights.SetLightOn(FireLight, true);
   Fx.Pause = true;
   Fx.Update();
-  EXPECT_FALSE(GetLightOn(ShotLight));
-  EXPECT_FALSE(GetLightOn(FireLight));
+  EXPECT_FALSE(Lights.GetLightOn(ShotLight));
+  EXPECT_FALSE(Lights.GetLightOn(FireLight));
 }
 
 TEST_F(Effects, ShotLandingOnTheFloorSplashesAndDies) {
   Fx.CreateShot(100, 200, 30, 0, 0, -40, 200, kWhite);
-  EXPECT_TRUE(GetLightOn(ShotLight));
+  EXPECT_TRUE(Lights.GetLightOn(ShotLight));
   Fx.Update();  // moves to Z = -10
   Fx.Update();  // inside the band below the floor: a splash at Z = 10, and the shot is dead
   const auto List = Snapshot();
@@ -44,7 +45,7 @@ TEST_F(Effects, ShotLandingOnTheFloorSplashesAndDies) {
   EXPECT_EQ(List[1].Kind, TParticleKind::Splash);
   EXPECT_EQ(List[1].Pos.Z, 10);
   EXPECT_EQ(List[1].CurLife, 25) << "a splash made during the walk ages from the next update";
-  EXPECT_EQ(GetLightState(2).Diffuse[0], 0) << "the dying shot gives light 2 no colour";
+  EXPECT_EQ(Lights.GetLightState(2).Diffuse[0], 0) << "the dying shot gives light 2 no colour";
 
   Fx.CreateShot(0, 0, 1030, 0, 0, 10, 200, kWhite);  // in the ceiling's band
   Fx.Update();
@@ -78,17 +79,17 @@ TEST_F(Effects, LightsFollowTheNewestShotAndFireball) {
   Fx.CreateShot(1500, 50, 500, 0, 0, 0, 2, {0, 1, 0, 1});  // newer, dies soon
   Fx.CreateExpl1(0, 0, 500, 0, 0, 0, 4, {0, 0, 1, 1});
   Fx.Update();
-  EXPECT_EQ(GetLightState(2).Position[1], 50) << "light 2 on the newer shot";
-  EXPECT_FLOAT_EQ(GetLightState(2).Diffuse[1], 1.0f) << "full life";
-  EXPECT_FLOAT_EQ(GetLightState(3).Diffuse[2], 1.0f);
+  EXPECT_EQ(Lights.GetLightState(2).Position[1], 50) << "light 2 on the newer shot";
+  EXPECT_FLOAT_EQ(Lights.GetLightState(2).Diffuse[1], 1.0f) << "full life";
+  EXPECT_FLOAT_EQ(Lights.GetLightState(3).Diffuse[2], 1.0f);
   Fx.Update();  // the newer shot dies by this update, after lighting
   Fx.Update();
-  EXPECT_EQ(GetLightState(2).Position[1], 0) << "then the older one";
-  EXPECT_FLOAT_EQ(GetLightState(2).Diffuse[0], 0.8f) << "red at 8 of 10 ticks left";
+  EXPECT_EQ(Lights.GetLightState(2).Position[1], 0) << "then the older one";
+  EXPECT_FLOAT_EQ(Lights.GetLightState(2).Diffuse[0], 0.8f) << "red at 8 of 10 ticks left";
   Fx.Update();
   Fx.Update();  // the fireball has died: light 3 is wished off
-  EXPECT_FALSE(GetLightOn(FireLight));
-  EXPECT_TRUE(GetLightOn(ShotLight));
+  EXPECT_FALSE(Lights.GetLightOn(FireLight));
+  EXPECT_TRUE(Lights.GetLightOn(ShotLight));
 }
 
 TEST_F(Effects, PauseFreezesMovementAndAgeing) {

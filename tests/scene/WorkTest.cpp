@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <thread>
 
 #include "camera/cCamera.h"
 #include "render/Random.h"
 #include "render/SceneLock.h"
 #include "render/uLight.h"
-#include "scene/SceneObjects.h"
 #include "scene/cEffect.h"
 
 namespace {
@@ -19,31 +19,26 @@ constexpr TGlColor kShotColour{1, 1, 1, 1};  // white
 // The target set on a hand-driven tick with a fixed seed, with the camera and the effects it works with.
 class Targets : public ::testing::Test {
  protected:
-  void SetUp() override {
-    SeedRandom(4500);
-    ResetLights();
-    Camera = std::make_unique<cCamera>();
-    Camera->Init({{0, -2000, 500}, 0, 0, 300}, {{1500, 1500, 500}, -5, 225, 300});
-    Effect = std::make_unique<cEffect>();
-  }
-  void TearDown() override {
-    Effect.reset();
-    Camera.reset();
-  }
+  Targets() { Camera->Init({{0, -2000, 500}, 0, 0, 300}, {{1500, 1500, 500}, -5, 225, 300}); }
   std::vector<TEff> Particles(TParticleKind Kind) {
-    SceneGuard Lock(SceneMutex());
+    SceneGuard G(Lock);
     std::vector<TEff> Found;
     for (const auto& P : Effect->ObjList)
       if (P->Kind == Kind) Found.push_back(*P);
     return Found;
   }
-  cWork Work;
+  TSceneMutex Lock;
+  TLightTable Lights;
+  TRandom Random{4500};
+  std::unique_ptr<cCamera> Camera = std::make_unique<cCamera>();
+  std::unique_ptr<cEffect> Effect = std::make_unique<cEffect>(Lock, Lights);
+  cWork Work{Lock, Random, *Camera, *Effect};
 };
 
 TEST_F(Targets, ShotHitsWithinRadiusPlusFive) {
   const std::pair<double, bool> kCases[] = {{45, true}, {45.01, false}};
   for (const auto& [Distance, Hits] : kCases) {
-    cWork W;
+    cWork W(Lock, Random, *Camera, *Effect);
     TObj* T = W.AddTarget(0, 0, 0, 500, 0, 0, 0);
     Effect->CreateShot(Distance, 0, 500, 0, 0, 0, 200, kShotColour);
     W.Update();
