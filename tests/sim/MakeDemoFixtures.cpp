@@ -15,12 +15,12 @@ int main(int argc, char** argv) {
   }
   const std::filesystem::path Folder = argv[1];
   const auto Make = [&](const char* Name, uint32_t Seed, const TScript& Script, int Frames,
-                        const std::function<void(TSimulation&)>& Before) {
+                        const std::function<void(TSimulation&)>& Before, const TScript& BetweenTicks = {}) {
     const std::string File = (Folder / Name).string();
     std::filesystem::remove(File);
     TSimulation Sim(Seed);
     Before(Sim);
-    Record(Sim, File, Script, Frames, Seed);
+    Record(Sim, File, Script, Frames, Seed, BetweenTicks);
     std::printf("%s\n", File.c_str());
   };
   // Flying with keys, mouse and wheel; lights, wire frame, pause, gravity, the fixed camera and back.
@@ -34,7 +34,9 @@ int main(int argc, char** argv) {
     AddFireballs(Sim, 200);
   });
   // A joystick: levers, throttle, rudder, hat, buttons held (shots, the fixed camera, climbing, turning).
-  Make("joystick.vdemo", 303, SteerByJoystick, 1500, [](TSimulation& Sim) { FaceTarget(Sim, 2, 300); });
+  // Read between the ticks, as the window's poll does.
+  Make("joystick.vdemo", 303, [](TSimulation&, int) {}, 1500, [](TSimulation& Sim) { FaceTarget(Sim, 2, 300); },
+       SteerByJoystick);
   // A route loaded, shown and flown, paused and resumed, with shots on the way.
   Make("route-flight.vdemo", 404,
        [](TSimulation& Sim, int F) {

@@ -125,19 +125,23 @@ inline void FlyARoute(TSimulation& Sim, int F) {
   if (F == 400 || F == 450) Sim.Input(Key(EKind::KeyDown, VK::F6));
 }
 
-// Frames of the script on Sim, as the window's clock would run them.
-inline void Play(TSimulation& Sim, const TScript& Script, int Frames) {
+// Frames of the script on Sim, as the window's clock would run them; BetweenTicks acts between a frame's
+// two ticks too, as the window's 10 ms joystick poll does.
+inline void Play(TSimulation& Sim, const TScript& Script, int Frames, const TScript& BetweenTicks = {}) {
   for (int F = 0; F < Frames; ++F) {
     Script(Sim, F);
-    Frame(Sim);
+    Sim.Tick();
+    if (BetweenTicks) BetweenTicks(Sim, F);
+    Sim.Tick();
+    Sim.Frame();
   }
 }
 
 // Records Frames of the script from Sim's present state to FileName.
 inline void Record(TSimulation& Sim, const std::string& FileName, const TScript& Script, int Frames,
-                   uint32_t Seed) {
+                   uint32_t Seed, const TScript& BetweenTicks = {}) {
   Sim.StartRecording(std::make_unique<TDemoRecorder>(FileName, 10), "Virelune 4.5", 10, 2, Seed);
-  Play(Sim, Script, Frames);
+  Play(Sim, Script, Frames, BetweenTicks);
   Sim.StopRecording()->Finish();
 }
 

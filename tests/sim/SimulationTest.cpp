@@ -25,7 +25,6 @@ using namespace sessions;
 void Everything(TSimulation& Sim, int F) {
   FlyAndLook(Sim, F);
   ShootAtTargets(Sim, F);
-  SteerByJoystick(Sim, F);
 }
 
 // The random numbers' ranges are the program's own, from the engine's whole numbers, which every standard
@@ -62,7 +61,7 @@ TEST(Simulation, DigestOfAFixedSceneIsWrittenHere) {
   TSimulation Sim(2026);
   FaceTarget(Sim, 0, 150);
   AddFireballs(Sim, 50);
-  Play(Sim, Everything, 1000);
+  Play(Sim, Everything, 1000, SteerByJoystick);
   const TSceneSnapshot S = Sim.Snapshot();
   EXPECT_GT(S.Particles.size(), 50u);
   EXPECT_EQ(Sim.Digest(), 0xc435b17d1cb4effcull) << std::hex << Sim.Digest();
@@ -112,15 +111,19 @@ TEST(Simulation, DemosReplayToTheirDigestsSideBySide) {
   const TemporaryFolder Folder;
   struct TSession {
     const char* Name;
-    TScript Script;
+    TScript Script, BetweenTicks;
   };
+  // The joystick is read between the ticks, as the window's poll does: a repeated reading of a held
+  // button must be written after the tick before it.
   const TSession kSessions[] = {
-      {"fly", FlyAndLook},
-      {"everything", Everything},
-      {"route", [](TSimulation& Sim, int F) {
+      {"fly", FlyAndLook, {}},
+      {"everything", Everything, SteerByJoystick},
+      {"route",
+       [](TSimulation& Sim, int F) {
          FlyARoute(Sim, F);
          ShootAtTargets(Sim, F);
-       }},
+       },
+       {}},
   };
   std::vector<std::string> Files;
   std::vector<uint64_t> EndDigests;
@@ -133,7 +136,7 @@ TEST(Simulation, DemosReplayToTheirDigestsSideBySide) {
     Sim.Input(TDemoEvent{.Kind = EKind::MouseDown, .A = 10, .B = 10, .C = ssLeft});
     Play(Sim, [](TSimulation&, int) {}, 15);
     Files.push_back(Folder.File(std::string(Session.Name) + ".vdemo"));
-    Record(Sim, Files.back(), Session.Script, 1200, 99);
+    Record(Sim, Files.back(), Session.Script, 1200, 99, Session.BetweenTicks);
     EndDigests.push_back(Sim.Digest());
   }
   // In pairs: the first with each of the others, played in steps of 37 ms in turn.
@@ -232,6 +235,37 @@ TEST(Simulation, KeptDemosReplayToTheirDigests) {
   for (const std::string& File : Files) {
     std::string Line;
     EXPECT_TRUE(CheckDemoFile(File, "Virelune 4.5", Line)) << File << ": " << Line;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The limits' edges: a demo holds at most 64 targets, and plays at 1/4x to 8x.
+TEST(DemoLimits, TargetsAndSpeedsStopAtTheirEdges) {
+  const auto DemoWith = [](size_t Targets) {
+    TSceneSnapshot S = TSimulation(1).Snapshot();
+    S.Targets.resize(Targets);
+    return DemoHeaderText("Virelune 4.5", 10, 2, S) + DemoEndText(0);
+  };
+  EXPECT_EQ(ParseDemo(DemoWith(64)).Start.Targets.size(), 64u);
+  try {
+    ParseDemo(DemoWith(65));
+    ADD_FAILURE() << "65 targets read";
+  } catch (const std::runtime_error& Error) {
+    EXPECT_NE(std::string(Error.what()).find("more targets than a scene holds"), std::string::npos);
+  }
+  TDemoPlayer Player(ParseDemo(DemoWith(5)), "limits");
+  const double kFaster[] = {2, 4, 8, 8, 8};
+  for (const double Speed : kFaster) {
+    Player.Faster();
+    EXPECT_EQ(Player.Speed(), Speed);
+  }
+  const double kSlower[] = {4, 2, 1, 0.5, 0.25, 0.25};
+  for (const double Speed : kSlower) {
+    Player.Slower();
+    EXPECT_EQ(Player.Speed(), Speed);
   }
 }
 
