@@ -8,9 +8,9 @@
 #include "app/ProgramObjects.h"
 #include "app/RecordingDialog.h"
 #include "app/TMainForm.h"
-#include "sim/TSimulation.h"
 #include "camera/cCamera.h"
 #include "platform/qt/WebPage.h"
+#include "sim/TSimulation.h"
 #include "ui/ClickLabel.h"
 #include "ui/StoredText.h"
 #include "ui/StoredTextSettings.h"
@@ -41,12 +41,14 @@ void TMainForm::OptionBtClick() {
 
 void TMainForm::UseJoystickBtClick() {
   // The item has already toggled its mark; "J" may have left the two apart.
-  FSim->Camera.Joy.Enabled = Panels.UseJoystickBt->isChecked();
+  if (FSim->Camera.Joy.Enabled != Panels.UseJoystickBt->isChecked())
+    FSim->Input(TDemoEvent{.Kind = TDemoEvent::EKind::KeyDown, .A = 'J'});
 }
 
 void TMainForm::HelpBtClick() {
   Panels.HelpPanel->setVisible(!Panels.HelpPanel->isVisible());
-  FSim->HintDone = true;
+  // The hint ends, through the simulation's door: a demo being recorded keeps it.
+  FSim->Input(TDemoEvent{.Kind = TDemoEvent::EKind::KeyDown, .A = VK::F1});
 }
 
 void TMainForm::AboutBtClick() {

@@ -171,6 +171,9 @@ void TSimulation::KeyDown(uint16_t Key, TShiftState Shift, int SwitchTo) {
     case 'W':
       if (SwitchTo != 0) Land.SetWireFrame(SwitchTo == 2);
       break;
+    case VK::F1:  // the help: the window shows it, the hint ends
+      HintDone = true;
+      break;
     case VK::F5:
       Camera.PlayRoute();
       break;

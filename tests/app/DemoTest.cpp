@@ -16,10 +16,11 @@
 #include "camera/cCamera.h"
 #include "demo/DemoPlayer.h"
 #include "demo/DemoRecorder.h"
-#include "demo/SceneSnapshot.h"
+#include "platform/TextLinesFile.h"
 #include "render/SceneLock.h"
 #include "scene/cEffect.h"
 #include "scene/cWork.h"
+#include "sim/TSimulation.h"
 #include "tests/platform/TemporaryFolder.h"
 #include "tests/platform/VideoReader.h"
 
@@ -41,22 +42,21 @@ std::string StateText(const TSceneSnapshot& Snapshot) {
 }
 
 // A window on its real clock whose frames are slower than the clock, so that frames are skipped, with the
-// demos going to a folder of the test's own.
+// demos and the route file going to folders of the test's own.
 class DemoWindow : public ::testing::Test {
  protected:
   void SetUp() override {
     setenv("XDG_DATA_HOME", Data.Path().c_str(), 1);
-    HelpPanelTag = 0;
     Form = std::make_unique<TMainForm>(TFormOptions{.SlowFrameMs = 30});
+    ProgramDir = Program.Path();
     Form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
-    ASSERT_TRUE(QTest::qWaitFor([] { return Work && Effect && Camera; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Form->HRTimer.Started.load(); }));
     Form->Panels.AdvPanel->hide();
   }
-  void TearDown() override {
-    Form.reset();
-    HelpPanelTag = 0;
-  }
+  void TearDown() override { Form.reset(); }
+
+  TSimulation& Sim() { return Form->Sim(); }
 
   void Key(Qt::Key K, Qt::KeyboardModifiers Modifiers = Qt::NoModifier) {
     QTest::keyClick(Form.get(), K, Modifiers);
@@ -67,9 +67,10 @@ class DemoWindow : public ::testing::Test {
   }
 
   // Fireballs in flight and a route playing, as a session in its middle has them.
-  static void StartSomethingGoing() {
-    SceneGuard Lock(SceneMutex());
-    for (int i = 0; i < 3; ++i) Effect->CreateExpl1(100.0 * i, 50, 200, 1, 2, 0.5, 3000, {1, 0.5f, 0.2f, 1});
+  void StartSomethingGoing() {
+    SceneGuard Lock(Sim().Lock);
+    for (int i = 0; i < 3; ++i)
+      Sim().Effect.CreateExpl1(100.0 * i, 50, 200, 1, 2, 0.5, 3000, {1, 0.5f, 0.2f, 1});
     std::vector<TRteInfo> Route;
     for (int i = 0; i < 3; ++i) {
       TRteInfo P;
@@ -79,9 +80,9 @@ class DemoWindow : public ::testing::Test {
       P.AngH = 10.0 * i;
       Route.push_back(P);
     }
-    Camera->ReplaceRoute(Route);
-    Camera->RouteLoaded = true;
-    Camera->PlayRoute();
+    Sim().Camera.ReplaceRoute(Route);
+    Sim().Camera.RouteLoaded = true;
+    Sim().Camera.PlayRoute();
   }
 
   // A few seconds of play: shots, steering by keys, the mouse and the wheel, pause and gravity.
@@ -120,23 +121,24 @@ class DemoWindow : public ::testing::Test {
 
   // Stops the recording with the clock held, and the state it ends on.
   std::string StopRecording(std::string& FileName) {
-    SceneGuard Lock(SceneMutex());
+    SceneGuard Lock(Sim().Lock);
     FileName = Form->DemoRecorder()->FileName();
     Key(Qt::Key_F9);
-    return StateText(TakeSnapshot());
+    return StateText(Sim().Snapshot());
   }
 
   // Plays the file to its end at once, the clock held; the message of a demo that went its own way.
   std::string PlayThrough(const std::string& FileName, std::string& EndState) {
-    SceneGuard Lock(SceneMutex());
+    SceneGuard Lock(Sim().Lock);
     Form->PlayDemo(ReadDemoFile(FileName), "test");
     std::string Message;
     while (Form->DemoPlaying() && Message.empty()) Message = Form->StepDemo(1000);
-    EndState = StateText(TakeSnapshot());
+    EndState = StateText(Sim().Snapshot());
     return Message;
   }
 
   TemporaryFolder Data;
+  TemporaryFolder Program;  // the program's folder, where F4 writes the route file
   std::unique_ptr<TMainForm> Form;
 };
 
@@ -194,6 +196,25 @@ TEST_F(DemoWindow, ADigestChangedByHandStopsThePlaybackWhereItWasChanged) {
   EXPECT_FALSE(Form->DemoPlaying());
 }
 
+// The help (its key and the options menu's item) ends the hint, and the options menu switches the
+// joystick: both change the simulation, so both go through its door and a demo replays them.
+TEST_F(DemoWindow, TheHelpAndTheJoystickItemOfTheMenuAreRecorded) {
+  Key(Qt::Key_F9);
+  QTest::qWait(300);
+  Key(Qt::Key_F1);
+  Form->Panels.UseJoystickBt->trigger();
+  QTest::qWait(300);
+  Form->HelpBtClick();
+  QTest::qWait(1000);
+  std::string FileName;
+  const std::string Recorded = StopRecording(FileName);
+  EXPECT_TRUE(Sim().HintDone);
+  EXPECT_TRUE(Sim().Camera.Joy.Enabled);
+  std::string Replayed;
+  EXPECT_EQ(PlayThrough(FileName, Replayed), "");
+  EXPECT_EQ(Replayed, Recorded);
+}
+
 // A demo brings its own route: a take-back in the route file F4 loaded before leaves the demo's flight.
 TEST_F(DemoWindow, ATakeBackAfterADemoLeavesTheDemosRoute) {
   StartSomethingGoing();  // three checkpoints
@@ -202,13 +223,14 @@ TEST_F(DemoWindow, ATakeBackAfterADemoLeavesTheDemosRoute) {
   std::string FileName;
   StopRecording(FileName);
   Key(Qt::Key_F4);  // the built-in route, written to the default file and flown
-  ASSERT_GT(Camera->Route.size(), 3u);
+  ASSERT_EQ(Sim().Camera.Route.size(), 18u);
   std::string End;
   EXPECT_EQ(PlayThrough(FileName, End), "");
-  ASSERT_EQ(Camera->Route.size(), 3u);
+  ASSERT_EQ(Sim().Camera.Route.size(), 3u);
   Key(Qt::Key_F8, Qt::ShiftModifier);
-  EXPECT_EQ(Camera->Route.size(), 3u);
-  EXPECT_EQ(Camera->Route.back()->Name, "p2");
+  EXPECT_EQ(Sim().Camera.Route.size(), 3u);
+  EXPECT_EQ(Sim().Camera.Route.back()->Name, "p2");
+  EXPECT_EQ(ReadTextLines(Program.File("Route.txt")).Lines.size(), 17u) << "the take-back was the file's";
 }
 
 TEST_F(DemoWindow, DuringPlaybackOnlyEscapeAndTheSpeedKeysReachTheWindow) {
@@ -216,7 +238,7 @@ TEST_F(DemoWindow, DuringPlaybackOnlyEscapeAndTheSpeedKeysReachTheWindow) {
   QTest::qWait(1500);
   std::string FileName;
   StopRecording(FileName);
-  const uint32_t Shots = Work->Shots;
+  const uint32_t Shots = Sim().Work.Shots;
 
   // Dropped on the window, as the window system delivers a drop, the demo plays.
   QObject* Panel = Form->OpenGLPanel->InputReceiver();
@@ -242,9 +264,9 @@ TEST_F(DemoWindow, DuringPlaybackOnlyEscapeAndTheSpeedKeysReachTheWindow) {
   Key(Qt::Key_Escape);
   EXPECT_FALSE(Form->DemoPlaying());
   QTest::qWait(100);
-  EXPECT_EQ(Work->Shots, Shots);
+  EXPECT_EQ(Sim().Work.Shots, Shots);
   Key(Qt::Key_Space);  // the user's own keys again
-  EXPECT_EQ(Work->Shots, Shots - 1);
+  EXPECT_EQ(Sim().Work.Shots, Shots - 1);
 }
 
 TEST(DemoVideo, TwoRenderingsOfADemoHaveTheSameFrames) {
@@ -252,11 +274,10 @@ TEST(DemoVideo, TwoRenderingsOfADemoHaveTheSameFrames) {
   setenv("XDG_DATA_HOME", Folder.Path().c_str(), 1);
   std::string FileName;
   {
-    HelpPanelTag = 0;
     TMainForm Form(TFormOptions{.SlowFrameMs = 25});
     Form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
-    ASSERT_TRUE(QTest::qWaitFor([] { return Work && Camera; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Form.HRTimer.Started.load(); }));
     QTest::keyClick(&Form, Qt::Key_F9);
     ASSERT_TRUE(Form.DemoRecording());
     FileName = Form.DemoRecorder()->FileName();
@@ -270,7 +291,6 @@ TEST(DemoVideo, TwoRenderingsOfADemoHaveTheSameFrames) {
   const TDemo Demo = ReadDemoFile(FileName);
   std::vector<std::vector<uint8_t>> Frames;
   for (const char* Name : {"one.mkv", "two.mkv"}) {
-    HelpPanelTag = 0;
     const TRecordResult Result = RecordFlight(
         {.FileName = Folder.File(Name), .Width = 320, .Height = 240, .RouteFile = {}, .DemoFile = FileName},
         stderr);
@@ -292,7 +312,6 @@ TEST(DemoVideo, TwoRenderingsOfADemoHaveTheSameFrames) {
   ASSERT_NE(At, std::string::npos);
   Text[At + 3] = Text[At + 3] == '0' ? '1' : '0';
   WriteAll(FileName, Text);
-  HelpPanelTag = 0;
   const TRecordResult Result = RecordFlight({.FileName = Folder.File("three.mkv"),
                                              .Width = 320,
                                              .Height = 240,

@@ -17,10 +17,10 @@ namespace {
 using EffectsAndFigure = FormFixture;
 
 // Puts the targets still, apart, at the far end of the room, away from the centre of the view.
-void ParkTargets() {
-  SceneGuard Lock(SceneMutex());
+void ParkTargets(TSimulation& Sim) {
+  SceneGuard Lock(Sim.Lock);
   double X = -900;
-  for (auto& T : Work->ObjList) {
+  for (auto& T : Sim.Work.ObjList) {
     T->Pos = MakeVertex(X, 900, 900);
     T->Del = {};
     X += 450;
@@ -46,9 +46,9 @@ TEST_F(EffectsAndFigure, ShotGlowsAndTrailsAcrossTheView) {
   const QRect Centre(300, 200, 200, 200);
   Tick(2);
   const int Before = CountPixels(Screenshot("before-shot"), IsShotGlow, Centre);
-  ParkTargets();
+  ParkTargets(Sim());
   QTest::keyClick(Form.get(), Qt::Key_Space);
-  EXPECT_EQ(Work->Shots, 99u);
+  EXPECT_EQ(Sim().Work.Shots, 99u);
   Tick(8);
   const int After = CountPixels(Screenshot("shot-in-flight"), IsShotGlow, Centre);
   EXPECT_GT(After, Before + 30) << "the white-cyan star of the shot ahead";
@@ -58,8 +58,8 @@ TEST_F(EffectsAndFigure, SplashOnTheFloorAndLightningOnTheFarWall) {
   RemoveTargets();
   Tick(2);
   const QImage Before = Screenshot("no-flashes");
-  Effect->CreateExpl2(0, 0, 10, 0, 0, 0, 25, {0.7f, 1.0f, 0.5f, 1.0f}, {0, 0, 1, 0});
-  Effect->CreateExpl4(0, 1000, 500, 0, 0, 0, 50, {1, 1, 1, 1}, {90, 1, 0, 0});
+  Sim().Effect.CreateExpl2(0, 0, 10, 0, 0, 0, 25, {0.7f, 1.0f, 0.5f, 1.0f}, {0, 0, 1, 0});
+  Sim().Effect.CreateExpl4(0, 1000, 500, 0, 0, 0, 50, {1, 1, 1, 1}, {90, 1, 0, 0});
   Tick(20);  // ten ticks of growth
   const QImage After = Screenshot("splash-and-lightning");
   auto Bluish = [](QColor C) { return C.blue() > 120 && C.blue() > C.red() + 40; };
@@ -86,11 +86,11 @@ bool IsMagentaTarget(QColor C) {
 
 TEST_F(EffectsAndFigure, TargetsAndTheScoreInTheirColours) {
   // The blue and the magenta target ahead of the camera, the others at the far end of the room.
-  ParkTargets();
+  ParkTargets(Sim());
   {
-    SceneGuard Lock(SceneMutex());
-    Work->ObjList[0]->Pos = MakeVertex(-150, -800, 480);
-    Work->ObjList[4]->Pos = MakeVertex(150, -800, 480);
+    SceneGuard Lock(Sim().Lock);
+    Sim().Work.ObjList[0]->Pos = MakeVertex(-150, -800, 480);
+    Sim().Work.ObjList[4]->Pos = MakeVertex(150, -800, 480);
   }
   Tick(2);
   const QImage Scene = Screenshot("targets");
@@ -119,9 +119,9 @@ TEST_F(EffectsAndFigure, TargetsAndTheScoreInTheirColours) {
 TEST_F(EffectsAndFigure, FixedCameraShowsTheUsersHeadAndNose) {
   // The user camera near the fixed camera and facing it, so face and nose are large.
   auto PlaceUser = [&](TVertex Src) {
-    Camera->Src = Src;
-    Camera->AngH = 45;
-    Camera->CalcUserDest();
+    Sim().Camera.Src = Src;
+    Sim().Camera.AngH = 45;
+    Sim().Camera.CalcUserDest();
   };
   PlaceUser(MakeVertex(1250, 1250, 470));
   Tick(2);
@@ -142,21 +142,21 @@ TEST_F(EffectsAndFigure, FixedCameraShowsTheUsersHeadAndNose) {
 // there takes the back faces alone: each place lies inside one piece only.
 TEST_F(EffectsAndFigure, TheFixedCamerasSolidsAreOnTheFramesRecord) {
   RemoveTargets();
-  Camera->Src = MakeVertex(1250, 1250, 470);
-  Camera->AngH = 45;
-  Camera->AngV = 0;  // level: the place behind the eye stays outside the pose marker's reach
-  Camera->CalcUserDest();
+  Sim().Camera.Src = MakeVertex(1250, 1250, 470);
+  Sim().Camera.AngH = 45;
+  Sim().Camera.AngV = 0;  // level: the place behind the eye stays outside the pose marker's reach
+  Sim().Camera.CalcUserDest();
   QTest::keyClick(Form.get(), Qt::Key_C);
   Tick(2);
-  const TVertex& Src = Camera->Src;
-  const TVertex& Dir = Camera->Dir;
+  const TVertex& Src = Sim().Camera.Src;
+  const TVertex& Dir = Sim().Camera.Dir;
   const struct {
     const char* Name;
     TVertex Place;
     bool Solid;
   } Cases[] = {
       {"the ground mark", MakeVertex(Src.X, Src.Y, 10), true},
-      {"the pose marker's arrow at the aim", Camera->Dst, true},
+      {"the pose marker's arrow at the aim", Sim().Camera.Dst, true},
       {"the figure's body behind the eye", MakeVertex(Src.X - 15 * Dir.X, Src.Y - 15 * Dir.Y, Src.Z - 50),
        true},
       {"the air above the figure", MakeVertex(Src.X, Src.Y, Src.Z + 150), false},
@@ -180,10 +180,10 @@ int DifferentFromTheFrame(TMainForm& Form, const QImage& Screen) {
 // The window shows each frame exactly as it was drawn, whatever the scene's drawing left set: particles
 // blended over targets, the overlay's text, the score, the wire frame.
 TEST_F(EffectsAndFigure, TheScreenShowsTheFrameAsDrawn) {
-  ParkTargets();
+  ParkTargets(Sim());
   QTest::keyClick(Form.get(), Qt::Key_Space);
-  Effect->CreateExpl2(0, 0, 10, 0, 0, 0, 25, {0.7f, 1.0f, 0.5f, 1.0f}, {0, 0, 1, 0});
-  Effect->CreateExpl4(0, 1000, 500, 0, 0, 0, 50, {1, 1, 1, 1}, {90, 1, 0, 0});
+  Sim().Effect.CreateExpl2(0, 0, 10, 0, 0, 0, 25, {0.7f, 1.0f, 0.5f, 1.0f}, {0, 0, 1, 0});
+  Sim().Effect.CreateExpl4(0, 1000, 500, 0, 0, 0, 50, {1, 1, 1, 1}, {90, 1, 0, 0});
   Tick(12);
   EXPECT_EQ(DifferentFromTheFrame(*Form, Screenshot("frame-with-effects")), 0);
   QTest::keyClick(Form.get(), Qt::Key_S);
@@ -209,19 +209,19 @@ TEST_F(EffectsAndFigure, DeadParticlesAreFreedByTheFrames) {
   Tick(2);
   size_t Before = 0;
   {
-    SceneGuard Lock(SceneMutex());
-    Before = Effect->ObjList.size();
+    SceneGuard Lock(Sim().Lock);
+    Before = Sim().Effect.ObjList.size();
   }
   QTest::keyClick(Form.get(), Qt::Key_Space);
   Tick(4);
   {
-    SceneGuard Lock(SceneMutex());
-    ASSERT_GT(Effect->ObjList.size(), Before) << "the shot flies";
+    SceneGuard Lock(Sim().Lock);
+    ASSERT_GT(Sim().Effect.ObjList.size(), Before) << "the shot flies";
   }
   // The shot and the splash or lightning it makes at the end of its flight all die within this.
   Tick(600);
-  SceneGuard Lock(SceneMutex());
-  EXPECT_EQ(Effect->ObjList.size(), Before);
+  SceneGuard Lock(Sim().Lock);
+  EXPECT_EQ(Sim().Effect.ObjList.size(), Before);
 }
 
 }  // namespace

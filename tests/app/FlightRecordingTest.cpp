@@ -26,8 +26,8 @@
 #include "app/uHrpc.h"
 #include "camera/cCamera.h"
 #include "platform/ResourceStore.h"
-#include "render/Random.h"
 #include "scene/cLand.h"
+#include "sim/TSimulation.h"
 #include "tests/platform/TemporaryFolder.h"
 #include "tests/platform/VideoReader.h"
 
@@ -56,27 +56,28 @@ class TWindowFlight {
       : FForm(TFormOptions{.StartFrameTimer = false,
                            .DrawScene = DrawScene,
                            .FixedFrameTimeMs = 1000.0 / VideoFramesPerSecond,
-                           .Overlay = EOverlay::WithoutHint}) {
-    HelpPanelTag = 0;
-    SeedRandom(Seed);
+                           .Overlay = EOverlay::WithoutHint,
+                           .Seed = Seed}) {
     FForm.resize(Size);
     FForm.show();
-    Exposed = QTest::qWaitForWindowExposed(&FForm) && Camera;
+    Exposed = QTest::qWaitForWindowExposed(&FForm) && FForm.HRTimer.Started;
     if (!Exposed) return;
-    LoadRouteFile(*Camera, RouteFile);
-    Camera->PlayRoute();
+    LoadRouteFile(Camera(), RouteFile);
+    Camera().PlayRoute();
   }
   void Frame() { FForm.StepFrame(); }
   // Frames until playback passes the last checkpoint.
   int64_t FlightFrames() {
     int64_t Frames = 0;
-    while (Camera->RouteProgress() < int(Camera->Route.size()) && Frames < 100000) {
+    while (Camera().RouteProgress() < int(Camera().Route.size()) && Frames < 100000) {
       Frame();
       ++Frames;
     }
     return Frames;
   }
   QImage Picture() { return FForm.OpenGLPanel->GrabFramebuffer().convertToFormat(QImage::Format_RGB888); }
+  cCamera& Camera() { return FForm.Sim().Camera; }
+  cLand& Land() { return FForm.Sim().Land; }
 
   bool Exposed = false;
 
@@ -108,7 +109,6 @@ class TProgram {
 };
 
 TRecordResult Record(const TRecordOptions& Options) {
-  HelpPanelTag = 0;
   return RecordFlight(Options, stderr);
 }
 
@@ -116,7 +116,6 @@ TRecordResult Record(const TRecordOptions& Options) {
 TRecordResult Record(const TRecordOptions& Options, std::vector<std::string>& Said) {
   std::FILE* const Report = std::tmpfile();
   if (Report == nullptr) throw std::runtime_error("no temporary file for the report");
-  HelpPanelTag = 0;
   const TRecordResult Result = RecordFlight(Options, Report);
   std::rewind(Report);
   for (char Line[512]; std::fgets(Line, sizeof Line, Report);) Said.emplace_back(Line);
@@ -383,16 +382,16 @@ TEST(FlightRecording, TheOverlayOfAVideo) {
     ASSERT_TRUE(Window.Exposed);
     FrameTime = 123;  // left over from a window's frames
     Window.Frame();
-    EXPECT_EQ(Land->FrmTimeShw, 1000.0 / VideoFramesPerSecond) << "the first frame's frame time";
+    EXPECT_EQ(Window.Land().FrmTimeShw, 1000.0 / VideoFramesPerSecond) << "the first frame's frame time";
     // The shown time is refreshed every 12 frames. Cleared here, it is shown again only by a refresh,
     // which must take a video frame's time, not the measured drawing time (made a slow window's here).
-    Land->FrmTimeShw = 0;
-    for (int i = 0; i < 100 && Land->FreeCnt < 12; ++i) {
+    Window.Land().FrmTimeShw = 0;
+    for (int i = 0; i < 100 && Window.Land().FreeCnt < 12; ++i) {
       FrameTime = 123;
       Window.Frame();
     }
-    ASSERT_EQ(Land->FreeCnt, 12);
-    EXPECT_EQ(Land->FrmTimeShw, 1000.0 / VideoFramesPerSecond) << "the frame time after a refresh";
+    ASSERT_EQ(Window.Land().FreeCnt, 12);
+    EXPECT_EQ(Window.Land().FrmTimeShw, 1000.0 / VideoFramesPerSecond) << "the frame time after a refresh";
   }
   TemporaryFolder Folder;
   WriteFile(Folder.File("Route.txt"), kShortRoute);

@@ -13,6 +13,7 @@
 #include "app/TMainForm.h"
 #include "render/SceneLock.h"
 #include "scene/cWork.h"
+#include "sim/TSimulation.h"
 
 // Pixels of the picture that match, in a rectangle (the whole picture by default).
 inline int CountPixels(const QImage& Image, const std::function<bool(QColor)>& Match, QRect Area = {}) {
@@ -33,7 +34,6 @@ inline void AnswerFrameEvents(TMainForm& Form) {
 class FormFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    HelpPanelTag = 0;  // program-wide, and tests without this fixture change it too: the hint shows
     Form = std::make_unique<TMainForm>(TFormOptions{.StartFrameTimer = false});
     Form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
@@ -44,10 +44,10 @@ class FormFixture : public ::testing::Test {
       QTest::qWait(20);
     }
   }
-  void TearDown() override {
-    Form.reset();
-    HelpPanelTag = 0;  // and is left as the next test, with or without the fixture, expects it
-  }
+  void TearDown() override { Form.reset(); }
+
+  // The simulation the window shows.
+  TSimulation& Sim() { return Form->Sim(); }
 
   // Ticks as the timer thread would, the window answering each frame event before the next tick.
   void Tick(int Count) {
@@ -58,9 +58,9 @@ class FormFixture : public ::testing::Test {
   }
 
   // Empties the target list, for pictures that must show only the rest of the scene.
-  static void RemoveTargets() {
-    SceneGuard Lock(SceneMutex());
-    for (auto& T : Work->ObjList) T.reset();
+  void RemoveTargets() {
+    SceneGuard Lock(Sim().Lock);
+    for (auto& T : Sim().Work.ObjList) T.reset();
   }
 
   // What the screen shows of the window's client area, read from the root window where composition has

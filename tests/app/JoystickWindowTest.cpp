@@ -10,6 +10,7 @@
 #include "camera/cCamera.h"
 #include "render/SceneLock.h"
 #include "scene/cWork.h"
+#include "sim/TSimulation.h"
 #include "tests/app/FormFixture.h"
 #include "tests/app/VirtualStick.h"
 #include "tests/platform/TemporaryFolder.h"
@@ -25,20 +26,21 @@ TEST(JoystickWindow, StickRouteAndKeysTogether) {
   TemporaryFolder Program;
   {
     TMainForm Form;
+    const cCamera& Camera = Form.Sim().Camera;
     Form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
     ProgramDir = Program.Path();
     // Looked for by the joystick poll once the first frame is shown.
-    ASSERT_TRUE(QTest::qWaitFor([] { return Camera && Camera->Joy.Initialized; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Camera.Joy.Initialized; }, 5000));
     QTest::keyClick(&Form, Qt::Key_J);
     QTest::keyClick(&Form, Qt::Key_F4);
     QTest::keyClick(&Form, Qt::Key_F5);
-    ASSERT_TRUE(Camera->RoutePlaying);
+    ASSERT_TRUE(Camera.RoutePlaying);
     ASSERT_TRUE(QTest::qWaitFor([&] { return Form.FrameStats().FrameEvents >= 10; }, 10000));
 
-    const auto ShotsLeft = [] {
-      SceneGuard Lock(SceneMutex());
-      return Work->Shots;
+    const auto ShotsLeft = [&] {
+      SceneGuard Lock(Form.Sim().Lock);
+      return Form.Sim().Work.Shots;
     };
     const uint32_t ShotsBefore = ShotsLeft();
     for (int Round = 0; Round < 4; ++Round) {
@@ -57,7 +59,7 @@ TEST(JoystickWindow, StickRouteAndKeysTogether) {
     }
     EXPECT_LT(ShotsLeft(), ShotsBefore) << "the stick's and the keys' shots";
     EXPECT_EQ(ReadBytes(Program.File("Route.txt")).size() > 931, true) << "F8 recorded during the flight";
-    EXPECT_FALSE(Camera->Joy.Error);
+    EXPECT_FALSE(Camera.Joy.Error);
     EXPECT_EQ(Form.FrameStats().UnevenFrames, 0u);
     Form.close();
   }
@@ -68,13 +70,14 @@ TEST(JoystickWindow, DevicesPluggedInWhileRunningAreCaptured) {
   TVirtualStick First(false), Second(false);
   TemporaryFolder Program;
   TMainForm Form(TFormOptions{.StartFrameTimer = false});
+  const cCamera& Camera = Form.Sim().Camera;
   Form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
   ProgramDir = Program.Path();
-  EXPECT_FALSE(Camera->Joy.Initialized) << "none at start";
+  EXPECT_FALSE(Camera.Joy.Initialized) << "none at start";
   QTest::keyClick(&Form, Qt::Key_J);
-  ASSERT_TRUE(Camera->Joy.Enabled);
-  const auto Captured = [] { return Camera->Joy.Initialized && !Camera->Joy.Error; };
+  ASSERT_TRUE(Camera.Joy.Enabled);
+  const auto Captured = [&] { return Camera.Joy.Initialized && !Camera.Joy.Error; };
   // The lever pushed fully one way, the throttle back.
   const auto Lever = [](SDL_Joystick* Stick, int16_t Y) {
     SDL_JoystickSetVirtualAxis(Stick, 1, Y);
@@ -84,28 +87,28 @@ TEST(JoystickWindow, DevicesPluggedInWhileRunningAreCaptured) {
   ASSERT_TRUE(First.Attach()) << SDL_GetError();
   Lever(First.Stick(), -32768);
   ASSERT_TRUE(QTest::qWaitFor(Captured, 5000)) << "plugged in";
-  EXPECT_TRUE(QTest::qWaitFor([] { return Camera->VelFw > 0; }, 5000)) << "steers at once";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Camera.VelFw > 0; }, 5000)) << "steers at once";
 
   First.Detach();
-  ASSERT_TRUE(QTest::qWaitFor([] { return Camera->Joy.Error; }, 5000)) << "pulled out";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Camera.Joy.Error; }, 5000)) << "pulled out";
   // The lever it left pushed steers nothing: the camera comes to rest by its own damping.
-  ASSERT_GT(Camera->VelFw, 0);
-  for (int Frame = 0; Frame < 100 && Camera->VelFw != 0; ++Frame) {
+  ASSERT_GT(Camera.VelFw, 0);
+  for (int Frame = 0; Frame < 100 && Camera.VelFw != 0; ++Frame) {
     Form.StepFrame();
   }
-  EXPECT_EQ(Camera->VelFw, 0) << "still flying after the stick was pulled out";
+  EXPECT_EQ(Camera.VelFw, 0) << "still flying after the stick was pulled out";
 
   ASSERT_TRUE(First.Attach());
   Lever(First.Stick(), 32767);
   ASSERT_TRUE(QTest::qWaitFor(Captured, 5000)) << "plugged in again";
-  EXPECT_TRUE(QTest::qWaitFor([] { return Camera->VelFw < 0; }, 5000)) << "steers again";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Camera.VelFw < 0; }, 5000)) << "steers again";
 
   // A second device changes nothing while the first works.
   ASSERT_TRUE(Second.Attach());
   Lever(Second.Stick(), -32768);
   QTest::qWait(200);
   EXPECT_TRUE(Captured());
-  EXPECT_LT(Camera->VelFw, 0) << "the first stick still steers";
+  EXPECT_LT(Camera.VelFw, 0) << "the first stick still steers";
   Form.close();
 }
 

@@ -58,8 +58,8 @@ TEST_F(LandAndInput, StartViewShowsTheFloorAndTheOverlay) {
 TEST_F(LandAndInput, SKeyShowsTheSightAndEndsTheHint) {
   RemoveTargets();
   QTest::keyClick(Form.get(), Qt::Key_S);
-  EXPECT_TRUE(Land->ShowSight);
-  EXPECT_EQ(HelpPanelTag, 1);
+  EXPECT_TRUE(Sim().Land.ShowSight);
+  EXPECT_TRUE(Sim().HintDone);
   Tick(2);
   const QImage Sight = Screenshot("sight");
   EXPECT_GT(CountPixels(Sight, IsSightGreen, QRect(350, 250, 100, 100)), 40) << "the sight in the centre";
@@ -67,9 +67,9 @@ TEST_F(LandAndInput, SKeyShowsTheSightAndEndsTheHint) {
   EXPECT_EQ(CountPixels(Sight, IsYellow, QRect(160, 580, 160, 20)), 0) << "the hint is gone";
 
   QTest::keyClick(Form.get(), Qt::Key_Space);  // shows the sight, never hides it
-  EXPECT_TRUE(Land->ShowSight);
+  EXPECT_TRUE(Sim().Land.ShowSight);
   QTest::keyClick(Form.get(), Qt::Key_S);
-  EXPECT_FALSE(Land->ShowSight);
+  EXPECT_FALSE(Sim().Land.ShowSight);
 }
 
 TEST_F(LandAndInput, KDarkensTheLitFloorAtTheNextFrame) {
@@ -77,10 +77,14 @@ TEST_F(LandAndInput, KDarkensTheLitFloorAtTheNextFrame) {
   Tick(2);
   const double Lit = MeanBrightness(Screenshot("light-on"), kFloor);
   QTest::keyClick(Form.get(), Qt::Key_K);
-  QTest::keyClick(Form.get(), Qt::Key_K);  // both presses see OpenGL's light still on
   Tick(2);
   const double Dark = MeanBrightness(Screenshot("light-off"), kFloor);
   EXPECT_LT(Dark, Lit / 3) << Lit << " -> " << Dark;
+  // Each press switches what the previous one left, also within one frame.
+  QTest::keyClick(Form.get(), Qt::Key_K);
+  QTest::keyClick(Form.get(), Qt::Key_K);
+  Tick(2);
+  EXPECT_LT(MeanBrightness(Screenshot("light-off-still"), kFloor), Lit / 3);
   QTest::keyClick(Form.get(), Qt::Key_K);
   Tick(2);
   EXPECT_GT(MeanBrightness(Screenshot("light-on-again"), kFloor), Lit * 0.9);
@@ -98,12 +102,12 @@ TEST_F(LandAndInput, WShowsTheWireFrame) {
   Tick(2);
   const int DarkFilled = CountPixels(Screenshot("filled"), IsDark, kFloor);
   QTest::keyClick(Form.get(), Qt::Key_W);
-  ASSERT_TRUE(Land->WireFrame());
+  ASSERT_TRUE(Sim().Land.WireFrame());
   Tick(2);
   const int DarkWire = CountPixels(Screenshot("wire-frame"), IsDark, kFloor);
   EXPECT_GT(DarkWire, DarkFilled + kFloor.width() * kFloor.height() / 4);
   QTest::keyClick(Form.get(), Qt::Key_W);
-  EXPECT_FALSE(Land->WireFrame());
+  EXPECT_FALSE(Sim().Land.WireFrame());
 }
 
 TEST_F(LandAndInput, DragOfTwentyFivePixelsTurnsTwoAndAHalfDegrees) {
@@ -118,10 +122,11 @@ TEST_F(LandAndInput, DragOfTwentyFivePixelsTurnsTwoAndAHalfDegrees) {
   QApplication::sendEvent(Panel, &Press);
   QApplication::sendEvent(Panel, &Move);
   QApplication::sendEvent(Panel, &Release);
-  EXPECT_DOUBLE_EQ(Camera->AngH, 2.5);
-  EXPECT_FALSE(Camera->Ctrl.TrackMouse);
+  EXPECT_DOUBLE_EQ(Sim().Camera.AngH, 2.5);
+  EXPECT_FALSE(Sim().Camera.Ctrl.TrackMouse);
   Tick(2);
-  EXPECT_NEAR(Camera->Dir.X, std::sin(2.5 * 0.0174532925199433) * std::cos(-3 * 0.0174532925199433), 1e-12)
+  EXPECT_NEAR(Sim().Camera.Dir.X, std::sin(2.5 * 0.0174532925199433) * std::cos(-3 * 0.0174532925199433),
+              1e-12)
       << "the view turns at the next frame";
 }
 
@@ -132,35 +137,35 @@ TEST_F(LandAndInput, WheelAndArrowsReachTheCamera) {
     QApplication::sendEvent(Form->OpenGLPanel->InputReceiver(), &Event);
   };
   Wheel(120);
-  EXPECT_EQ(Camera->VelVt, 30);
+  EXPECT_EQ(Sim().Camera.VelVt, 30);
   Wheel(5);  // a fine step below 8 arrives as 0
-  EXPECT_EQ(Camera->VelVt, 30);
+  EXPECT_EQ(Sim().Camera.VelVt, 30);
   Wheel(-240);
-  EXPECT_EQ(Camera->VelVt, 0);
+  EXPECT_EQ(Sim().Camera.VelVt, 0);
 
   QTest::keyPress(Form.get(), Qt::Key_Up);
-  EXPECT_TRUE(Camera->Ctrl.KeyUp);
+  EXPECT_TRUE(Sim().Camera.Ctrl.KeyUp);
   Tick(6);
-  EXPECT_EQ(Camera->VelFw, 15);
+  EXPECT_EQ(Sim().Camera.VelFw, 15);
   QTest::keyRelease(Form.get(), Qt::Key_Up);
-  EXPECT_FALSE(Camera->Ctrl.KeyUp);
+  EXPECT_FALSE(Sim().Camera.Ctrl.KeyUp);
 
   QTest::keyClick(Form.get(), Qt::Key_R);
-  EXPECT_EQ(Camera->VelFw, 0);
-  EXPECT_EQ(Camera->Src.Y, -2000);
+  EXPECT_EQ(Sim().Camera.VelFw, 0);
+  EXPECT_EQ(Sim().Camera.Src.Y, -2000);
 }
 
 TEST_F(LandAndInput, OPausesAndPResumesTheCube) {
   Tick(4);
-  EXPECT_EQ(Land->CubeCnt, 2);
+  EXPECT_EQ(Sim().Land.CubeCnt, 2);
   QTest::keyClick(Form.get(), Qt::Key_O);  // pauses, then one update: the cube stands, the mark turns on
-  EXPECT_TRUE(Land->Pause);
+  EXPECT_TRUE(Sim().Land.Pause);
   Tick(4);
-  EXPECT_EQ(Land->CubeCnt, 2);
-  EXPECT_EQ(Land->FreeCnt, 5);
+  EXPECT_EQ(Sim().Land.CubeCnt, 2);
+  EXPECT_EQ(Sim().Land.FreeCnt, 5);
   QTest::keyClick(Form.get(), Qt::Key_P);
   Tick(2);
-  EXPECT_EQ(Land->CubeCnt, 3);
+  EXPECT_EQ(Sim().Land.CubeCnt, 3);
 }
 
 }  // namespace
@@ -169,15 +174,15 @@ namespace {
 
 TEST_F(LandAndInput, RepaintsBetweenFramesLeaveTheFrameTimeWindowAlone) {
   Tick(2);
-  const double ShownBefore = Land->FrmTimeShw, PeakBefore = Land->FrmTimeMax;
+  const double ShownBefore = Sim().Land.FrmTimeShw, PeakBefore = Sim().Land.FrmTimeMax;
   FrameTime = 500;  // a paint that ran the window step would take this as the peak
   const uint64_t PaintsBefore = Form->FrameStats().Paints;
   Form->resize(900, 700);  // the window system asks for the new part to be painted
   EXPECT_TRUE(QTest::qWaitFor([&] { return Form->FrameStats().Paints > PaintsBefore; }));
-  EXPECT_EQ(Land->FrmTimeMax, PeakBefore);
-  EXPECT_EQ(Land->FrmTimeShw, ShownBefore);
+  EXPECT_EQ(Sim().Land.FrmTimeMax, PeakBefore);
+  EXPECT_EQ(Sim().Land.FrmTimeShw, ShownBefore);
   Tick(2);  // the next frame event does take it
-  EXPECT_TRUE(Land->FrmTimeMax == 500 || Land->FrmTimeShw == 500);
+  EXPECT_TRUE(Sim().Land.FrmTimeMax == 500 || Sim().Land.FrmTimeShw == 500);
 }
 
 // Letters come from the physical key, so the commands work with a Cyrillic or Greek layout too.
@@ -189,19 +194,19 @@ TEST_F(LandAndInput, LetterCommandsFollowThePhysicalKeyOnAnyLayout) {
   // "С" on the Russian layout is the key of C; "ψ" on the Greek one too; "Ы" is the key of S.
   const KeyCase kCases[] = {{0x0421, 54}, {0x03A8, 54}};
   for (const KeyCase& Case : kCases) {
-    const bool Before = Camera->FixedCam;
+    const bool Before = Sim().Camera.FixedCam;
     QKeyEvent Press(QEvent::KeyPress, Case.QtKey, Qt::NoModifier, Case.ScanCode, 0, 0);
     QCoreApplication::sendEvent(Form.get(), &Press);
-    EXPECT_NE(Camera->FixedCam, Before) << std::hex << Case.QtKey;
+    EXPECT_NE(Sim().Camera.FixedCam, Before) << std::hex << Case.QtKey;
   }
-  const bool SightBefore = Land->ShowSight;
+  const bool SightBefore = Sim().Land.ShowSight;
   QKeyEvent S(QEvent::KeyPress, 0x042B, Qt::NoModifier, 39, 0, 0);
   QCoreApplication::sendEvent(Form.get(), &S);
-  EXPECT_NE(Land->ShowSight, SightBefore);
+  EXPECT_NE(Sim().Land.ShowSight, SightBefore);
   // A key outside the letter and digit rows stays without a command.
   QKeyEvent Other(QEvent::KeyPress, 0x0425, Qt::NoModifier, 34, 0, 0);
   QCoreApplication::sendEvent(Form.get(), &Other);
-  EXPECT_EQ(Land->ShowSight, !SightBefore);
+  EXPECT_EQ(Sim().Land.ShowSight, !SightBefore);
 }
 
 }  // namespace

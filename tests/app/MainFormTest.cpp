@@ -29,9 +29,8 @@ TEST_F(MainFormTest, OpensAsTheProgramStarts) {
   EXPECT_LE(std::abs(Form->geometry().center().y() - Screen.center().y()), 1);
   EXPECT_EQ(Form->HRTimer.Interval, 10u);
   EXPECT_EQ(ProgramDir.back(), '/');
-  ASSERT_NE(Camera, nullptr);
-  EXPECT_EQ(Camera->Floor, 50);
-  EXPECT_EQ(Camera->Ceiling, 975);
+  EXPECT_EQ(Sim().Camera.Floor, 50);
+  EXPECT_EQ(Sim().Camera.Ceiling, 975);
   EXPECT_TRUE(RecordedMessageBoxes.empty());
 
   Form->resize(100, 100);
@@ -149,15 +148,15 @@ TEST_F(MainFormTest, FixedCameraShowsTheUserCameraMarker) {
       << "no marker in the user's own view";
 
   QTest::keyClick(Form.get(), Qt::Key_C);
-  ASSERT_TRUE(Camera->FixedCam);
+  ASSERT_TRUE(Sim().Camera.FixedCam);
   Tick(2);
   const QImage FarView = Screenshot("fixed-camera-start");
   EXPECT_GT(CountPixels(FarView, Yellow, Scene), 3) << "the marker of the user camera far away at its start";
 
   // The user camera near the fixed one, looking along -X across its view: line and arrow are large.
-  Camera->Src = MakeVertex(1150, 1050, 470);
-  Camera->AngH = 270;
-  Camera->CalcUserDest();
+  Sim().Camera.Src = MakeVertex(1150, 1050, 470);
+  Sim().Camera.AngH = 270;
+  Sim().Camera.CalcUserDest();
   Tick(2);
   const QImage FixedView = Screenshot("fixed-camera-marker");
   EXPECT_GT(CountPixels(FixedView, Yellow, Scene), 100) << "the yellow end of the line and the lit arrow";
@@ -165,9 +164,9 @@ TEST_F(MainFormTest, FixedCameraShowsTheUserCameraMarker) {
 
   // Modifiers make no difference to the letter keys.
   QTest::keyClick(Form.get(), Qt::Key_C, Qt::ControlModifier);
-  EXPECT_FALSE(Camera->FixedCam);
+  EXPECT_FALSE(Sim().Camera.FixedCam);
   QTest::keyClick(Form.get(), Qt::Key_C, Qt::ShiftModifier);
-  EXPECT_TRUE(Camera->FixedCam);
+  EXPECT_TRUE(Sim().Camera.FixedCam);
 }
 
 // The panel's window surface made again (as the toolkit does when a window changes its parent) draws the
@@ -178,7 +177,7 @@ TEST_F(MainFormTest, ASurfaceMadeAgainDrawsTheSameScene) {
   RemoveTargets();
   Tick(2);
   const QImage Before = Screenshot("context-before");
-  const cWork* Targets = Work.get();
+  const TSimulation* Simulation = &Sim();
   const QOpenGLContext* OldContext = Form->OpenGLPanel->Context();
   const uint64_t FramesBefore = Form->FrameStats().FrameEvents;
 
@@ -192,7 +191,7 @@ TEST_F(MainFormTest, ASurfaceMadeAgainDrawsTheSameScene) {
   const QImage After = Screenshot("context-after");
 
   EXPECT_EQ(Form->OpenGLPanel->Context(), OldContext);
-  EXPECT_EQ(Work.get(), Targets);
+  EXPECT_EQ(&Sim(), Simulation);
   EXPECT_EQ(Form->FrameStats().FrameEvents, FramesBefore + 2);  // the clock ran on meanwhile
   // The floor, textured and lit, is the same picture (the overlay's frame time, top and bottom, may not be).
   const QRect Floor(0, 420, 800, 160);
@@ -223,12 +222,13 @@ TEST_F(MainFormTest, FramesAfterCloseTouchNothing) {
   Tick(3);
   Form->close();
   EXPECT_FALSE(Form->HRTimer.Started);
-  EXPECT_EQ(Camera, nullptr);
+  const uint64_t StateAtClose = Sim().Digest();
   const TFrameStats AtClose = Form->FrameStats();
   Form->TimerCallback();                                          // a late tick posts nothing
   QCoreApplication::postEvent(Form.get(), new QEvent(WM_FRAME));  // and a queued frame draws nothing
   QCoreApplication::sendPostedEvents(Form.get(), WM_FRAME);
   EXPECT_EQ(Form->FrameStats().FrameEvents, AtClose.FrameEvents);
+  EXPECT_EQ(Sim().Digest(), StateAtClose) << "the scene stands still";
 }
 
 // The real frame clock: frames come while it runs, and closing while ticks arrive touches no freed object
@@ -244,7 +244,7 @@ TEST(MainFormClock, ClosingWhileTicksRunIsSafe) {
     // resume, all while the ticks run.
     for (Qt::Key Key :
          {Qt::Key_Space, Qt::Key_G, Qt::Key_Return, Qt::Key_O, Qt::Key_P, Qt::Key_S, Qt::Key_Space}) {
-      Camera->Ctrl.Button1 = true;
+      Form->Sim().Camera.Ctrl.Button1 = true;
       QTest::keyClick(Form.get(), Key);
       QTest::qWait(15);
     }

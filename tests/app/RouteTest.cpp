@@ -94,9 +94,9 @@ TEST_F(Routes, F4WritesTheDefaultRouteAndF7ShowsItsCheckpoints) {
   const TResource* Default = FindResource("BINARY", "RouteFile");
   ASSERT_NE(Default, nullptr);
   EXPECT_EQ(ReadBytes(RouteFile), std::string(reinterpret_cast<const char*>(Default->Bytes.data()), 931));
-  ASSERT_EQ(Camera->Route.size(), 18u);
-  EXPECT_TRUE(Camera->RouteLoaded);
-  EXPECT_EQ(Camera->RoutePtr, 0);
+  ASSERT_EQ(Sim().Camera.Route.size(), 18u);
+  EXPECT_TRUE(Sim().Camera.RouteLoaded);
+  EXPECT_EQ(Sim().Camera.RoutePtr, 0);
   EXPECT_TRUE(RecordedMessageBoxes.empty());
 
   Key(Qt::Key_F7);
@@ -110,45 +110,46 @@ TEST_F(Routes, F4WritesTheDefaultRouteAndF7ShowsItsCheckpoints) {
 }
 
 TEST_F(Routes, F5FliesTowardTheFirstCheckpointAndF8RecordsThePoseReached) {
+  const cCamera& Camera = Sim().Camera;
   Key(Qt::Key_F4);
-  const TRteInfo First = *Camera->Route[0];
+  const TRteInfo First = *Camera.Route[0];
   auto DistanceToFirst = [&] {
-    return std::hypot(Camera->Src.X - First.Src.X, Camera->Src.Y - First.Src.Y, Camera->Src.Z - First.Src.Z);
+    return std::hypot(Camera.Src.X - First.Src.X, Camera.Src.Y - First.Src.Y, Camera.Src.Z - First.Src.Z);
   };
   const double Before = DistanceToFirst();
   Key(Qt::Key_F5);
-  ASSERT_TRUE(Camera->RoutePlaying);
+  ASSERT_TRUE(Camera.RoutePlaying);
   Tick(40);
   EXPECT_LT(DistanceToFirst(), Before - 5);
 
   Key(Qt::Key_F8);
   const std::vector<std::string> Lines = ReadTextLines(RouteFile).Lines;
   ASSERT_EQ(Lines.size(), 19u);
-  EXPECT_EQ(Lines.back(), "19;" + FormatNum(Camera->Src.X) + ";" + FormatNum(Camera->Src.Y) + ";" +
-                              FormatNum(Camera->Src.Z) + ";" + FormatNum(Camera->Dst.X) + ";" +
-                              FormatNum(Camera->Dst.Y) + ";" + FormatNum(Camera->Dst.Z) + ";" +
-                              FormatNum(Camera->AngH) + ";" + FormatNum(Camera->AngV));
-  EXPECT_TRUE(Camera->RoutePlaying) << "recording does not stop the flight";
-  EXPECT_EQ(Camera->Route.size(), 18u) << "nor change the route in memory";
+  EXPECT_EQ(Lines.back(), "19;" + FormatNum(Camera.Src.X) + ";" + FormatNum(Camera.Src.Y) + ";" +
+                              FormatNum(Camera.Src.Z) + ";" + FormatNum(Camera.Dst.X) + ";" +
+                              FormatNum(Camera.Dst.Y) + ";" + FormatNum(Camera.Dst.Z) + ";" +
+                              FormatNum(Camera.AngH) + ";" + FormatNum(Camera.AngV));
+  EXPECT_TRUE(Camera.RoutePlaying) << "recording does not stop the flight";
+  EXPECT_EQ(Camera.Route.size(), 18u) << "nor change the route in memory";
 }
 
 // F6 with no route loaded switches playback on: the route step has nothing to fly, so the user camera
 // stands still, held arrow key or not, until F6 again.
 TEST_F(Routes, F6WithoutARouteHoldsTheCameraUntilPressedAgain) {
-  ASSERT_TRUE(Camera->Route.empty());
+  ASSERT_TRUE(Sim().Camera.Route.empty());
   Key(Qt::Key_F6);
-  EXPECT_TRUE(Camera->RoutePlaying);
-  const TVertex Start = Camera->Src;
+  EXPECT_TRUE(Sim().Camera.RoutePlaying);
+  const TVertex Start = Sim().Camera.Src;
   QTest::keyPress(Form.get(), Qt::Key_Up);
   Tick(6);
-  EXPECT_EQ(Camera->Src.X, Start.X);
-  EXPECT_EQ(Camera->Src.Y, Start.Y);
-  EXPECT_EQ(Camera->Src.Z, Start.Z);
+  EXPECT_EQ(Sim().Camera.Src.X, Start.X);
+  EXPECT_EQ(Sim().Camera.Src.Y, Start.Y);
+  EXPECT_EQ(Sim().Camera.Src.Z, Start.Z);
   Key(Qt::Key_F6);
-  EXPECT_FALSE(Camera->RoutePlaying);
+  EXPECT_FALSE(Sim().Camera.RoutePlaying);
   Tick(6);
   QTest::keyRelease(Form.get(), Qt::Key_Up);
-  EXPECT_GT(Camera->Src.Y, Start.Y) << "the held arrow moves it again";
+  EXPECT_GT(Sim().Camera.Src.Y, Start.Y) << "the held arrow moves it again";
   EXPECT_TRUE(RecordedMessageBoxes.empty());
 }
 
@@ -158,13 +159,13 @@ TEST_F(Routes, FailuresAreShownAndTheProgramCarriesOn) {
   Key(Qt::Key_F4);
   EXPECT_EQ(LastMessage(), "'x' is not a valid floating point value");
   EXPECT_EQ(RecordedMessageBoxes.back().second, QApplication::applicationName().toStdString());
-  EXPECT_EQ(Camera->Route.size(), 1u);
+  EXPECT_EQ(Sim().Camera.Route.size(), 1u);
   Key(Qt::Key_F5);
-  EXPECT_FALSE(Camera->RoutePlaying);
+  EXPECT_FALSE(Sim().Camera.RoutePlaying);
   Key(Qt::Key_F6);
-  const double Y = Camera->Src.Y;
+  const double Y = Sim().Camera.Src.Y;
   Tick(4);
-  EXPECT_GT(Camera->Src.Y, Y);
+  EXPECT_GT(Sim().Camera.Src.Y, Y);
   Key(Qt::Key_F6);
 
   // A file that cannot be read.
@@ -172,19 +173,19 @@ TEST_F(Routes, FailuresAreShownAndTheProgramCarriesOn) {
   ASSERT_EQ(::mkdir(RouteFile.c_str(), 0700), 0);
   Key(Qt::Key_F4);
   EXPECT_EQ(LastMessage(), "Cannot open file \"" + RouteFile + "\". Is a directory");
-  EXPECT_TRUE(Camera->Route.empty());
+  EXPECT_TRUE(Sim().Camera.Route.empty());
   ::rmdir(RouteFile.c_str());
 
   // F4 that cannot write the default route keeps the route it had: neither folder can be written.
   Key(Qt::Key_F4);
-  ASSERT_EQ(Camera->Route.size(), 18u);
+  ASSERT_EQ(Sim().Camera.Route.size(), 18u);
   ProgramDir = Program.File("missing/");
   WriteBytes(DataHome.File("blocked"), "");
   ::setenv("XDG_DATA_HOME", DataHome.File("blocked").c_str(), 1);  // a file, no folder
   Key(Qt::Key_F4);
   EXPECT_EQ(LastMessage(), "Cannot create file \"" + ProgramDir + "Route.txt\". No such file or directory");
-  EXPECT_EQ(Camera->Route.size(), 18u);
-  EXPECT_TRUE(Camera->RouteLoaded);
+  EXPECT_EQ(Sim().Camera.Route.size(), 18u);
+  EXPECT_TRUE(Sim().Camera.RouteLoaded);
   Tick(2);
   EXPECT_TRUE(Form->HRTimer.Started);
 }
@@ -199,7 +200,7 @@ TEST_F(Routes, AReadOnlyProgramFolderKeepsTheRouteWithTheUser) {
       QStandardPaths::writableLocation(QStandardPaths::AppDataLocation).toStdString() + "/Route.txt";
   EXPECT_EQ(UserFile.rfind(DataHome.Path(), 0), 0u) << UserFile;
   EXPECT_EQ(ReadBytes(UserFile).substr(0, 2), "1;");
-  EXPECT_EQ(Camera->Route.size(), 1u);
+  EXPECT_EQ(Sim().Camera.Route.size(), 1u);
   EXPECT_TRUE(Program.Names().empty());
 }
 
@@ -256,12 +257,12 @@ TEST_F(Routes, CtrlOOpensTheRouteFileThatTheRouteKeysAndTheRecordingDialogUse) {
   }));
   EXPECT_EQ(Form->Routes.FileName(), RouteFile);
   EXPECT_EQ(Form->RouteNote.At(), "");
-  EXPECT_FALSE(Camera->Route.size());
+  EXPECT_FALSE(Sim().Camera.Route.size());
 
   ASSERT_TRUE(
       WithFileDialog(Qt::Key_O, Qt::ControlModifier, [&](QFileDialog& Dialog) { ChooseFile(Dialog, Tour); }));
   EXPECT_EQ(Form->Routes.FileName(), Tour);
-  EXPECT_TRUE(Camera->Route.empty()) << "opening does not load";
+  EXPECT_TRUE(Sim().Camera.Route.empty()) << "opening does not load";
   const auto Now = std::chrono::steady_clock::now();
   EXPECT_EQ(Form->RouteNote.At(Now), "Route: tour.txt, 3 checkpoints");
   EXPECT_EQ(Form->RouteNote.At(Now + std::chrono::milliseconds(2900)), "Route: tour.txt, 3 checkpoints");
@@ -272,7 +273,7 @@ TEST_F(Routes, CtrlOOpensTheRouteFileThatTheRouteKeysAndTheRecordingDialogUse) {
 
   // F4 loads it, F8 extends it, the recording dialog offers it; the default file is not made.
   Key(Qt::Key_F4);
-  EXPECT_EQ(Camera->Route.size(), 3u);
+  EXPECT_EQ(Sim().Camera.Route.size(), 3u);
   Key(Qt::Key_F8);
   EXPECT_EQ(ReadTextLines(Tour).Lines.size(), 4u);
   EXPECT_EQ(ReadTextLines(Tour).Lines[3].substr(0, 2), "4;");
@@ -328,19 +329,19 @@ TEST_F(Routes, ShiftF8TakesBackTheLastCheckpointKeepingEveryOtherByte) {
   for (const TCase& Case : Cases) {
     WriteBytes(RouteFile, Case.Head + Case.Last + Case.Tail);
     Key(Qt::Key_F4);
-    ASSERT_EQ(Camera->Route.size(), Case.Left + 1) << Case.Name;
+    ASSERT_EQ(Sim().Camera.Route.size(), Case.Left + 1) << Case.Name;
     Key(Qt::Key_F5);
     Tick(4);
     Key(Qt::Key_F8, Qt::ShiftModifier);
     EXPECT_EQ(ReadBytes(RouteFile), Case.Head + Case.Tail) << Case.Name;
-    EXPECT_EQ(Camera->Route.size(), Case.Left) << Case.Name;
-    EXPECT_TRUE(Camera->RoutePlaying) << Case.Name;
+    EXPECT_EQ(Sim().Camera.Route.size(), Case.Left) << Case.Name;
+    EXPECT_TRUE(Sim().Camera.RoutePlaying) << Case.Name;
     EXPECT_EQ(Form->RouteNote.At(), "Route: Route.txt, " + std::to_string(Case.Left) +
                                         (Case.Left == 1 ? " checkpoint" : " checkpoints"))
         << Case.Name;
     Key(Qt::Key_F5);
   }
-  EXPECT_EQ(Camera->Route[0]->Name, "Café");
+  EXPECT_EQ(Sim().Camera.Route[0]->Name, "Café");
   EXPECT_TRUE(RecordedMessageBoxes.empty()) << LastMessage();
 }
 
@@ -399,7 +400,7 @@ TEST_F(Routes, ShiftF8RefusesWhatItCannotTakeBackAndChangesNothing) {
   }
   EXPECT_EQ(LastMessage(), "Cannot create file \"" + RouteFile + "\". Permission denied");
   EXPECT_EQ(ReadBytes(RouteFile), Route);
-  EXPECT_EQ(Camera->Route.size(), 2u);
+  EXPECT_EQ(Sim().Camera.Route.size(), 2u);
   EXPECT_EQ(Program.Names(), std::vector<std::string>{"Route.txt"});
   RecordedMessageBoxes.clear();
 }
@@ -446,10 +447,10 @@ TEST_F(Routes, CtrlShiftSSavesTheRouteFileAsItStandsUnderAnotherName) {
 
   // The first take-back is the checkpoint F8 added: the flight stays; the next is the flight's last.
   Key(Qt::Key_F8, Qt::ShiftModifier);
-  EXPECT_EQ(Camera->Route.size(), 3u);
+  EXPECT_EQ(Sim().Camera.Route.size(), 3u);
   EXPECT_EQ(ReadTextLines(Copy).Lines.size(), 4u);
   Key(Qt::Key_F8, Qt::ShiftModifier);
-  EXPECT_EQ(Camera->Route.size(), 2u);
+  EXPECT_EQ(Sim().Camera.Route.size(), 2u);
   EXPECT_EQ(ReadTextLines(Copy).Lines.size(), 3u);
   EXPECT_TRUE(RecordedMessageBoxes.empty()) << LastMessage();
 }
@@ -517,18 +518,18 @@ TEST_F(RouteDrops, ARouteFileIsOpenedAndLoadedAndAnythingElseRefused) {
   for (const TRefused& Case : Refused) {
     EXPECT_FALSE(Drop(Case.Data())) << Case.Name;
     EXPECT_EQ(Form->Routes.FileName(), RouteFile) << Case.Name;
-    EXPECT_TRUE(Camera->Route.empty()) << Case.Name;
+    EXPECT_TRUE(Sim().Camera.Route.empty()) << Case.Name;
     EXPECT_EQ(Form->RouteNote.At(), "") << Case.Name;
   }
   EXPECT_TRUE(RecordedMessageBoxes.empty()) << LastMessage();
 
   ASSERT_TRUE(Drop(Files({Tour})));
   EXPECT_EQ(Form->Routes.FileName(), Tour);
-  EXPECT_EQ(Camera->Route.size(), 2u);
-  EXPECT_TRUE(Camera->RouteLoaded);
+  EXPECT_EQ(Sim().Camera.Route.size(), 2u);
+  EXPECT_TRUE(Sim().Camera.RouteLoaded);
   EXPECT_EQ(Form->RouteNote.At(), "Route: tour.txt, 2 checkpoints");
   ASSERT_TRUE(Drop(Files({Plain})));
-  EXPECT_EQ(Camera->Route.size(), 1u) << "text without an extension is a route too";
+  EXPECT_EQ(Sim().Camera.Route.size(), 1u) << "text without an extension is a route too";
 
   // A name from an old file system, in Windows-1252: no string of the toolkit holds it, the drop's own
   // address does.
@@ -539,7 +540,7 @@ TEST_F(RouteDrops, ARouteFileIsOpenedAndLoadedAndAnythingElseRefused) {
                                      "caf%E9.txt\r\n");
   ASSERT_TRUE(Drop(Data));
   EXPECT_EQ(Form->Routes.FileName(), Old);
-  EXPECT_EQ(Camera->Route.size(), 3u);
+  EXPECT_EQ(Sim().Camera.Route.size(), 3u);
   Key(Qt::Key_F8);
   EXPECT_EQ(ReadTextLines(Old).Lines.size(), 4u);
   EXPECT_TRUE(RecordedMessageBoxes.empty()) << LastMessage();

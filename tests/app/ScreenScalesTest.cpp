@@ -37,7 +37,7 @@ std::string Places(const QWidget& Form) {
 // The hint line in the device's pixels, drawn with glyphs rasterised at the scaled size: its rows grow
 // with the scale (9 to 10 at scale 1), so that it covers the same share of the window.
 void ExpectTheOverlayAtItsScale(TMainForm& Form, const QString& Name) {
-  HelpPanelTag = 0;
+  Form.Sim().HintDone = false;  // the hint shows
   Form.TimerCallback();
   AnswerFrameEvents(Form);
   const QImage Picture = Form.OpenGLPanel->GrabFramebuffer().convertToFormat(QImage::Format_RGB32);

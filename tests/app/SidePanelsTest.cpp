@@ -112,10 +112,10 @@ TEST_F(SidePanelsTest, F1TogglesTheHelpWhichKeepsItsBottomEdge) {
       "Throttle (Z): controls the forward speed.\r\n"
       "Point of vision (POV): controls the heading and tilt.";
   EXPECT_EQ(P.HelpLabel->text().toStdString(), kHelp);
-  EXPECT_EQ(HelpPanelTag, 0);
+  EXPECT_FALSE(Sim().HintDone);
   QTest::keyClick(Form.get(), Qt::Key_F1);
   EXPECT_TRUE(P.HelpPanel->isVisible());
-  EXPECT_EQ(HelpPanelTag, 1);  // the overlay's hint is gone
+  EXPECT_TRUE(Sim().HintDone);  // the overlay's hint is gone
   Tick(2);
   QTest::qWait(100);
   const QImage Shown = Screenshot("help-panel");
@@ -126,7 +126,7 @@ TEST_F(SidePanelsTest, F1TogglesTheHelpWhichKeepsItsBottomEdge) {
   QTest::keyClick(Form.get(), Qt::Key_F1);
   QTest::mouseClick(P.CloseHelpBt, Qt::LeftButton);
   EXPECT_FALSE(P.HelpPanel->isVisible());
-  EXPECT_EQ(HelpPanelTag, 1);  // closing does not bring the hint back
+  EXPECT_TRUE(Sim().HintDone);  // closing does not bring the hint back
 
   QTest::keyClick(Form.get(), Qt::Key_F1);
   Form->resize(800, 400);
@@ -150,13 +150,13 @@ TEST_F(SidePanelsTest, OptionsMenuOpensAtTheButtonsCentreAndSetsTheJoystickFromI
 
   // "J" changes the joystick's use but not the mark; the item then sets the use from its own mark.
   QTest::keyClick(Form.get(), Qt::Key_J);
-  EXPECT_TRUE(Camera->Joy.Enabled);
+  EXPECT_TRUE(Sim().Camera.Joy.Enabled);
   EXPECT_FALSE(P.UseJoystickBt->isChecked());
   P.UseJoystickBt->trigger();
   EXPECT_TRUE(P.UseJoystickBt->isChecked());
-  EXPECT_TRUE(Camera->Joy.Enabled);
+  EXPECT_TRUE(Sim().Camera.Joy.Enabled);
   P.UseJoystickBt->trigger();
-  EXPECT_FALSE(Camera->Joy.Enabled);
+  EXPECT_FALSE(Sim().Camera.Joy.Enabled);
 }
 
 // What the screen shows of a window's client area.

@@ -200,7 +200,7 @@ TEST_F(WaylandDesktop, ChildDrawsTheRoomAndAnswersKeysAndTheCloseRequest) {
   QCoreApplication::sendEvent(Form->windowHandle(), &Drop);
   QCoreApplication::processEvents();
   EXPECT_EQ(Form->Routes.FileName(), Tour);
-  EXPECT_EQ(Camera->Route.size(), 2u);
+  EXPECT_EQ(Sim().Camera.Route.size(), 2u);
 
   // The compositor's close request arrives as a close event on the window.
   QCloseEvent Close;

@@ -12,8 +12,7 @@
 #include "render/Quadric.h"
 #include "render/SphereMesh.h"
 #include "scene/FireHalos.h"
-#include "scene/cLand.h"
-#include "scene/cWork.h"
+#include "sim/TSimulation.h"
 #include "tests/render/OffscreenBuffer.h"
 
 namespace {
@@ -185,8 +184,11 @@ TEST_F(FireHalos, HalosLookAsGlusSphereWithBothFaces) {
 // Over the room and its targets: where something solid lies inside a halo it hides the back faces behind
 // it but not the front ones before it, so the halo must look as both faces there too.
 TEST_F(FireHalos, HalosOverTheSceneLookAsGlusSphereWithBothFaces) {
-  cLand Land;
-  cWork Work;
+  // The room with two targets of the test's placing, the user camera at its start.
+  TSimulation Sim(1);
+  cLand& Land = Sim.Land;
+  cWork& Work = Sim.Work;
+  Work.ObjList.clear();
   Work.AddTarget(0, 0, 0, 400, 0, 0, 0);  // radius 40, its thread from floor to ceiling
   Work.AddTarget(1, -500, 400, 300, 0, 0, 0);
   Land.MakeGlObjects();
@@ -215,8 +217,8 @@ TEST_F(FireHalos, HalosOverTheSceneLookAsGlusSphereWithBothFaces) {
   Halos.MakeGlObjects();
   for (const bool WireFrame : {false, true}) {
     const auto Scene = [&] {
-      Land.SetWireFrame(WireFrame);
-      Land.Draw();
+      glPolygonMode(GL_FRONT, WireFrame ? GL_LINE : GL_FILL);  // as the frame sets it
+      Land.Draw(Sim.Camera);
       Work.Draw();
     };
     const QImage Bare = Picture(
@@ -233,7 +235,7 @@ TEST_F(FireHalos, HalosOverTheSceneLookAsGlusSphereWithBothFaces) {
       if (!WireFrame && C.Halos.size() > 100) Ours.save(TEST_OUTPUT_DIR "/halos-over-the-scene.png");
     }
   }
-  Land.SetWireFrame(false);
+  glPolygonMode(GL_FRONT, GL_FILL);
   Halos.FreeGlObjects();
   Work.FreeGlObjects();
   Land.FreeGlObjects();
