@@ -1,12 +1,12 @@
 #include "render/uLight.h"
 
-namespace {
-void SetRgb(float (&Rgb)[3], const TVertex& V) {
-  Rgb[0] = float(V.X);
-  Rgb[1] = float(V.Y);
-  Rgb[2] = float(V.Z);
+void TLightTable::SetColour(uint8_t N, float (TLightState::*Rgb)[3], const TVertex& V) {
+  std::lock_guard lock(FMutex);
+  float(&C)[3] = FTable[N % LightCount].*Rgb;
+  C[0] = float(V.X);
+  C[1] = float(V.Y);
+  C[2] = float(V.Z);
 }
-}  // namespace
 
 void TLightTable::ResetLights() {
   std::lock_guard lock(FMutex);
@@ -33,23 +33,19 @@ void TLightTable::SetLightPosition(uint8_t N, const TVertex& V) {
 }
 
 void TLightTable::SetLightDirection(uint8_t N, const TVertex& V) {
-  std::lock_guard lock(FMutex);
-  SetRgb(FTable[N % LightCount].Direction, V);
+  SetColour(N, &TLightState::Direction, V);
 }
 
 void TLightTable::SetLightSpecular(uint8_t N, const TVertex& V) {
-  std::lock_guard lock(FMutex);
-  SetRgb(FTable[N % LightCount].Specular, V);
+  SetColour(N, &TLightState::Specular, V);
 }
 
 void TLightTable::SetLightDiffuse(uint8_t N, const TVertex& V) {
-  std::lock_guard lock(FMutex);
-  SetRgb(FTable[N % LightCount].Diffuse, V);
+  SetColour(N, &TLightState::Diffuse, V);
 }
 
 void TLightTable::SetLightAmbient(uint8_t N, const TVertex& V) {
-  std::lock_guard lock(FMutex);
-  SetRgb(FTable[N % LightCount].Ambient, V);
+  SetColour(N, &TLightState::Ambient, V);
 }
 
 TLightState TLightTable::GetLightState(uint8_t N) const {

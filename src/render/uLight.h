@@ -39,6 +39,9 @@ class TLightTable {
   void SetLightState(uint8_t N, const TLightState& State);
 
  private:
+  // One of a light's three-part values: its direction or a colour.
+  void SetColour(uint8_t N, float (TLightState::*Rgb)[3], const TVertex& V);
+
   mutable std::mutex FMutex;
   TLightState FTable[LightCount];
 };

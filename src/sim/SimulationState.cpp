@@ -54,19 +54,25 @@ void SceneFields(Snapshot& S, Sim& Live, Each&& E) {
   E(C.Fixed.AngH, K.Fixed.AngH);
   E(C.Fixed.Dist, K.Fixed.Dist);
 }
+
+// The flown route's fields beside the camera's, as SceneFields.
+template <typename Route, typename Camera, typename Each>
+void RouteFields(Route& R, Camera& C, Each&& E) {
+  E(R.Ptr, C.RoutePtr);
+  E(R.RteSrcMod, C.RteSrcMod);
+  E(R.RteDst, C.RteDst);
+  E(R.RteDstMod, C.RteDstMod);
+  E(R.Loaded, C.RouteLoaded);
+  E(R.Playing, C.RoutePlaying);
+  E(R.Display, C.RouteDisplay);
+}
 }  // namespace
 
 TRouteState TSimulation::Route() const {
   TRouteState R;
   SceneGuard Guard(Lock);
   for (const auto& P : Camera.Route) R.Checkpoints.push_back(*P);
-  R.Ptr = Camera.RoutePtr;
-  R.RteSrcMod = Camera.RteSrcMod;
-  R.RteDst = Camera.RteDst;
-  R.RteDstMod = Camera.RteDstMod;
-  R.Loaded = Camera.RouteLoaded;
-  R.Playing = Camera.RoutePlaying;
-  R.Display = Camera.RouteDisplay;
+  RouteFields(R, Camera, [](auto& Saved, const auto& Live) { Saved = Live; });
   return R;
 }
 
@@ -74,13 +80,7 @@ void TSimulation::SetRoute(const TRouteState& R) {
   SceneGuard Guard(Lock);
   Camera.Route.clear();
   for (const TRteInfo& P : R.Checkpoints) Camera.Route.push_back(std::make_unique<TRteInfo>(P));
-  Camera.RoutePtr = R.Ptr;
-  Camera.RteSrcMod = R.RteSrcMod;
-  Camera.RteDst = R.RteDst;
-  Camera.RteDstMod = R.RteDstMod;
-  Camera.RouteLoaded = R.Loaded;
-  Camera.RoutePlaying = R.Playing;
-  Camera.RouteDisplay = R.Display;
+  RouteFields(R, Camera, [](const auto& Saved, auto& Live) { Live = Saved; });
 }
 
 TSceneSnapshot TSimulation::Snapshot() const {

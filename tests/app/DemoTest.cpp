@@ -196,6 +196,45 @@ TEST_F(DemoWindow, ADigestChangedByHandStopsThePlaybackWhereItWasChanged) {
   EXPECT_FALSE(Form->DemoPlaying());
 }
 
+// A key released while a demo plays is the user's, not the demo's: the demo's held Up key stays held, and
+// the replay follows its recording to the end.
+TEST_F(DemoWindow, KeysReleasedDuringPlaybackLeaveTheDemosHeldKeys) {
+  QTest::keyPress(Form.get(), Qt::Key_Up);
+  Key(Qt::Key_F9);
+  QTest::qWait(1300);
+  std::string FileName;
+  StopRecording(FileName);
+  QTest::keyRelease(Form.get(), Qt::Key_Up);
+  SceneGuard Lock(Sim().Lock);
+  Form->PlayDemo(ReadDemoFile(FileName), "test");
+  std::string Message = Form->StepDemo(300);
+  ASSERT_TRUE(Sim().Camera.Ctrl.KeyUp);
+  QTest::keyRelease(Form.get(), Qt::Key_Up);
+  QTest::keyPress(Form.get(), Qt::Key_Down);
+  EXPECT_TRUE(Sim().Camera.Ctrl.KeyUp);
+  EXPECT_FALSE(Sim().Camera.Ctrl.KeyDw);
+  while (Form->DemoPlaying() && Message.empty()) Message = Form->StepDemo(1000);
+  QTest::keyRelease(Form.get(), Qt::Key_Down);
+  // Its last digest sees the held key: a release that reached the camera would be named here.
+  EXPECT_EQ(Message, "");
+}
+
+// Demos started within one second get numbers after the second's name, from (2) on.
+TEST_F(DemoWindow, TwoDemosInOneSecondAreNamedApart) {
+  std::string First, Second;
+  for (int Try = 0; Try < 3; ++Try) {
+    Key(Qt::Key_F9);
+    StopRecording(First);
+    Key(Qt::Key_F9);
+    StopRecording(Second);
+    // Retried should the second have turned between the two.
+    if (Second.size() > First.size()) break;
+  }
+  const std::string Extension = ".vdemo";
+  ASSERT_EQ(First.substr(First.size() - Extension.size()), Extension);
+  EXPECT_EQ(Second, First.substr(0, First.size() - Extension.size()) + " (2)" + Extension);
+}
+
 // The help (its key and the options menu's item) ends the hint, and the options menu switches the
 // joystick: both change the simulation, so both go through its door and a demo replays them.
 TEST_F(DemoWindow, TheHelpAndTheJoystickItemOfTheMenuAreRecorded) {
