@@ -123,8 +123,8 @@ void TMainForm::PlayDemo(TDemo Demo, const std::string& Name) {
   {
     // From here only the demo moves the scene: the timer's next tick looks under the same lock.
     SceneGuard Lock(FSim->Lock);
-    FTicksFromTimer = false;
     FSim->Restore(Demo.Start);
+    FTicksFromTimer = false;
   }
   Routes.ForgetFlight();
   FDemoPlayer = std::make_unique<TDemoPlayer>(std::move(Demo), Name);

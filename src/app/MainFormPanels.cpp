@@ -41,14 +41,18 @@ void TMainForm::OptionBtClick() {
 
 void TMainForm::UseJoystickBtClick() {
   // The item has already toggled its mark; "J" may have left the two apart.
-  if (FSim->Camera.Joy.Enabled != Panels.UseJoystickBt->isChecked())
+  // While a demo plays, its own switch steers the replay; the user's is given back when it stops.
+  if (DemoPlaying())
+    FJoystickBeforeDemo = Panels.UseJoystickBt->isChecked();
+  else if (FSim->Camera.Joy.Enabled != Panels.UseJoystickBt->isChecked())
     FSim->Input(TDemoEvent{.Kind = TDemoEvent::EKind::KeyDown, .A = 'J'});
 }
 
 void TMainForm::HelpBtClick() {
   Panels.HelpPanel->setVisible(!Panels.HelpPanel->isVisible());
-  // The hint ends, through the simulation's door: a demo being recorded keeps it.
-  FSim->Input(TDemoEvent{.Kind = TDemoEvent::EKind::KeyDown, .A = VK::F1});
+  // The hint ends, through the simulation's door: a demo being recorded keeps it; one being played keeps
+  // its own.
+  if (!DemoPlaying()) FSim->Input(TDemoEvent{.Kind = TDemoEvent::EKind::KeyDown, .A = VK::F1});
 }
 
 void TMainForm::AboutBtClick() {

@@ -37,8 +37,8 @@ bool RunRouteCommand(TMainForm& Form, Command&& Run) {
   if (Form.DemoRecording()) Before = DemoEventText(RouteEvent());
   std::string Error;
   try {
-    // The flown route is the simulation's: the timer thread's digest reads it.
-    SceneGuard Guard(Form.Sim().Lock);
+    // The flown route is this thread's alone (the digests are taken at frames, here), so no frame comes
+    // between the change and its record.
     Run();
   } catch (const std::exception& Failure) {
     Error = Failure.what();

@@ -66,13 +66,19 @@ void cCamera::MouseMove(int x, int y, TShiftState Shift) {
     }
   }
   if ((Shift & ssRight) && y != Ctrl.MouZ) {
-    VelVt += Ctrl.MouZ - y;
+    Climb(int64_t(Ctrl.MouZ) - y);
     Ctrl.MouZ = y;
   }
 }
 
 void cCamera::MouseWheel(int Delta) {
-  if (Delta > 0) VelVt += 30;
-  if (Delta < 0) VelVt -= 30;
+  if (Delta > 0) Climb(30);
+  if (Delta < 0) Climb(-30);
   ApplyHeightLimits();
+}
+
+void cCamera::Climb(int64_t Step) {
+  // Nothing damps the climbing speed while a route flies: it is held within what a demo's state may hold,
+  // far beyond any speed the room allows.
+  VelVt = int(std::clamp<int64_t>(VelVt + Step, -MaxClimbSpeed, MaxClimbSpeed));
 }

@@ -1,5 +1,6 @@
 // The user camera, moved by the steering and flown along routes, and the fixed camera in the corner.
-// Window thread, except SharedPose and the atomic flags, which the timer thread may use.
+// Window thread, except SharedPose and the atomic flags, which the timer thread may use; the simulation's
+// lock guards the steering's fields that the input door and the frame change.
 #pragma once
 
 #include <algorithm>
@@ -149,6 +150,8 @@ class cCamera {
 
  private:
   void ApplyHeightLimits();
+  void Climb(int64_t Step);
+  static constexpr int64_t MaxClimbSpeed = 1'000'000;
   void StepRoute();
   void DrawRoute() const;
   // A pose as the scene shows it: a line from the eye (yellow) to the aim (cyan), and the arrow on the

@@ -24,7 +24,8 @@ constexpr size_t MaxNameBytes = MaxTextFileBytes;
 // The largest magnitude a demo's numbers may have: the room spans a few thousand units; a larger value
 // could overflow the whole numbers the scene makes of its positions and angles.
 constexpr double MaxMagnitude = 1e15;
-// The random numbers drawn: the generator is put back by drawing as many again, within a second.
+// The random numbers drawn before a state: a generator is put back by drawing as many again, a few
+// seconds for the most. A demo's start draws none: its numbers start afresh.
 constexpr int64_t MaxDraws = 1'000'000'000;
 // The same for the steering's whole numbers: speeds, mouse places, particles' lives.
 constexpr int32_t MaxWhole = 1'000'000;
@@ -141,12 +142,17 @@ class TFieldReader {
 // difference.
 template <typename IO>
 void Fields(IO& F, TLightState& L) {
+  static constexpr const char* Position[] = {"position, x", "position, y", "position, z", "position, w"};
+  static constexpr const char* Direction[] = {"direction, x", "direction, y", "direction, z"};
+  static constexpr const char* Specular[] = {"specular red", "specular green", "specular blue"};
+  static constexpr const char* Diffuse[] = {"diffuse red", "diffuse green", "diffuse blue"};
+  static constexpr const char* Ambient[] = {"ambient red", "ambient green", "ambient blue"};
   F("switch", L.On);
-  for (float& V : L.Position) F("position", V);
-  for (float& V : L.Direction) F("direction", V);
-  for (float& V : L.Specular) F("specular colour", V);
-  for (float& V : L.Diffuse) F("diffuse colour", V);
-  for (float& V : L.Ambient) F("ambient colour", V);
+  for (int i = 0; i < 4; ++i) F(Position[i], L.Position[i]);
+  for (int i = 0; i < 3; ++i) F(Direction[i], L.Direction[i]);
+  for (int i = 0; i < 3; ++i) F(Specular[i], L.Specular[i]);
+  for (int i = 0; i < 3; ++i) F(Diffuse[i], L.Diffuse[i]);
+  for (int i = 0; i < 3; ++i) F(Ambient[i], L.Ambient[i]);
 }
 
 template <typename IO>
@@ -164,13 +170,13 @@ void Fields(IO& F, TEff& P) {
   F("position", P.Pos);
   F("motion", P.Del);
   F("turn", P.Rot.Ang);
-  F("turn's axis", P.Rot.X);
-  F("turn's axis", P.Rot.Y);
-  F("turn's axis", P.Rot.Z);
-  F("colour", P.Col.R);
-  F("colour", P.Col.G);
-  F("colour", P.Col.B);
-  F("colour", P.Col.A);
+  F("turn's axis, x", P.Rot.X);
+  F("turn's axis, y", P.Rot.Y);
+  F("turn's axis, z", P.Rot.Z);
+  F("red", P.Col.R);
+  F("green", P.Col.G);
+  F("blue", P.Col.B);
+  F("opacity", P.Col.A);
   F("tag", Par);
   F.Bounded("life", P.MaxLife, -MaxWhole, MaxWhole);
   F.Bounded("life left", P.CurLife, -MaxWhole, MaxWhole);
@@ -184,8 +190,8 @@ void Fields(IO& F, TEff& P) {
 // A joystick reading as the steering makes it: levers and rudder -0.5..0.5, the throttle 0..1.
 template <typename IO>
 void Fields(IO& F, TJoyReading& J) {
-  F.Bounded("lever", J.X, -0.5, 0.5);
-  F.Bounded("lever", J.Y, -0.5, 0.5);
+  F.Bounded("lever x", J.X, -0.5, 0.5);
+  F.Bounded("lever y", J.Y, -0.5, 0.5);
   bool HasZ = J.Z.has_value(), HasR = J.R.has_value();
   double Z = J.Z.value_or(0), R = J.R.value_or(0);
   F("throttle present", HasZ);
@@ -218,8 +224,8 @@ void Fields(IO& F, TCameraState& C) {
   F.Bounded("mouse x", C.MouX, -MaxWhole, MaxWhole);
   F.Bounded("mouse y", C.MouY, -MaxWhole, MaxWhole);
   F.Bounded("mouse z", C.MouZ, -MaxWhole, MaxWhole);
-  F.Bounded("joystick lever", C.JoyX, -0.5, 0.5);
-  F.Bounded("joystick lever", C.JoyY, -0.5, 0.5);
+  F.Bounded("joystick lever x", C.JoyX, -0.5, 0.5);
+  F.Bounded("joystick lever y", C.JoyY, -0.5, 0.5);
   F.Bounded("joystick throttle", C.JoyZ, 0.0, 1.0);
   F.Bounded("joystick rudder", C.JoyR, -0.5, 0.5);
   F("joystick button 1", C.Button1);
@@ -271,7 +277,7 @@ void Fields(IO& F, TSceneSnapshot& S) {
   F("hint's end", S.HintDone);
 }
 
-// Every value of a state in the order the demo writes it: Each(Record, Name, Axis, Value), Record naming
+// Every value of a record as its line writes them: Each(Record, Name, Axis, Value), Record naming
 // the record ("target 3", "" for the scene's own), Axis a vertex's ('x', 'y', 'z') or '\0', Value as a
 // double (every field's value is one exactly).
 template <typename Each>
@@ -328,8 +334,10 @@ void WalkState(const TSceneSnapshot& State, Each&& E) {
     W.Record = "checkpoint " + std::to_string(i + 1);
     Fields(W, S.Camera.Route.Checkpoints[i]);
   }
+  static constexpr const char* Lights[DemoLights] = {"the room light", "the camera light", "the shot light",
+                                                     "the fire light"};
   for (int i = 0; i < DemoLights; ++i) {
-    W.Record = "light " + std::to_string(i);
+    W.Record = Lights[i];
     Fields(W, S.Lights[i]);
   }
   W.Record.clear();
@@ -446,6 +454,8 @@ TSceneSnapshot ReadState(TLines& Lines, const std::string& First, const char* Ta
     Random("seed", S.Seed);
     if (Format >= 2) S.Draws = uint64_t(Random.Whole(0, MaxDraws));
     Random.ExpectEnd();
+    if (std::string(Tag) == "seed" && S.Draws != 0)
+      throw std::runtime_error("the start's random numbers are not drawn afresh");
   }
   ReadRecord(Lines.Next(), "scene", S, Format);
   for (int i = 0; i < DemoLights; ++i) ReadRecord(Lines.Next(), "light", S.Lights[i], Format);
@@ -651,6 +661,10 @@ TDemo ParseDemo(const std::string& Text) {
     }
     Demo.Start = ReadState(Lines, Lines.Next(), "seed", Demo.Format);
     if (Lines.Next() != "events") throw std::runtime_error("\"events\" expected");
+    // Ticks are bounded in all, between two frames (where the dead particles go) and between two digests,
+    // so that checking a demo ends in the time its length says; a whole demo ends on its last digest.
+    const int64_t TicksPerSecond = std::max<int64_t>(1, 1000 / Demo.TickMs);
+    int64_t SinceFrame = 0, SinceDigest = 0;
 
     TJoyReading LastJoy;
     for (;;) {
@@ -664,9 +678,22 @@ TDemo ParseDemo(const std::string& Text) {
       }
       if (Demo.Events.size() == MaxDemoEvents) throw std::runtime_error("more events than a demo may hold");
       TDemoEvent Event = ReadEvent(Lines, Line, LastJoy, Demo.Format);
-      if (Event.Kind == TDemoEvent::EKind::Ticks) Demo.Ticks += Event.A;
+      if (Event.Kind == TDemoEvent::EKind::Ticks) {
+        Demo.Ticks += Event.A;
+        SinceFrame += Event.A;
+        SinceDigest += Event.A;
+        if (Demo.Ticks > MaxDemoSeconds * TicksPerSecond)
+          throw std::runtime_error("more ticks than a demo may hold");
+        if (SinceFrame > MaxSecondsWithoutFrame * TicksPerSecond)
+          throw std::runtime_error("a minute of ticks without a frame");
+        if (SinceDigest > MaxSecondsWithoutFrame * TicksPerSecond)
+          throw std::runtime_error("a minute of ticks without a digest");
+      }
+      if (Event.Kind == TDemoEvent::EKind::Frame) SinceFrame = 0;
+      if (Event.Kind == TDemoEvent::EKind::Digest) SinceDigest = 0;
       Demo.Events.push_back(std::move(Event));
     }
+    if (SinceDigest > 0) throw std::runtime_error("the last ticks have no digest");
     if (!Lines.AtEnd()) {
       Lines.Next();
       throw std::runtime_error("a line after the end");

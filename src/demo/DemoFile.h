@@ -26,6 +26,10 @@ inline constexpr size_t MaxDemoBytes = size_t(64) << 20;
 // The most events a demo holds: some two hours of play, at about 250 events a second (a frame, its ticks
 // and a joystick reading every 10 ms).
 inline constexpr size_t MaxDemoEvents = 1'800'000;
+// The most play a demo holds (the events' limit ends it sooner but for a demo of ticks and frames alone),
+// and the most time it may pass without a frame or a digest (the window's thread held up that long).
+inline constexpr int64_t MaxDemoSeconds = 5 * 3600;
+inline constexpr int64_t MaxSecondsWithoutFrame = 60;
 inline constexpr char DemoExtension[] = ".vdemo";
 // Whether a file's name ends in the demos' extension, in any case.
 bool IsDemoFileName(const std::string& FileName);
@@ -109,8 +113,9 @@ struct TDemo {
   int64_t Ticks = 0;  // the ticks of all Ticks events
 };
 
-// The digest of a state: FNV-1a (64 bits) over the little-endian bytes of every value in the order the
-// demo writes them, the same on every machine.
+// The digest of a state: FNV-1a (64 bits) over the little-endian bytes of every value, the same on every
+// machine; docs/demo-format.md gives the order (the targets first: what a difference most likely starts
+// from).
 uint64_t StateDigest(const TSceneSnapshot& State);
 // The first value that differs, by name: "target 3's position, x 12.5 recorded, 12.6 now"; empty when
 // none does.

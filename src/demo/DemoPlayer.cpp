@@ -126,6 +126,8 @@ void TDemoPlayer::PlayOnToState(TSimulation& Sim, TDemoStep& Result) {
   Result.WentItsOwnWay = true;
   Result.At = ClockText();
   FPlayMs = std::numeric_limits<double>::infinity();
+  // A demo of format 1 holds no states: nothing to play on to.
+  if (FDemo.Format < 2) FIndex = FDemo.Events.size();
   while (const TDemoEvent* Event = Next()) {
     if (Event->Kind == EKind::Ticks) {
       Sim.Tick();

@@ -32,8 +32,8 @@ class TDemoPlayer {
   // yet due or the demo is over.
   const TDemoEvent* Next();
   // Plays on Sim what the play time has made due: ticks, frames, input, digests compared. A replay that
-  // goes its own way is played on, unseen, to the next full state the demo holds (at most ten seconds),
-  // where the first value that differs is named; the demo is then at its end.
+  // goes its own way is played on, unseen, to the next full state the demo holds (some ten seconds on;
+  // none in a demo of format 1), where the first value that differs is named; the demo is then at its end.
   TDemoStep Step(TSimulation& Sim, double RealMs);
   // As fast as it goes: the whole demo from where it stands.
   TDemoStep PlayToEnd(TSimulation& Sim);

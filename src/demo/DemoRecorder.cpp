@@ -42,9 +42,14 @@ void TDemoRecorder::PutPendingTicks() {
 }
 
 bool TDemoRecorder::Full() const {
-  // Room left for the last second's events and a route of the largest file.
+  // Room left for the last second's events, a route of the largest file, the state the digests bring
+  // (twice, should one come with the route) and a minute of ticks.
   return FEvents.load(std::memory_order_relaxed) + 10'000 > MaxDemoEvents ||
-         FBytes.load(std::memory_order_relaxed) + MaxTextFileBytes + (1 << 20) > MaxDemoBytes;
+         FBytes.load(std::memory_order_relaxed) + MaxTextFileBytes + 2 * FStateBytes.load(std::memory_order_relaxed) +
+                 (1 << 20) >
+             MaxDemoBytes ||
+         FTickCount.load(std::memory_order_relaxed) + MaxSecondsWithoutFrame * FTicksPerDigest >
+             MaxDemoSeconds * FTicksPerDigest;
 }
 
 void TDemoRecorder::Add(const TDemoEvent& Event) {
@@ -60,7 +65,9 @@ void TDemoRecorder::Add(const TDemoEvent& Event) {
     FLastJoy = Event.Joy;
     FJoyWritten = true;
   }
-  FBuffer += DemoEventText(Event);
+  const std::string Text = DemoEventText(Event);
+  if (Event.Kind == TDemoEvent::EKind::State) FStateBytes.store(Text.size(), std::memory_order_relaxed);
+  FBuffer += Text;
 }
 
 void TDemoRecorder::AddTick() {

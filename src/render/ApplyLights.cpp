@@ -7,6 +7,10 @@ GLenum LightName(uint8_t N) {
   return GLenum(GL_LIGHT0 + N);
 }
 
+bool IsLightEnabled(uint8_t N) {
+  return glIsEnabled(LightName(N)) == GL_TRUE;
+}
+
 void SwitchGlLight(uint8_t N, bool On) {
   if (On)
     glEnable(LightName(N));
@@ -14,10 +18,6 @@ void SwitchGlLight(uint8_t N, bool On) {
     glDisable(LightName(N));
 }
 }  // namespace
-
-bool IsLightEnabled(uint8_t N) {
-  return glIsEnabled(LightName(N)) == GL_TRUE;
-}
 
 void ApplyLights(const TLightTable& Lights) {
   for (uint8_t N = 0; N < LightCount; ++N) {

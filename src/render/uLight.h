@@ -47,6 +47,5 @@ class TLightTable {
 };
 
 // Window thread only, with the context current.
-bool IsLightEnabled(uint8_t N);
 void ApplyLights(const TLightTable& Lights);
 void ApplyLightDirection(const TLightTable& Lights, uint8_t N);

@@ -50,12 +50,9 @@ void TSimulation::Tick() {
   if (FRecorder) FRecorder->AddTick();
   Work.Update();
   Effect.Update();
-  if (!FRecorder || !FRecorder->DigestDue()) return;
-  const TSceneSnapshot State = Snapshot();
-  FRecorder->AddDigest(StateDigest(State));
-  if (FRecorder->StateDue())
-    FRecorder->Add(TDemoEvent{.Kind = TDemoEvent::EKind::State,
-                              .State = std::make_shared<const TSceneSnapshot>(State)});
+  // The digest is taken at the next frame, on the window thread: the camera and the route are that
+  // thread's, and the timer thread reads none of them.
+  if (FRecorder && FRecorder->DigestDue()) FDigestOwed = true;
 }
 
 void TSimulation::Frame() {
@@ -69,6 +66,13 @@ void TSimulation::Frame() {
   Lights.SetLightPosition(CameraLight, Camera.Src);
   Lights.SetLightDirection(CameraLight, Camera.Dir);
   Land.Update();
+  if (FRecorder && std::exchange(FDigestOwed, false)) {
+    const TSceneSnapshot State = Snapshot();
+    FRecorder->AddDigest(StateDigest(State));
+    if (FRecorder->StateDue())
+      FRecorder->Add(TDemoEvent{.Kind = TDemoEvent::EKind::State,
+                                .State = std::make_shared<const TSceneSnapshot>(State)});
+  }
 }
 
 void TSimulation::Input(const TDemoEvent& Event) {
@@ -197,6 +201,7 @@ void TSimulation::StartRecording(std::unique_ptr<TDemoRecorder> Recorder, const 
   Random.Reseed(Seed);
   Recorder->Start(DemoHeaderText(Program, TickMs, FrameDiv, Snapshot()));
   FRecorder = std::move(Recorder);
+  FDigestOwed = false;
 }
 
 std::unique_ptr<TDemoRecorder> TSimulation::StopRecording() {

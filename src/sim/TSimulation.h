@@ -5,8 +5,9 @@
 // benchmark and the tests each hold one and step it; drawing only reads it.
 //
 // Threads: the timer thread may tick while the window thread steps frames and applies input. What both
-// touch is guarded by Lock (the target and particle lists, the score, the camera's steering); single
-// flags are atomics; the light table and the shot's pose have leaf locks of their own.
+// touch is guarded by Lock (the target and particle lists, the score); the cameras and the route are the
+// window thread's (the timer thread reads only the shot's pose, under a leaf lock of its own, and the
+// atomic flags); the light table has a leaf lock of its own.
 #pragma once
 
 #include <atomic>
@@ -37,7 +38,8 @@ class TSimulation {
   // One tick of the timer: the targets, then the particles, as one step under the lock. Any thread.
   void Tick();
   // What one frame changes: the dead particles go, the camera moves (or flies its route), the camera
-  // light follows it, the room's counters step. Window thread.
+  // light follows it, the room's counters step; while a demo records, the digest of a second's ticks
+  // done since the last frame follows. Window thread.
   void Frame();
   // Input as it happens: applied and, while a demo records, written. The light and wire-frame keys are
   // decided here, from the simulation's own wishes, and the record says which way they went.
@@ -80,4 +82,5 @@ class TSimulation {
   void ShowSightAndEndHint();
 
   std::unique_ptr<TDemoRecorder> FRecorder;  // set and reset under Lock
+  bool FDigestOwed = false;                  // a second of ticks is done: its digest follows the next frame
 };

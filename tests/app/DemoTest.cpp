@@ -254,6 +254,26 @@ TEST_F(DemoWindow, TheHelpAndTheJoystickItemOfTheMenuAreRecorded) {
   EXPECT_EQ(Replayed, Recorded);
 }
 
+// While a demo plays, the options menu's help and joystick items are the user's: the replay follows its
+// recording, and the joystick is switched as the user chose once it ends.
+TEST_F(DemoWindow, TheMenuWhileADemoPlaysLeavesTheReplayAlone) {
+  Key(Qt::Key_F9);
+  QTest::qWait(1300);
+  std::string FileName;
+  StopRecording(FileName);
+  SceneGuard Lock(Sim().Lock);
+  Form->PlayDemo(ReadDemoFile(FileName), "test");
+  std::string Message = Form->StepDemo(300);
+  const bool HintDone = Sim().HintDone;
+  Form->HelpBtClick();
+  Form->Panels.UseJoystickBt->trigger();
+  EXPECT_EQ(Sim().HintDone, HintDone);
+  EXPECT_FALSE(Sim().Camera.Joy.Enabled);
+  while (Form->DemoPlaying() && Message.empty()) Message = Form->StepDemo(1000);
+  EXPECT_EQ(Message, "");
+  EXPECT_TRUE(Sim().Camera.Joy.Enabled) << "the user's choice, once the demo ends";
+}
+
 // A demo brings its own route: a take-back in the route file F4 loaded before leaves the demo's flight.
 TEST_F(DemoWindow, ATakeBackAfterADemoLeavesTheDemosRoute) {
   StartSomethingGoing();  // three checkpoints

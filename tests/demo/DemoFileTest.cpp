@@ -219,7 +219,7 @@ std::vector<TDemoEvent> EveryEvent() {
   std::vector<TDemoEvent> Events = {
       Event(EKind::Ticks, 1),
       Event(EKind::Ticks, 5),
-      Event(EKind::Ticks, 1'000'000),
+      Event(EKind::Ticks, 59'994),  // a minute of ticks at 1 ms since the start: the most without a frame
       Event(EKind::Frame),
       Event(EKind::KeyDown, 1, 0xFFFF),
       Event(EKind::KeyDown, 'K', 0, 2),
@@ -252,26 +252,28 @@ std::vector<TDemoEvent> EveryEvent() {
   State.State = std::make_shared<const TSceneSnapshot>();
   Events.push_back(State);
   Events.push_back(Event(EKind::Ticks, 1));
+  Events.push_back(Event(EKind::Digest));  // a whole demo ends on a digest
   return Events;
 }
 
 std::string DemoText(const std::string& Program, const TSceneSnapshot& Start,
                      const std::vector<TDemoEvent>& Events, int64_t Ticks) {
-  std::string Text = DemoHeaderText(Program, 1000, 100, Start);
+  std::string Text = DemoHeaderText(Program, 1, 100, Start);
   for (const TDemoEvent& E : Events) Text += DemoEventText(E);
   return Text + DemoEndText(Ticks);
 }
 
 TEST(DemoFile, EverythingWrittenReadsBackExactly) {
-  const TSceneSnapshot Start = FullSnapshot();
+  TSceneSnapshot Start = FullSnapshot();
+  Start.Draws = 0;  // a start's random numbers start afresh
   const std::vector<TDemoEvent> Events = EveryEvent();
-  const TDemo Demo = ParseDemo(DemoText("Virelune 1.2 (test build)", Start, Events, 1'000'007));
+  const TDemo Demo = ParseDemo(DemoText("Virelune 1.2 (test build)", Start, Events, 60'001));
 
   EXPECT_EQ(Demo.Format, 2);
   EXPECT_EQ(Demo.Program, "Virelune 1.2 (test build)");
-  EXPECT_EQ(Demo.TickMs, 1000u);
+  EXPECT_EQ(Demo.TickMs, 1u);
   EXPECT_EQ(Demo.FrameDiv, 100u);
-  EXPECT_EQ(Demo.Ticks, 1'000'007);
+  EXPECT_EQ(Demo.Ticks, 60'001);
   ExpectSame(Start, Demo.Start);
   ASSERT_EQ(Demo.Events.size(), Events.size());
   for (size_t i = 0; i < Events.size(); ++i) {
@@ -291,8 +293,9 @@ TEST(DemoFile, EverythingWrittenReadsBackExactly) {
 
 TEST(DemoFile, ShortFormsOfTicksAndJoystick) {
   const std::string Header = DemoHeaderText("", 10, 2, TSceneSnapshot{});
-  const TDemo Demo = ParseDemo(Header + "J\nT 5\nJ 0.1 -0 1 1e-300 0 0.25 3 9000\nT\nJ\nend 6\n");
-  ASSERT_EQ(Demo.Events.size(), 5u);
+  const TDemo Demo =
+      ParseDemo(Header + "J\nT 5\nJ 0.1 -0 1 1e-300 0 0.25 3 9000\nT\nJ\nD 0000000000000000\nend 6\n");
+  ASSERT_EQ(Demo.Events.size(), 6u);
   EXPECT_EQ(Demo.Ticks, 6);
   EXPECT_EQ(Demo.Events[1].A, 5);
   EXPECT_EQ(Demo.Events[3].A, 1);
@@ -419,6 +422,11 @@ const std::vector<TDamage> kDamages = {
     {"a seed without its draws", [](auto& L) { Line(L, kSeed) = "seed 4500\n"; }, kSeed, "missing"},
     {"more draws than a demo takes", [](auto& L) { SetField(L, kSeed, 2, "1000000001"); }, kSeed,
      "0 to 1000000000"},
+    {"a start with random numbers drawn", [](auto& L) { SetField(L, kSeed, 2, "7"); }, kSeed, "afresh"},
+    {"a minute of ticks without a frame", [](auto& L) { Line(L, kTicks) = "T 6001\n"; }, kTicks,
+     "without a frame"},
+    {"the last ticks without a digest", [](auto& L) { Line(L, kEnd) = "T\n", L.push_back("end 6\n"); },
+     kEnd + 1, "no digest"},
     {"the fixed camera's distance missing", [](auto& L) { DropFields(L, kCamera, 1); }, kCamera, "missing"},
     {"a state cut before its route",
      [](auto& L) {

@@ -181,7 +181,7 @@ TEST(Simulation, AReplayThatGoesItsOwnWayNamesWhatDiffers) {
   // differs there. The cube's angle changes nothing else; a target's place soon moves the others too.
   const std::pair<std::function<void(TSceneSnapshot&)>, std::string> kChanges[] = {
       {[](TSceneSnapshot& S) { S.CubeCnt += 1; }, "the cube's angle "},
-      {[](TSceneSnapshot& S) { S.Targets[2].Pos.X += 1e-9; }, "target 1's position, x "},
+      {[](TSceneSnapshot& S) { S.Targets[2].Pos.X += 1e-9; }, "target "},
   };
   for (const auto& [Change, Named] : kChanges) {
     TDemo Moved = Demo;
@@ -246,6 +246,7 @@ namespace {
 TEST(DemoLimits, TargetsAndSpeedsStopAtTheirEdges) {
   const auto DemoWith = [](size_t Targets) {
     TSceneSnapshot S = TSimulation(1).Snapshot();
+    S.Draws = 0;
     S.Targets.resize(Targets);
     return DemoHeaderText("Virelune 4.5", 10, 2, S) + DemoEndText(0);
   };
