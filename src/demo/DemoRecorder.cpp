@@ -56,16 +56,16 @@ void TDemoRecorder::Add(const TDemoEvent& Event) {
   std::lock_guard Lock(FBufferMutex);
   PutPendingTicks();
   FEvents.fetch_add(1, std::memory_order_relaxed);
+  const std::string Text = DemoEventText(Event);
   if (Event.Kind == TDemoEvent::EKind::Joystick) {
-    // A reading like the last is a bare "J": the joystick is read a hundred times a second.
-    if (FJoyWritten && Event.Joy == FLastJoy) {
+    // A reading written as the last is a bare "J": the joystick is read a hundred times a second. By its
+    // text, which tells -0 from 0 as the digest does.
+    if (Text == FLastJoy) {
       FBuffer += "J\n";
       return;
     }
-    FLastJoy = Event.Joy;
-    FJoyWritten = true;
+    FLastJoy = Text;
   }
-  const std::string Text = DemoEventText(Event);
   if (Event.Kind == TDemoEvent::EKind::State) FStateBytes.store(Text.size(), std::memory_order_relaxed);
   FBuffer += Text;
 }

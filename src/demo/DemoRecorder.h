@@ -55,7 +55,6 @@ class TDemoRecorder {
   int64_t FTicks = 0, FLastDigest = 0, FPendingTicks = 0;
   std::atomic<uint64_t> FEvents{0}, FBytes{0};  // written so far
   std::atomic<uint64_t> FStateBytes{0};          // the last full state's
-  TJoyReading FLastJoy;
-  bool FJoyWritten = false;
+  std::string FLastJoy;  // the last joystick reading written in full
   std::atomic<int64_t> FTickCount{0};
 };

@@ -140,7 +140,7 @@ inline void Play(TSimulation& Sim, const TScript& Script, int Frames, const TScr
 // Records Frames of the script from Sim's present state to FileName.
 inline void Record(TSimulation& Sim, const std::string& FileName, const TScript& Script, int Frames,
                    uint32_t Seed, const TScript& BetweenTicks = {}) {
-  Sim.StartRecording(std::make_unique<TDemoRecorder>(FileName, 10), "Virelune 4.5", 10, 2, Seed);
+  Sim.StartRecording(std::make_unique<TDemoRecorder>(FileName, 10), "Virelune 4.6", 10, 2, Seed);
   Play(Sim, Script, Frames, BetweenTicks);
   Sim.StopRecording()->Finish();
 }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -170,7 +172,7 @@ TEST(Simulation, AReplayThatGoesItsOwnWayNamesWhatDiffers) {
     Record(Sim, File, FlyAndLook, 1250, 5);  // 25 s: states at 0:10 and 0:20
   }
   std::string Line;
-  EXPECT_TRUE(CheckDemoFile(File, "Virelune 4.5", Line)) << Line;
+  EXPECT_TRUE(CheckDemoFile(File, "Virelune 4.6", Line)) << Line;
   EXPECT_EQ(Line, "ok: 0:25, 2500 ticks");
   TDemo Demo = ReadDemoFile(File);
   int States = 0;
@@ -196,7 +198,7 @@ TEST(Simulation, AReplayThatGoesItsOwnWayNamesWhatDiffers) {
     EXPECT_NE(Step.What.find(" recorded, "), std::string::npos) << Step.What;
     EXPECT_EQ(Step.What.substr(Step.What.size() - 13), " now, at 0:10") << Step.What;
     EXPECT_EQ(DemoWentItsOwnWay(Player, Step),
-              "The demo went its own way at 0:01 (recorded by Virelune 4.5): " + Step.What + ".");
+              "The demo went its own way at 0:01 (recorded by Virelune 4.6): " + Step.What + ".");
     EXPECT_TRUE(Player.AtEnd());
   }
 }
@@ -234,8 +236,17 @@ TEST(Simulation, KeptDemosReplayToTheirDigests) {
                                           DEMO_FIXTURES "/joystick.vdemo", DEMO_FIXTURES "/route-flight.vdemo"};
   for (const std::string& File : Files) {
     std::string Line;
-    EXPECT_TRUE(CheckDemoFile(File, "Virelune 4.5", Line)) << File << ": " << Line;
+    EXPECT_TRUE(CheckDemoFile(File, "Virelune 4.6", Line)) << File << ": " << Line;
   }
+}
+
+// A demo of format 1, recorded by the window of the version before (the targets alone for two and a half
+// seconds): read, its first digest (of the first version) matched, then its own way, as the maths that
+// changed since make it; the line names the version that recorded it and no value (it holds no states).
+TEST(Simulation, ADemoOfTheFirstFormatIsReplayedUntilTheMathsPart) {
+  std::string Line;
+  EXPECT_FALSE(CheckDemoFile(DEMO_FIXTURES "/format-1.vdemo", "Virelune 4.6", Line));
+  EXPECT_EQ(Line, "went its own way at 0:02 (recorded by Virelune 4.5)");
 }
 
 }  // namespace
@@ -248,7 +259,7 @@ TEST(DemoLimits, TargetsAndSpeedsStopAtTheirEdges) {
     TSceneSnapshot S = TSimulation(1).Snapshot();
     S.Draws = 0;
     S.Targets.resize(Targets);
-    return DemoHeaderText("Virelune 4.5", 10, 2, S) + DemoEndText(0);
+    return DemoHeaderText("Virelune 4.6", 10, 2, S) + DemoEndText(0);
   };
   EXPECT_EQ(ParseDemo(DemoWith(64)).Start.Targets.size(), 64u);
   try {
@@ -268,6 +279,31 @@ TEST(DemoLimits, TargetsAndSpeedsStopAtTheirEdges) {
     Player.Slower();
     EXPECT_EQ(Player.Speed(), Speed);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A joystick reading like the last is written as a bare "J", but only when its text is the same: -0 is
+// another value than 0 to the digest.
+TEST(DemoRecording, ARepeatedJoystickReadingIsTheSameToTheBit) {
+  const TemporaryFolder Folder;
+  const std::string File = Folder.File("joy.vdemo");
+  TSimulation Sim(1);
+  const double kLevers[] = {0.0, 0.0, -0.0, -0.0, 0.25};
+  Record(Sim, File, [&](TSimulation& S, int F) {
+    if (F < 5) S.Input(TDemoEvent{.Kind = EKind::Joystick, .Joy = {.X = kLevers[F]}});
+  }, 10, 1);
+  const std::string Text = ReadFileBytes(File);
+  EXPECT_EQ(std::count(Text.begin(), Text.end(), 'J'), 5);
+  EXPECT_NE(Text.find("\nJ\n"), std::string::npos);
+  const TDemo Demo = ReadDemoFile(File);
+  std::vector<double> Read;
+  for (const TDemoEvent& E : Demo.Events)
+    if (E.Kind == EKind::Joystick) Read.push_back(E.Joy.X);
+  ASSERT_EQ(Read.size(), 5u);
+  for (size_t i = 0; i < 5; ++i) EXPECT_EQ(std::signbit(Read[i]), std::signbit(kLevers[i])) << i;
 }
 
 }  // namespace
