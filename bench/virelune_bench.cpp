@@ -159,9 +159,10 @@ void ReportCheckSpeed(int Seconds) {
     if (Step.WentItsOwnWay) std::printf("the replay %s\n", Step.Text().c_str());
   }
   std::sort(Speeds.begin(), Speeds.end());
-  std::printf("demo check, %d s with 200 particles (%ju bytes): read in %.3f s, replayed at %.0fx real time "
-              "(median of 5; %.0fx to %.0fx)\n",
-              Seconds, uintmax_t(std::filesystem::file_size(File)), ReadS, Speeds[2], Speeds[0], Speeds[4]);
+  std::printf(
+      "demo check, %d s with 200 particles (%ju bytes): read in %.3f s, replayed at %.0fx real time "
+      "(median of 5; %.0fx to %.0fx)\n",
+      Seconds, uintmax_t(std::filesystem::file_size(File)), ReadS, Speeds[2], Speeds[0], Speeds[4]);
   std::filesystem::remove(File);
 }
 

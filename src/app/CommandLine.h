@@ -22,9 +22,9 @@ struct TRecordOptions {
 struct TCommandLine {
   enum class EAction : uint8_t { OpenWindow, Record, CheckDemos, Help, Refuse } Action = EAction::OpenWindow;
   TRecordOptions Record;
-  std::string PlayDemo;  // with OpenWindow: a demo file to play once the window shows
+  std::string PlayDemo;                 // with OpenWindow: a demo file to play once the window shows
   std::vector<std::string> CheckDemos;  // with CheckDemos: the demo files to replay without a window
-  std::string Error;     // with Refuse: the one-line message
+  std::string Error;                    // with Refuse: the one-line message
 };
 
 // The arguments after the program's name.

@@ -104,18 +104,18 @@ void TMainForm::OpenGLPanelMouseDown(const QMouseEvent& Event) {
   if (FDemoPlayer) return;
   const QPoint At = Event.position().toPoint();
   FSim->Input(TDemoEvent{.Kind = TDemoEvent::EKind::MouseDown,
-                             .A = At.x(),
-                             .B = At.y(),
-                             .C = ShiftStateOf(Event.modifiers(), Event.buttons())});
+                         .A = At.x(),
+                         .B = At.y(),
+                         .C = ShiftStateOf(Event.modifiers(), Event.buttons())});
 }
 
 void TMainForm::OpenGLPanelMouseMove(const QMouseEvent& Event) {
   if (FDemoPlayer) return;
   const QPoint At = Event.position().toPoint();
   FSim->Input(TDemoEvent{.Kind = TDemoEvent::EKind::MouseMove,
-                             .A = At.x(),
-                             .B = At.y(),
-                             .C = ShiftStateOf(Event.modifiers(), Event.buttons())});
+                         .A = At.x(),
+                         .B = At.y(),
+                         .C = ShiftStateOf(Event.modifiers(), Event.buttons())});
 }
 
 void TMainForm::OpenGLPanelMouseUp(const QMouseEvent& Event) {

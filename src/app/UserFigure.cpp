@@ -2,11 +2,11 @@
 // with a red nose that turns with heading and tilt, on a funnel-shaped body that turns with the heading.
 #include "app/ProgramObjects.h"
 #include "app/TMainForm.h"
-#include "sim/TSimulation.h"
 #include "camera/cCamera.h"
 #include "render/DrawnSolids.h"
 #include "render/OpenGL.h"
 #include "render/Quadric.h"
+#include "sim/TSimulation.h"
 
 namespace {
 void SkinMaterial() {

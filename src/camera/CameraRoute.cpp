@@ -119,4 +119,3 @@ void cCamera::StepRoute() {
   AnglesTo(AngH, AngV, Src.X, Src.Y, Src.Z, RteDst.X, RteDst.Y, RteDst.Z);
   CalcUserDest();
 }
-

@@ -52,7 +52,8 @@ void cCamera::ResetPos() {
 
 void cCamera::CalcUserDest() {
   const double cv = PortableCos(AngV * DegToRad);
-  Dir = MakeVertex(PortableSin(AngH * DegToRad) * cv, PortableCos(AngH * DegToRad) * cv, PortableSin(AngV * DegToRad));
+  Dir = MakeVertex(PortableSin(AngH * DegToRad) * cv, PortableCos(AngH * DegToRad) * cv,
+                   PortableSin(AngV * DegToRad));
   Dst = MakeVertex(Src.X + Dir.X * Dist, Src.Y + Dir.Y * Dist, Src.Z + Dir.Z * Dist);
   Mdl = MakeVertex(Src.X + Dir.X * (Dist / 2), Src.Y + Dir.Y * (Dist / 2), Src.Z + Dir.Z * (Dist / 2));
   std::lock_guard Lock(FPoseMutex);

@@ -67,7 +67,8 @@ class TFieldWriter {
 // finite or out of its type's range throws.
 class TFieldReader {
  public:
-  TFieldReader(const std::string& Line, size_t From, int Format = 2) : Format(Format), FLine(Line), FAt(From) {}
+  TFieldReader(const std::string& Line, size_t From, int Format = 2)
+      : Format(Format), FLine(Line), FAt(From) {}
   const int Format;  // of the demo read
   void operator()(const char*, double& V) { V = Number<double>(-MaxMagnitude, MaxMagnitude); }
   void operator()(const char*, float& V) { V = Number<float>(-MaxMagnitude, MaxMagnitude); }
@@ -649,7 +650,8 @@ TDemo ParseDemo(const std::string& Text) {
     } else if (First == DemoFormat1Line) {
       Demo.Format = 1;
     } else {
-      if (Text.rfind("Virelune demo ", 0) == 0) throw std::runtime_error("a demo of another version of the format");
+      if (Text.rfind("Virelune demo ", 0) == 0)
+        throw std::runtime_error("a demo of another version of the format");
       throw std::runtime_error("not a demo (the first line is not \"" + std::string(DemoFormatLine) + "\")");
     }
     Demo.Program = Expect(Lines.Next(), "program").Rest();

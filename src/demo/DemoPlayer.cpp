@@ -93,53 +93,48 @@ TDemoStep TDemoPlayer::Step(TSimulation& Sim, double RealMs) {
   return PlayDue(Sim);
 }
 
-TDemoStep TDemoPlayer::PlayDue(TSimulation& Sim) {
+void TDemoPlayer::Play(TSimulation& Sim, const TDemoEvent& Event) {
   using EKind = TDemoEvent::EKind;
+  switch (Event.Kind) {
+    case EKind::Ticks:
+      return Sim.Tick();
+    case EKind::Frame:
+      return Sim.Frame();
+    case EKind::Digest:
+    case EKind::State:
+      return;  // compared, not played
+    default:
+      return Sim.Replay(Event);
+  }
+}
+
+TDemoStep TDemoPlayer::PlayDue(TSimulation& Sim) {
   TDemoStep Result;
   while (const TDemoEvent* Event = Next()) {
-    switch (Event->Kind) {
-      case EKind::Ticks:
-        Sim.Tick();
-        break;
-      case EKind::Frame:
-        Sim.Frame();
-        Result.FrameDue = true;  // drawn once the step is done: at speed, frames are skipped
-        break;
-      case EKind::Digest:
-        if (!DigestMatches(Sim, Event->Digest)) {
-          PlayOnToState(Sim, Result);
-          return Result;
-        }
-        break;
-      case EKind::State:
-        break;  // the digest before it matched
-      default:
-        Sim.Replay(*Event);
-        break;
+    if (Event->Kind == TDemoEvent::EKind::Digest && !DigestMatches(Sim, Event->Digest)) {
+      PlayOnToState(Sim, Result);
+      return Result;
     }
+    Play(Sim, *Event);
+    // Drawn once the step is done: at speed, frames are skipped.
+    if (Event->Kind == TDemoEvent::EKind::Frame) Result.FrameDue = true;
   }
   return Result;
 }
 
 void TDemoPlayer::PlayOnToState(TSimulation& Sim, TDemoStep& Result) {
-  using EKind = TDemoEvent::EKind;
   Result.WentItsOwnWay = true;
   Result.At = ClockText();
   FPlayMs = std::numeric_limits<double>::infinity();
   // A demo of format 1 holds no states: nothing to play on to.
   if (FDemo.Format < 2) FIndex = FDemo.Events.size();
   while (const TDemoEvent* Event = Next()) {
-    if (Event->Kind == EKind::Ticks) {
-      Sim.Tick();
-    } else if (Event->Kind == EKind::Frame) {
-      Sim.Frame();
-    } else if (Event->Kind == EKind::State && Event->State) {
+    if (Event->Kind == TDemoEvent::EKind::State && Event->State) {
       Result.What = FirstDifference(*Event->State, Sim.Snapshot());
       if (!Result.What.empty() && ClockText() != Result.At) Result.What += ", at " + ClockText();
       break;
-    } else if (Event->Kind != EKind::Digest) {
-      Sim.Replay(*Event);
     }
+    Play(Sim, *Event);
   }
   FIndex = FDemo.Events.size();
 }

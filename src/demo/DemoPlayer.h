@@ -59,6 +59,8 @@ class TDemoPlayer {
   TDemoEvent FTick{.Kind = TDemoEvent::EKind::Ticks, .A = 1};
   bool DigestMatches(const TSimulation& Sim, uint64_t Recorded) const;
   TDemoStep PlayDue(TSimulation& Sim);
+  // A tick, a frame or input played on Sim; digests and states are compared, not played.
+  static void Play(TSimulation& Sim, const TDemoEvent& Event);
   void PlayOnToState(TSimulation& Sim, TDemoStep& Result);
 };
 

@@ -45,8 +45,8 @@ bool TDemoRecorder::Full() const {
   // Room left for the last second's events, a route of the largest file, the state the digests bring
   // (twice, should one come with the route) and a minute of ticks.
   return FEvents.load(std::memory_order_relaxed) + 10'000 > MaxDemoEvents ||
-         FBytes.load(std::memory_order_relaxed) + MaxTextFileBytes + 2 * FStateBytes.load(std::memory_order_relaxed) +
-                 (1 << 20) >
+         FBytes.load(std::memory_order_relaxed) + MaxTextFileBytes +
+                 2 * FStateBytes.load(std::memory_order_relaxed) + (1 << 20) >
              MaxDemoBytes ||
          FTickCount.load(std::memory_order_relaxed) + MaxSecondsWithoutFrame * FTicksPerDigest >
              MaxDemoSeconds * FTicksPerDigest;

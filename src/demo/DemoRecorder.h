@@ -4,8 +4,8 @@
 #pragma once
 
 #include <atomic>
-#include <mutex>
 #include <cstdint>
+#include <mutex>
 #include <string>
 
 #include "demo/DemoFile.h"
@@ -24,8 +24,8 @@ class TDemoRecorder {
   TDemoRecorder(const TDemoRecorder&) = delete;
   TDemoRecorder& operator=(const TDemoRecorder&) = delete;
 
-  // Under the simulation's lock, any thread. A tick is counted before it runs; after it, DigestDue says whether
-  // the state's digest is to follow.
+  // Under the simulation's lock, any thread. A tick is counted before it runs; after it, DigestDue says
+  // whether the state's digest is to follow.
   void Add(const TDemoEvent& Event);
   void AddTick();
   bool DigestDue() const { return FTicks % FTicksPerDigest == 0 && FTicks != FLastDigest; }
@@ -54,7 +54,7 @@ class TDemoRecorder {
   int64_t FDigests = 0;
   int64_t FTicks = 0, FLastDigest = 0, FPendingTicks = 0;
   std::atomic<uint64_t> FEvents{0}, FBytes{0};  // written so far
-  std::atomic<uint64_t> FStateBytes{0};          // the last full state's
-  std::string FLastJoy;  // the last joystick reading written in full
+  std::atomic<uint64_t> FStateBytes{0};         // the last full state's
+  std::string FLastJoy;                         // the last joystick reading written in full
   std::atomic<int64_t> FTickCount{0};
 };

@@ -51,9 +51,9 @@ void cLand::DrawPositionInfo(const cCamera& Camera, bool ShowHint, const std::st
   glColor3f(1, 1, 1);
   PrintText(50, H - 10, FormatNum(Camera.AngH) + "°");
   PrintText(100, H - 10, FormatNum(Camera.AngV) + "°");
-  PrintText(150, H - 10,
-            "(" + FormatNum(Camera.Src.X) + ", " + FormatNum(Camera.Src.Y) + ", " +
-                FormatNum(Camera.Src.Z) + ")");
+  PrintText(
+      150, H - 10,
+      "(" + FormatNum(Camera.Src.X) + ", " + FormatNum(Camera.Src.Y) + ", " + FormatNum(Camera.Src.Z) + ")");
   if (!Note.empty()) PrintText(150, H - 25, Note);
 
   PrintText(W - 130, 5, "Frame time: " + FrameTimeText(FrmTimeShw));

@@ -181,8 +181,8 @@ void cWork::MotionStep() {
     }
     if (Bounce(A.Pos.Y, A.Del.Y, A.Rad - RoomHalfWidth, RoomHalfWidth - A.Rad)) {
       const bool North = A.Pos.Y > 0;
-      FEffect.CreateExpl4(A.Pos.X, (North ? RoomHalfWidth : -RoomHalfWidth) + FRandom.Real() - 0.5, A.Pos.Z, 0,
-                          0, 0, 50, White, {North ? 90.0 : -90.0, 1, 0, 0});
+      FEffect.CreateExpl4(A.Pos.X, (North ? RoomHalfWidth : -RoomHalfWidth) + FRandom.Real() - 0.5, A.Pos.Z,
+                          0, 0, 0, 50, White, {North ? 90.0 : -90.0, 1, 0, 0});
     }
     Bounce(A.Pos.Z, A.Del.Z, A.Rad, RoomHeight - A.Rad);
 

@@ -26,7 +26,8 @@ int main(int argc, char** argv) {
   // Flying with keys, mouse and wheel; lights, wire frame, pause, gravity, the fixed camera and back.
   Make("fly-and-look.vdemo", 101, FlyAndLook, 1500, [](TSimulation& Sim) {
     Sim.Input(Key(EKind::KeyDown, VK::Up));
-    Play(Sim, [](TSimulation&, int) {}, 10);
+    Play(
+        Sim, [](TSimulation&, int) {}, 10);
   });
   // Shots from close by a target, hits, returned shots, splashes, and 200 fireballs alive throughout.
   Make("shots-and-hits.vdemo", 202, ShootAtTargets, 1500, [](TSimulation& Sim) {
@@ -35,14 +36,16 @@ int main(int argc, char** argv) {
   });
   // A joystick: levers, throttle, rudder, hat, buttons held (shots, the fixed camera, climbing, turning).
   // Read between the ticks, as the window's poll does.
-  Make("joystick.vdemo", 303, [](TSimulation&, int) {}, 1500, [](TSimulation& Sim) { FaceTarget(Sim, 2, 300); },
-       SteerByJoystick);
+  Make(
+      "joystick.vdemo", 303, [](TSimulation&, int) {}, 1500,
+      [](TSimulation& Sim) { FaceTarget(Sim, 2, 300); }, SteerByJoystick);
   // A route loaded, shown and flown, paused and resumed, with shots on the way.
-  Make("route-flight.vdemo", 404,
-       [](TSimulation& Sim, int F) {
-         FlyARoute(Sim, F);
-         ShootAtTargets(Sim, F);
-       },
-       1500, [](TSimulation&) {});
+  Make(
+      "route-flight.vdemo", 404,
+      [](TSimulation& Sim, int F) {
+        FlyARoute(Sim, F);
+        ShootAtTargets(Sim, F);
+      },
+      1500, [](TSimulation&) {});
   return 0;
 }

@@ -3,8 +3,8 @@
 // the tests replay side by side.
 #pragma once
 
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -61,7 +61,8 @@ inline void FlyAndLook(TSimulation& Sim, int F) {
   if (T == 120) Sim.Input(Key(EKind::KeyUp, VK::Up));
   if (T == 130) Sim.Input(TDemoEvent{.Kind = EKind::MouseDown, .A = 400, .B = 300, .C = ssLeft});
   if (T > 130 && T < 170)
-    Sim.Input(TDemoEvent{.Kind = EKind::MouseMove, .A = 400 + 7 * (T - 130), .B = 300 - (T - 130), .C = ssLeft});
+    Sim.Input(
+        TDemoEvent{.Kind = EKind::MouseMove, .A = 400 + 7 * (T - 130), .B = 300 - (T - 130), .C = ssLeft});
   if (T == 170) Sim.Input(TDemoEvent{.Kind = EKind::MouseUp, .C = 0});
   if (T == 180) Sim.Input(TDemoEvent{.Kind = EKind::MouseDown, .A = 200, .B = 200, .C = ssRight});
   if (T > 180 && T < 200)

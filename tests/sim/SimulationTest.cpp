@@ -136,7 +136,8 @@ TEST(Simulation, DemosReplayToTheirDigestsSideBySide) {
     // Moving before the recording starts: the start state must hold the speeds and the held key.
     Sim.Input(Key(EKind::KeyDown, VK::Up));
     Sim.Input(TDemoEvent{.Kind = EKind::MouseDown, .A = 10, .B = 10, .C = ssLeft});
-    Play(Sim, [](TSimulation&, int) {}, 15);
+    Play(
+        Sim, [](TSimulation&, int) {}, 15);
     Files.push_back(Folder.File(std::string(Session.Name) + ".vdemo"));
     Record(Sim, Files.back(), Session.Script, 1200, 99, Session.BetweenTicks);
     EndDigests.push_back(Sim.Digest());
@@ -232,8 +233,9 @@ TEST(Simulation, CheckDemoFilesSaysOneLineForEachFile) {
 // The demos kept with the tests, recorded by the program: each replays to its digests, on any processor
 // (the test runs again with the C library's fused multiply-add switched off).
 TEST(Simulation, KeptDemosReplayToTheirDigests) {
-  const std::vector<std::string> Files = {DEMO_FIXTURES "/fly-and-look.vdemo", DEMO_FIXTURES "/shots-and-hits.vdemo",
-                                          DEMO_FIXTURES "/joystick.vdemo", DEMO_FIXTURES "/route-flight.vdemo"};
+  const std::vector<std::string> Files = {
+      DEMO_FIXTURES "/fly-and-look.vdemo", DEMO_FIXTURES "/shots-and-hits.vdemo",
+      DEMO_FIXTURES "/joystick.vdemo", DEMO_FIXTURES "/route-flight.vdemo"};
   for (const std::string& File : Files) {
     std::string Line;
     EXPECT_TRUE(CheckDemoFile(File, "Virelune 4.6", Line)) << File << ": " << Line;
@@ -292,9 +294,13 @@ TEST(DemoRecording, ARepeatedJoystickReadingIsTheSameToTheBit) {
   const std::string File = Folder.File("joy.vdemo");
   TSimulation Sim(1);
   const double kLevers[] = {0.0, 0.0, -0.0, -0.0, 0.25};
-  Record(Sim, File, [&](TSimulation& S, int F) {
-    if (F < 5) S.Input(TDemoEvent{.Kind = EKind::Joystick, .Joy = {.X = kLevers[F]}});
-  }, 10, 1);
+  const auto Readings = [&](TSimulation& S, int F) {
+    if (F >= 5) return;
+    TJoyReading Reading;
+    Reading.X = kLevers[F];
+    S.Input(TDemoEvent{.Kind = EKind::Joystick, .Joy = Reading});
+  };
+  Record(Sim, File, Readings, 10, 1);
   const std::string Text = ReadFileBytes(File);
   EXPECT_EQ(std::count(Text.begin(), Text.end(), 'J'), 5);
   EXPECT_NE(Text.find("\nJ\n"), std::string::npos);
