@@ -228,9 +228,13 @@ TEST(RouteErrorBox, FramesKeepComingWhileItIsOpen) {
     }
   });
   Watch.start(20);
-  QTimer::singleShot(10000, [] {  // never hang the run
+  // Never hang the run; a timer of this test's own, so that it cannot close a later test's box.
+  QTimer Limit;
+  Limit.setSingleShot(true);
+  QObject::connect(&Limit, &QTimer::timeout, [] {
     if (QWidget* Box = QApplication::activeModalWidget()) Box->close();
   });
+  Limit.start(10000);
   QTest::keyClick(&Form, Qt::Key_F4);
   InstallMessageBoxRecorder();
   EXPECT_TRUE(Seen) << "the box was shown";

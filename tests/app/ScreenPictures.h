@@ -56,9 +56,13 @@ inline void WithModalBox(TMainForm& Form, Qt::Key Key, const std::function<void(
     Box->close();
   });
   Watch.start(5);
-  QTimer::singleShot(20000, [] {  // never hang the run
+  // Never hang the run; a timer of this call's own, so that it cannot close a later test's box.
+  QTimer Limit;
+  Limit.setSingleShot(true);
+  QObject::connect(&Limit, &QTimer::timeout, [] {
     if (QWidget* Box = QApplication::activeModalWidget()) Box->close();
   });
+  Limit.start(20000);
   QTest::keyClick(&Form, Key);  // returns when the box is closed
   EXPECT_TRUE(Looked) << "no box was shown";
 }
