@@ -18,6 +18,7 @@
 #include "app/TOpenGLPanel.h"
 #include "camera/cCamera.h"
 #include "demo/DemoFile.h"
+#include "demo/DemoPlayer.h"
 #include "platform/FileNames.h"
 #include "platform/TextLinesFile.h"
 #include "platform/VideoEncoder.h"
@@ -154,7 +155,9 @@ TRecordResult RecordFlight(const TRecordOptions& Options, std::FILE* Report) {
     if (!Form.HRTimer.Started) throw std::runtime_error("Unable to create an OpenGL rendering context.");
     cCamera& Camera = Form.Sim().Camera;
     int DemoSeconds = 0;
+    std::string CutShort;  // said before the last line, that names the video
     if (Demo) {
+      if (Demo->CutShort) CutShort = DemoCutShort(*Demo);
       // Whole seconds, at least one: the progress has a length.
       DemoSeconds = int(std::clamp<int64_t>(Demo->Ticks * Demo->TickMs / 1000, 1, INT32_MAX));
       Form.PlayDemo(std::move(*Demo), Options.DemoFile);
@@ -228,6 +231,7 @@ TRecordResult RecordFlight(const TRecordOptions& Options, std::FILE* Report) {
       Result.SavedAs =
           Video.Finish(Options.FileName, Options.Overwrite ? TVideoEncoder::EFinalName::Replace
                                                            : TVideoEncoder::EFinalName::KeepExisting);
+      if (!CutShort.empty()) std::fprintf(Report, "%s\n", CutShort.c_str());
       // The last line names the file written: the window's dialog shows it.
       std::fprintf(Report, "Recorded %s: %s of video\n", Result.SavedAs.c_str(),
                    VideoLength(Result.FramesWritten).c_str());

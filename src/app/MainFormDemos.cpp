@@ -72,27 +72,38 @@ void TMainForm::ToggleDemoRecording() {
   }
   FSim->StartRecording(std::move(Recorder), DemoProgramName(), HRTimer.Interval, uint32_t(FDiv),
                        std::random_device{}());
+  try {
+    // The header on the disk at once: a demo cut short in its first second still plays its start.
+    FSim->Recorder()->Sync();
+  } catch (const std::exception& Error) {
+    FSim->StopRecording();
+    ShowErrorBox(Error.what(), QApplication::applicationName().toStdString());
+    return;
+  }
   FDemoFlush.start();
 }
 
-void TMainForm::StopDemoRecording(bool ShowNote) {
+void TMainForm::StopDemoRecording(EDemoEnd End) {
   std::unique_ptr<TDemoRecorder> Recorder = FSim->StopRecording();
   FDemoFlush.stop();
   if (!Recorder) return;
+  const std::string AppName = QApplication::applicationName().toStdString();
   try {
     Recorder->Finish();
   } catch (const std::exception& Error) {
-    // Closing shows no box: the window is going.
-    if (ShowNote)
-      ShowErrorBox(Error.what(), QApplication::applicationName().toStdString());
-    else
+    // No box when quiet: the window is going, or the failure was already said.
+    if (End == EDemoEnd::Quietly)
       std::fprintf(stderr, "%s\n", Error.what());
+    else
+      ShowErrorBox(Error.what(), AppName);
     return;
   }
-  if (ShowNote)
-    RouteNote.Show("Demo: " + BaseNameOf(Recorder->FileName()) + ", " +
-                       DemoClockText(Recorder->Ticks(), HRTimer.Interval),
-                   DemoNoteTime);
+  const std::string Length = DemoClockText(Recorder->Ticks(), HRTimer.Interval);
+  if (End == EDemoEnd::ByUser) RouteNote.Show("Demo: " + BaseNameOf(Recorder->FileName()) + ", " + Length, DemoNoteTime);
+  if (End == EDemoEnd::Full)
+    ShowErrorBox("The demo \"" + Recorder->FileName() + "\" ends at " + Length +
+                     ": it holds the most a demo may hold.",
+                 AppName);
 }
 
 void TMainForm::PlayDemoBtClick() {
@@ -161,7 +172,12 @@ std::string TMainForm::StepDemo(double RealMs) {
     return Message;
   }
   if (Step.FrameDue) PaintFrame();
-  if (FDemoPlayer->AtEnd()) StopDemoPlayback();
+  if (FDemoPlayer->AtEnd()) {
+    // A demo whose recording was cut short played to its last whole second: the user is told why it
+    // ends there.
+    if (FDemoPlayer->Demo().CutShort) RouteNote.Show(DemoCutShort(FDemoPlayer->Demo()), DemoNoteTime);
+    StopDemoPlayback();
+  }
   return {};
 }
 

@@ -29,12 +29,8 @@ constexpr auto RouteNoteTime = std::chrono::seconds(3);
 // its replay reads no file; before any box opens, since frames go on under a box.
 template <typename Command>
 bool RunRouteCommand(TMainForm& Form, Command&& Run) {
-  const auto RouteEvent = [&Form] {
-    return TDemoEvent{.Kind = TDemoEvent::EKind::Route,
-                      .Route = std::make_shared<const TRouteState>(Form.Sim().Route())};
-  };
-  std::optional<std::string> Before;
-  if (Form.DemoRecording()) Before = DemoEventText(RouteEvent());
+  std::optional<TRouteState> Before;
+  if (Form.DemoRecording()) Before = Form.Sim().Route();
   std::string Error;
   try {
     // The flown route is this thread's alone (the digests are taken at frames, here), so no frame comes
@@ -44,8 +40,21 @@ bool RunRouteCommand(TMainForm& Form, Command&& Run) {
     Error = Failure.what();
   }
   if (Before) {
-    const TDemoEvent After = RouteEvent();
-    if (DemoEventText(After) != *Before) Form.Sim().Input(After);
+    const TDemoEvent After{.Kind = TDemoEvent::EKind::Route,
+                           .Route = std::make_shared<const TRouteState>(Form.Sim().Route())};
+    const std::string Record = DemoEventText(After);
+    if (Record != DemoEventText({.Kind = TDemoEvent::EKind::Route,
+                                 .Route = std::make_shared<const TRouteState>(*Before)})) {
+      if (Form.DemoRecorder()->Takes(Record.size())) {
+        Form.Sim().Input(After);
+      } else {
+        // The demo ends before the route it cannot hold, on the state it had: its last digest is taken
+        // with the route as it was.
+        Form.Sim().SetRoute(*Before);
+        Form.StopDemoRecording(TMainForm::EDemoEnd::Full);
+        Form.Sim().SetRoute(*After.Route);
+      }
+    }
   }
   if (Error.empty()) return true;
   ShowErrorBox(Error, QApplication::applicationName().toStdString());

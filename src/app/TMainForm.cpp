@@ -159,11 +159,12 @@ TMainForm::TMainForm(TFormOptions Options) : FOptions(Options) {
     TDemoRecorder* Recorder = FSim->Recorder();
     if (!Recorder) return;
     // A demo at the most it may hold ends, readable, with its note.
-    if (Recorder->Full()) return StopDemoRecording();
+    if (Recorder->Full()) return StopDemoRecording(EDemoEnd::Full);
     try {
       Recorder->Flush();
     } catch (const std::exception& Error) {
-      StopDemoRecording(false);
+      // The recorder closed the file as the last whole write left it; the message says how much it keeps.
+      StopDemoRecording(EDemoEnd::Quietly);
       ShowErrorBox(Error.what(), QApplication::applicationName().toStdString());
     }
   });
@@ -397,7 +398,7 @@ void TMainForm::FormClose() {
   }
   FJoystickPoll.stop();
   // A demo being recorded ends here and is kept, whatever closes the window; one being played stops.
-  StopDemoRecording(false);
+  StopDemoRecording(EDemoEnd::Quietly);
   StopDemoPlayback();
   // What OpenGL holds for the objects goes, the font's lists too, while they are whole: the context's own
   // end, later, then has nothing left to free. The simulation goes with the form.

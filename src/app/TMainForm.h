@@ -105,7 +105,10 @@ class TMainForm : public QWidget {
   // options menu, a drop, the command line) and stops at its end, at Escape, or where it goes its own
   // way. Failures are shown in the error box.
   void ToggleDemoRecording();
-  void StopDemoRecording(bool ShowNote = true);
+  // How a recording ends: by the user (a note with its length), at the most a demo may hold (a box says
+  // so), or quietly (the window closing, a write that failed and said so): errors to the standard error.
+  enum class EDemoEnd { ByUser, Full, Quietly };
+  void StopDemoRecording(EDemoEnd End = EDemoEnd::ByUser);
   void PlayDemoFile(const std::string& FileName);
   // Plays a demo read: the scene becomes its start. Throws, changing nothing, when its scene is not this
   // one's. The window's own clock steps it unless the form runs without one (StepDemo, then).

@@ -16,6 +16,7 @@ bool CheckDemoFile(const std::string& FileName, const std::string& Program, std:
     if (!Step.WentItsOwnWay && Player.AtEnd()) {
       const int64_t Ticks = Player.TicksDone();
       Line = "ok: " + DemoClockText(Ticks, TickMs) + ", " + std::to_string(Ticks) + " ticks";
+      if (Player.Demo().CutShort) Line += ", cut short";
       return true;
     }
     Line = Step.Text();

@@ -385,16 +385,21 @@ std::string StateText(const char* Tag, const TSceneSnapshot& State) {
   return Text + RouteText("route", S.Camera.Route);
 }
 
+// The text ran out before the demo's end: a recording cut short (the program stopped, the disk full).
+struct TTextEnds : std::runtime_error {
+  TTextEnds() : std::runtime_error("the demo ends here, cut short") {}
+};
+
 // The lines of a text, each without its end; a last line without an end is no line (the demo was cut).
 class TLines {
  public:
   explicit TLines(const std::string& Text) : FText(Text) {}
-  // The next line; throws at the end of the text.
+  // The next line; throws TTextEnds at the end of the text.
   const std::string& Next() {
     const size_t End = FText.find('\n', FAt);
     if (End == std::string::npos) {
       ++FNumber;
-      throw std::runtime_error("the demo ends here, cut short");
+      throw TTextEnds();
     }
     FLine.assign(FText, FAt, End - FAt);
     FAt = End + 1;
@@ -669,31 +674,48 @@ TDemo ParseDemo(const std::string& Text) {
     int64_t SinceFrame = 0, SinceDigest = 0;
 
     TJoyReading LastJoy;
-    for (;;) {
-      const std::string& Line = Lines.Next();
-      if (Line.rfind("end", 0) == 0) {
-        TFieldReader End = Expect(Line, "end");
-        if (End.Whole(0, INT64_MAX) != Demo.Ticks)
-          throw std::runtime_error("the end counts other ticks than the events hold");
-        End.ExpectEnd();
-        break;
+    // Where the events stood at the last digest: a demo cut short plays to there.
+    size_t EventsAtDigest = 0;
+    int64_t TicksAtDigest = 0;
+    try {
+      for (;;) {
+        const std::string& Line = Lines.Next();
+        if (Line.rfind("end", 0) == 0) {
+          TFieldReader End = Expect(Line, "end");
+          if (End.Whole(0, INT64_MAX) != Demo.Ticks)
+            throw std::runtime_error("the end counts other ticks than the events hold");
+          End.ExpectEnd();
+          break;
+        }
+        if (Demo.Events.size() == MaxDemoEvents) throw std::runtime_error("more events than a demo may hold");
+        TDemoEvent Event = ReadEvent(Lines, Line, LastJoy, Demo.Format);
+        if (Event.Kind == TDemoEvent::EKind::Ticks) {
+          Demo.Ticks += Event.A;
+          SinceFrame += Event.A;
+          SinceDigest += Event.A;
+          if (Demo.Ticks > MaxDemoSeconds * TicksPerSecond)
+            throw std::runtime_error("more ticks than a demo may hold");
+          if (SinceFrame > MaxSecondsWithoutFrame * TicksPerSecond)
+            throw std::runtime_error("a minute of ticks without a frame");
+          if (SinceDigest > MaxSecondsWithoutFrame * TicksPerSecond)
+            throw std::runtime_error("a minute of ticks without a digest");
+        }
+        if (Event.Kind == TDemoEvent::EKind::Frame) SinceFrame = 0;
+        const bool IsDigest = Event.Kind == TDemoEvent::EKind::Digest;
+        Demo.Events.push_back(std::move(Event));
+        if (IsDigest) {
+          SinceDigest = 0;
+          EventsAtDigest = Demo.Events.size();
+          TicksAtDigest = Demo.Ticks;
+        }
       }
-      if (Demo.Events.size() == MaxDemoEvents) throw std::runtime_error("more events than a demo may hold");
-      TDemoEvent Event = ReadEvent(Lines, Line, LastJoy, Demo.Format);
-      if (Event.Kind == TDemoEvent::EKind::Ticks) {
-        Demo.Ticks += Event.A;
-        SinceFrame += Event.A;
-        SinceDigest += Event.A;
-        if (Demo.Ticks > MaxDemoSeconds * TicksPerSecond)
-          throw std::runtime_error("more ticks than a demo may hold");
-        if (SinceFrame > MaxSecondsWithoutFrame * TicksPerSecond)
-          throw std::runtime_error("a minute of ticks without a frame");
-        if (SinceDigest > MaxSecondsWithoutFrame * TicksPerSecond)
-          throw std::runtime_error("a minute of ticks without a digest");
-      }
-      if (Event.Kind == TDemoEvent::EKind::Frame) SinceFrame = 0;
-      if (Event.Kind == TDemoEvent::EKind::Digest) SinceDigest = 0;
-      Demo.Events.push_back(std::move(Event));
+    } catch (const TTextEnds&) {
+      // Everything up to the last digest was written whole and is checked as it plays; what came after it
+      // is dropped, a line cut in two among it.
+      Demo.Events.resize(EventsAtDigest);
+      Demo.Ticks = TicksAtDigest;
+      Demo.CutShort = true;
+      return Demo;
     }
     if (SinceDigest > 0) throw std::runtime_error("the last ticks have no digest");
     if (!Lines.AtEnd()) {

@@ -111,6 +111,9 @@ struct TDemo {
   TSceneSnapshot Start;
   std::vector<TDemoEvent> Events;
   int64_t Ticks = 0;  // the ticks of all Ticks events
+  // The file ended before the demo's end (the program stopped while it recorded, the disk ran full): the
+  // events are those up to the last digest, Ticks theirs.
+  bool CutShort = false;
 };
 
 // The digest of a state: FNV-1a (64 bits) over the little-endian bytes of every value, the same on every
@@ -130,7 +133,8 @@ std::string DemoEventText(const TDemoEvent& Event);
 std::string DemoEndText(int64_t Ticks);
 
 // Reads a demo from its text. Throws std::runtime_error "line N: <why>" for the first line that is not
-// as written, a demo cut short, a format of another version, a number out of its range.
+// as written, a format of another version, a number out of its range, a header cut short. A text that
+// ends among the events is a demo cut short: read up to its last digest.
 TDemo ParseDemo(const std::string& Text);
 // Reads a demo file: "The demo "<name>" cannot be read: <why>" when it cannot be, the line named.
 TDemo ReadDemoFile(const std::string& FileName);

@@ -152,3 +152,7 @@ std::string DemoWentItsOwnWay(const TDemoPlayer& Player, const TDemoStep& Step) 
   return "The demo went its own way at " + Step.At + " (recorded by " + Player.Demo().Program + ")" +
          (Step.What.empty() ? "" : ": " + Step.What) + ".";
 }
+
+std::string DemoCutShort(const TDemo& Demo) {
+  return "The demo was cut short at " + DemoClockText(Demo.Ticks, Demo.TickMs) + ".";
+}

@@ -64,6 +64,9 @@ class TDemoPlayer {
   void PlayOnToState(TSimulation& Sim, TDemoStep& Result);
 };
 
+// "The demo was cut short at 0:07." for a demo whose file ended early (played to its last whole second).
+std::string DemoCutShort(const TDemo& Demo);
+
 // "The demo went its own way at 1:02 (recorded by Virelune 4.5): target 3's position, x 12.5 recorded,
 // 12.6 now."
 std::string DemoWentItsOwnWay(const TDemoPlayer& Player, const TDemoStep& Step);

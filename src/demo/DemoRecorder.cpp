@@ -12,14 +12,18 @@
 #include "platform/TextLinesFile.h"
 
 namespace {
-std::runtime_error FileError(const std::string& What, const std::string& FileName) {
+std::runtime_error FileError(const std::string& What, const std::string& FileName, int Error = errno) {
   return std::runtime_error("The demo \"" + FileName + "\" could not be " + What + ": " +
-                            std::strerror(errno));
+                            std::strerror(Error));
 }
+
+// Room kept for what comes before the window next looks: a second's events and the state the digests
+// bring (twice, should one come with a route).
+constexpr uint64_t SecondsRoom = 1 << 20;
 }  // namespace
 
 TDemoRecorder::TDemoRecorder(std::string FileName, uint32_t TickMs)
-    : FFileName(std::move(FileName)), FTicksPerDigest(TicksPerDigest(TickMs)) {
+    : FFileName(std::move(FileName)), FTickMs(TickMs), FTicksPerDigest(TicksPerDigest(TickMs)) {
   FFile = ::open(FFileName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (FFile < 0) throw FileError("made", FFileName);
 }
@@ -41,14 +45,17 @@ void TDemoRecorder::PutPendingTicks() {
   FPendingTicks = 0;
 }
 
-bool TDemoRecorder::Full() const {
-  // Room left for the last second's events, a route of the largest file, the state the digests bring
-  // (twice, should one come with the route) and a minute of ticks.
-  return FEvents.load(std::memory_order_relaxed) + 10'000 > MaxDemoEvents ||
-         FBytes.load(std::memory_order_relaxed) + MaxTextFileBytes +
-                 2 * FStateBytes.load(std::memory_order_relaxed) + (1 << 20) >
-             MaxDemoBytes ||
-         FTickCount.load(std::memory_order_relaxed) + MaxSecondsWithoutFrame * FTicksPerDigest >
+bool TDemoRecorder::Takes(size_t Bytes) const {
+  uint64_t Buffered = 0;
+  {
+    std::lock_guard Lock(FBufferMutex);
+    Buffered = FBuffer.size();
+  }
+  return FEvents.load(std::memory_order_relaxed) + 10'000 <= MaxDemoEvents &&
+         FBytes.load(std::memory_order_relaxed) + Buffered + Bytes +
+                 2 * FStateBytes.load(std::memory_order_relaxed) + SecondsRoom <=
+             MaxDemoBytes &&
+         FTickCount.load(std::memory_order_relaxed) + MaxSecondsWithoutFrame * FTicksPerDigest <=
              MaxDemoSeconds * FTicksPerDigest;
 }
 
@@ -80,27 +87,62 @@ void TDemoRecorder::AddDigest(uint64_t Digest) {
   FLastDigest = FTicks;
   ++FDigests;
   Add(TDemoEvent{.Kind = TDemoEvent::EKind::Digest, .Digest = Digest});
+  std::lock_guard Lock(FBufferMutex);
+  FBufferDigestTicks = FTicks;
 }
 
-void TDemoRecorder::Write(const std::string& Text) {
+void TDemoRecorder::Fail(int Error) {
+  // Back to the end of the last whole write, so that the file ends on a whole line, and closed: what is
+  // on the disk reads as a demo cut short at its last digest. A file without its whole header is no demo,
+  // and goes.
+  const bool Keep = FHeaderWritten && ::ftruncate(FFile, off_t(FBytes.load())) == 0;
+  if (Keep) ::fsync(FFile);
+  ::close(std::exchange(FFile, -1));
+  if (!Keep) ::unlink(FFileName.c_str());
+  std::runtime_error Failure = FileError("written", FFileName, Error);
+  throw std::runtime_error(std::string(Failure.what()) +
+                           (!Keep                      ? ". Nothing of it is kept."
+                            : FWrittenDigestTicks < 0 ? ". It is kept without a second of play."
+                                                      : ". It is kept up to " +
+                                                            DemoClockText(FWrittenDigestTicks, FTickMs) + "."));
+}
+
+void TDemoRecorder::Write(const std::string& Text, int64_t DigestTicks) {
   size_t Done = 0;
   while (Done < Text.size()) {
     const ssize_t N = ::write(FFile, Text.data() + Done, Text.size() - Done);
     if (N < 0 && errno == EINTR) continue;
-    if (N <= 0) throw FileError("written", FFileName);
+    // A write that takes nothing sets no error: the device has no room.
+    if (N <= 0) Fail(N == 0 ? ENOSPC : errno);
     Done += size_t(N);
   }
   FBytes.fetch_add(Text.size(), std::memory_order_relaxed);
+  FHeaderWritten = true;
+  if (DigestTicks >= 0) FWrittenDigestTicks = DigestTicks;
 }
 
 void TDemoRecorder::Flush() {
   if (FFile < 0) return;
   std::string Text;
+  int64_t DigestTicks = -1;
   {
     std::lock_guard Lock(FBufferMutex);
     Text.swap(FBuffer);
+    DigestTicks = std::exchange(FBufferDigestTicks, -1);
   }
-  Write(Text);
+  Write(Text, DigestTicks);
+}
+
+void TDemoRecorder::Sync() {
+  Flush();
+  if (FFile < 0) return;
+  if (::fsync(FFile) != 0) Fail(errno);
+  // The new file's entry in its folder, once: a crash must not lose the file itself.
+  if (std::exchange(FFolderSynced, true)) return;
+  if (const int Dir = ::open(FolderOf(FFileName).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); Dir >= 0) {
+    ::fsync(Dir);
+    ::close(Dir);
+  }
 }
 
 void TDemoRecorder::Finish() {
@@ -110,17 +152,6 @@ void TDemoRecorder::Finish() {
     PutPendingTicks();
     FBuffer += DemoEndText(FTicks);
   }
-  try {
-    Flush();
-    if (::fsync(FFile) != 0) throw FileError("put on the disk", FFileName);
-  } catch (...) {
-    ::close(std::exchange(FFile, -1));
-    throw;
-  }
+  Sync();
   if (::close(std::exchange(FFile, -1)) != 0) throw FileError("put on the disk", FFileName);
-  // The new file's entry in its folder, too.
-  if (const int Dir = ::open(FolderOf(FFileName).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); Dir >= 0) {
-    ::fsync(Dir);
-    ::close(Dir);
-  }
 }

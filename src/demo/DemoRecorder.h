@@ -1,6 +1,8 @@
 // A demo being recorded: the events reach it under its simulation's lock from the thread that applies them
-// (the timer thread's ticks, the window thread's frames and input); the window thread writes them out
-// every second, so that a crash loses at most the last second, and puts the file on the disk at the end.
+// (the timer thread's ticks, the window thread's frames and input); the window thread puts the header on
+// the disk at once and writes the events out every second, so that a crash loses at most the last second
+// (the reader plays a demo cut short to its last digest), and puts the file on the disk at the end. A write
+// that fails leaves the file as the last whole write left it, and the recorder closed.
 #pragma once
 
 #include <atomic>
@@ -31,26 +33,38 @@ class TDemoRecorder {
   bool DigestDue() const { return FTicks % FTicksPerDigest == 0 && FTicks != FLastDigest; }
   void AddDigest(uint64_t Digest);
 
-  // Window thread. Writes what has come since the last call; throws when the file cannot take it.
+  // Window thread. Writes what has come since the last call; throws when the file cannot take it, saying
+  // how much of the demo the file keeps.
   void Flush();
+  // Flush, then the file and its entry in its folder on the disk.
+  void Sync();
   // Writes the end and puts the file on the disk; throws when it cannot.
   void Finish();
 
-  // Near the most a demo may hold: the window ends it then, so that it can be read back.
-  bool Full() const;
+  // Near the most a demo may hold, what is still in memory counted: the window ends it then, so that it
+  // can be read back.
+  bool Full() const { return !Takes(0); }
+  // Whether a record of Bytes more leaves room for the rest (a route record is counted before it is added).
+  bool Takes(size_t Bytes) const;
   const std::string& FileName() const { return FFileName; }
   // Ticks so far. Any thread.
   int64_t Ticks() const { return FTickCount.load(std::memory_order_relaxed); }
 
  private:
   void PutPendingTicks();
-  void Write(const std::string& Text);
+  // Writes Text whole, or cuts the file back to the last whole write, closes it and throws.
+  void Write(const std::string& Text, int64_t DigestTicks);
+  [[noreturn]] void Fail(int Error);
 
   std::string FFileName;
   int FFile = -1;
-  uint32_t FTicksPerDigest;
-  std::mutex FBufferMutex;  // a leaf lock: Add runs under the scene lock, Flush on the window thread
+  uint32_t FTickMs, FTicksPerDigest;
+  mutable std::mutex FBufferMutex;  // a leaf lock: Add runs under the scene lock, Flush on the window thread
   std::string FBuffer;
+  int64_t FBufferDigestTicks = -1;  // the ticks of the last digest in the buffer; -1 none
+  // Window thread: the ticks of the last digest on the disk (-1 none) and whether the header is there.
+  int64_t FWrittenDigestTicks = -1;
+  bool FHeaderWritten = false, FFolderSynced = false;
   int64_t FDigests = 0;
   int64_t FTicks = 0, FLastDigest = 0, FPendingTicks = 0;
   std::atomic<uint64_t> FEvents{0}, FBytes{0};  // written so far

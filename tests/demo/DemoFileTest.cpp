@@ -385,8 +385,6 @@ const std::vector<TDamage> kDamages = {
     {"cut in the header", [](auto& L) { L.resize(kLight + 1); }, kLight + 2, "cut short"},
     {"cut inside a line", [](auto& L) { L.resize(kCamera), Line(L, kCamera).resize(20); }, kCamera,
      "cut short"},
-    {"cut among the events", [](auto& L) { L.resize(kJoy); }, kJoy + 1, "cut short"},
-    {"last line without its newline", [](auto& L) { L.back().pop_back(); }, kEnd, "cut short"},
     {"letters for a number", [](auto& L) { SetField(L, kClock, 1, "ten"); }, kClock, "whole number"},
     {"a fraction for a whole number", [](auto& L) { SetField(L, kKey, 1, "65.0"); }, kKey, "whole number"},
     {"a field that is empty", [](auto& L) { SetField(L, kKey, 1, ""); }, kKey, "whole number"},
@@ -464,6 +462,44 @@ TEST(DemoFile, DamagedDemosAreRefusedNamingTheLine) {
   ASSERT_EQ(Valid.size(), size_t(kEnd));
   ASSERT_NO_THROW(ParseDemo(TextOf(Valid)));
   ExpectEachRefused(Valid, kDamages);
+}
+
+// A demo whose text ends among its events (the program stopped, the disk ran full) is read up to its last
+// digest, wherever the text ends: inside a line, a route record or a state, before the first digest; a text
+// that ends in the header is no demo.
+TEST(DemoFile, ADemoCutShortIsReadToItsLastDigest) {
+  TSceneSnapshot S;
+  S.Targets.resize(2);
+  TRouteState Route;
+  Route.Checkpoints.resize(3);
+  Route.Checkpoints[1].Name = "gate";
+  const auto Shared = [](auto Value) { return std::make_shared<const decltype(Value)>(Value); };
+  const std::vector<TDemoEvent> Events = {
+      Event(EKind::Ticks, 100), Event(EKind::Frame), Event(EKind::Digest),
+      {.Kind = EKind::Route, .Route = Shared(Route)}, Event(EKind::Ticks, 100), Event(EKind::KeyDown, 65),
+      Event(EKind::Frame), Event(EKind::Digest), {.Kind = EKind::State, .State = Shared(S)},
+      Event(EKind::Ticks, 37), Event(EKind::Frame)};
+  const std::string Header = DemoHeaderText("test", 10, 2, S);
+  std::string Text = Header;
+  std::vector<size_t> Ends;  // where each event's lines end
+  for (const TDemoEvent& E : Events) Ends.push_back((Text += DemoEventText(E)).size());
+  for (size_t Cut = 0; Cut < Text.size(); ++Cut) {
+    const std::string Cutted = Text.substr(0, Cut);
+    if (Cut < Header.size()) {
+      EXPECT_THROW(ParseDemo(Cutted), std::runtime_error) << Cut;
+      continue;
+    }
+    size_t Whole = 0, Ticks = 0;  // the events up to the last digest written whole, and their ticks
+    for (size_t i = 0, T = 0; i < Events.size() && Ends[i] <= Cut; ++i) {
+      if (Events[i].Kind == EKind::Ticks) T += size_t(Events[i].A);
+      if (Events[i].Kind == EKind::Digest) Whole = i + 1, Ticks = T;
+    }
+    const TDemo Demo = ParseDemo(Cutted);
+    EXPECT_TRUE(Demo.CutShort) << Cut;
+    EXPECT_EQ(Demo.Events.size(), Whole) << Cut;
+    EXPECT_EQ(Demo.Ticks, int64_t(Ticks)) << Cut;
+  }
+  EXPECT_FALSE(ParseDemo(Text + DemoEventText(Event(EKind::Digest)) + DemoEndText(237)).CutShort);
 }
 
 // The valid demo as the first format wrote it: no random numbers drawn at the start, no fixed camera.

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -310,6 +311,125 @@ TEST(DemoRecording, ARepeatedJoystickReadingIsTheSameToTheBit) {
     if (E.Kind == EKind::Joystick) Read.push_back(E.Joy.X);
   ASSERT_EQ(Read.size(), 5u);
   for (size_t i = 0; i < 5; ++i) EXPECT_EQ(std::signbit(Read[i]), std::signbit(kLevers[i])) << i;
+}
+
+// A demo whose file ends early plays to its last whole second, wherever the text was cut: inside a line,
+// inside a route record or a state, before the first second; --check-demo says so and counts it ok.
+TEST(DemoRecording, ADemoCutAnywherePlaysToItsLastWholeSecond) {
+  const TemporaryFolder Folder;
+  const std::string File = Folder.File("whole.vdemo");
+  {
+    TSimulation Sim(8);
+    FaceTarget(Sim, 0, 200);
+    // The route loaded at 2.4 s, after a digest; states at 0:10.
+    Record(
+        Sim, File,
+        [](TSimulation& S, int F) {
+          FlyARoute(S, F - 120);
+          ShootAtTargets(S, F);
+        },
+        560, 8);
+  }
+  const std::string Text = ReadFileBytes(File);
+  const auto After = [&Text](const char* What, size_t Skip) {
+    const size_t At = Text.find(What);
+    EXPECT_NE(At, std::string::npos) << What;
+    return At + Skip;
+  };
+  const size_t Digest5 = [&] {
+    size_t At = 0;
+    for (int i = 0; i < 5; ++i) At = Text.find("\nD ", At + 1);
+    return At;
+  }();
+  const struct {
+    const char* Where;
+    size_t Cut;
+  } kCuts[] = {
+      {"before the first second", After("\nevents\n", 30)},
+      {"inside a line", Text.find("\nT", Digest5 + 1) + 2},
+      {"inside a route record", After("\ncheckpoint", 9)},
+      {"inside a state", After("\nS ", 300)},
+      {"before the end", Text.rfind("\nend ") + 1},
+  };
+  for (const auto& [Where, Cut] : kCuts) {
+    const std::string Cutted = Text.substr(0, Cut);
+    int Seconds = 0;  // the digests written whole: one a second
+    for (size_t At = Cutted.find("\nD "); At != std::string::npos; At = Cutted.find("\nD ", At + 1))
+      Seconds += Cutted.find('\n', At + 1) != std::string::npos ? 1 : 0;
+    const std::string CutFile = Folder.File("cut.vdemo");
+    std::ofstream(CutFile, std::ios::binary | std::ios::trunc) << Cutted;
+    std::string Line;
+    EXPECT_TRUE(CheckDemoFile(CutFile, "Virelune 4.6", Line)) << Where << ": " << Line;
+    // The last digest, at the recording's stop, may come at no whole second: a whole demo ends there.
+    const int64_t Ticks = std::min<int64_t>(Seconds * 100, 1120);
+    EXPECT_EQ(Line, "ok: " + DemoClockText(Ticks, 10) + ", " + std::to_string(Ticks) + " ticks, cut short")
+        << Where;
+    EXPECT_EQ(DemoCutShort(ReadDemoFile(CutFile)), "The demo was cut short at " + DemoClockText(Ticks, 10) + ".");
+  }
+}
+
+// A disk that fills while a demo records: the file is cut back to its last whole write and closed, the
+// message says how much of it is kept, and what is kept plays; a header that does not fit leaves no file.
+TEST(DemoRecording, ADiskThatFillsKeepsTheDemoUpToItsLastWholeSecond) {
+  for (const int Fireballs : {0, 300}) {
+    const TemporaryFolder Small(16 * 1024);
+    if (!Small.Mounted()) GTEST_SKIP() << "no right to mount a small file system";
+    const std::string File = Small.File("full.vdemo");
+    TSimulation Sim(4);
+    AddFireballs(Sim, Fireballs);  // 300 make a header larger than the disk
+    Sim.StartRecording(std::make_unique<TDemoRecorder>(File, 10), "Virelune 4.6", 10, 2, 4);
+    std::string Message;
+    try {
+      Sim.Recorder()->Sync();
+      for (int F = 0; F < 5000; F += 50) {
+        Play(Sim, Everything, 50);
+        Sim.Recorder()->Flush();
+      }
+    } catch (const std::runtime_error& Error) {
+      Message = Error.what();
+    }
+    Sim.StopRecording()->Finish();  // closed already: nothing more is written
+    EXPECT_EQ(Message.rfind("The demo \"" + File + "\" could not be written: No space left on device. ", 0), 0u)
+        << Message;
+    if (Fireballs > 0) {
+      EXPECT_NE(Message.find("Nothing of it is kept."), std::string::npos) << Message;
+      EXPECT_FALSE(FileExists(File));
+      continue;
+    }
+    const size_t At = Message.find("It is kept up to 0:");
+    ASSERT_NE(At, std::string::npos) << Message;
+    const TDemo Demo = ReadDemoFile(File);
+    EXPECT_TRUE(Demo.CutShort);
+    EXPECT_GT(Demo.Ticks, 0);
+    EXPECT_EQ(Message.substr(At), "It is kept up to " + DemoClockText(Demo.Ticks, 10) + ".");
+    std::string Line;
+    EXPECT_TRUE(CheckDemoFile(File, "Virelune 4.6", Line)) << Line;
+  }
+}
+
+// The size guard counts what is still in memory and a route record before it is added: records are taken
+// while they leave room, and the demo they make is one the reader takes.
+TEST(DemoRecording, ARouteRecordIsCountedBeforeItIsAdded) {
+  const TemporaryFolder Folder;
+  const std::string File = Folder.File("routes.vdemo");
+  TSimulation Sim(2);
+  Sim.StartRecording(std::make_unique<TDemoRecorder>(File, 10), "Virelune 4.6", 10, 2, 2);
+  TRouteState Route;
+  Route.Checkpoints.resize(1);
+  Route.Checkpoints[0].Name.assign(size_t(15) << 20, 'x');  // the longest a route file's label may be, near
+  const TDemoEvent Record{.Kind = EKind::Route, .Route = std::make_shared<const TRouteState>(Route)};
+  const size_t Bytes = DemoEventText(Record).size();
+  int Taken = 0;
+  while (Sim.Recorder()->Takes(Bytes) && Taken < 10) {
+    Sim.Input(Record);
+    Play(Sim, Everything, 1);
+    ++Taken;
+  }
+  EXPECT_EQ(Taken, 4);
+  EXPECT_FALSE(Sim.Recorder()->Takes(Bytes));
+  Sim.StopRecording()->Finish();
+  std::string Line;
+  EXPECT_TRUE(CheckDemoFile(File, "Virelune 4.6", Line)) << Line;
 }
 
 }  // namespace
