@@ -2,7 +2,7 @@
 # Builds a fuzz target with clang (libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer) and runs it for
 # a bounded time from its seeds. Targets: image (the BMP, TGA and JPEG decoders), route (the route file's
 # text-lines reader, line parser and taking back the last checkpoint), desktop (the mimeapps.list and desktop-entry readers and the Exec
-# line's translation into a command), demo (the demo text's reader, and what it reads written back). "all"
+# line's translation into a command), demo (the demo text's reader, what it reads written back, and its replay). "all"
 # runs the four side by side, each for the time given.
 # Usage: scripts/fuzz.sh <image|route|desktop|demo|all> [seconds]
 set -euo pipefail
@@ -81,6 +81,9 @@ seed() {  # target
         'J 0.1 -0.2 1 0.5 0 0 1 65535' 'J' 'J -0.5 0.5 0 0 1 0.25 0 9000' \
         'L 0 0 0 0 0 0 0 0 0 0 1 0 0 1' 'checkpoint 1 2 3 4 5 6 7 8 ' 'L 0 0 0 0 0 0 0 0 0 0 0 0 0 0' \
         'D 0123456789abcdef' 'T' 'end 6' > "$out/corpus-demo/seed-every-event.vdemo"
+      # And the demos kept with the tests, recorded by the program: their replays reach every part of
+      # the simulation.
+      cp tests/demos/*.vdemo "$out/corpus-demo/"
       ;;
   esac
 }

@@ -179,7 +179,8 @@ void Fields(IO& F, TEff& P) {
   F("blue", P.Col.B);
   F("opacity", P.Col.A);
   F("tag", Par);
-  F.Bounded("life", P.MaxLife, -MaxWhole, MaxWhole);
+  // A life of 0 or less would make the light that follows a fireball or a shot 0/0.
+  F.Bounded("life", P.MaxLife, 1, MaxWhole);
   F.Bounded("life left", P.CurLife, -MaxWhole, MaxWhole);
   if (Kind < int32_t(TParticleKind::Fireball) || Kind > int32_t(TParticleKind::Lightning))
     throw std::runtime_error("particle kind " + std::to_string(Kind) + " is not one of 1 to 5");
@@ -472,7 +473,10 @@ TSceneSnapshot ReadState(TLines& Lines, const std::string& First, const char* Ta
   }
   for (; Next.rfind("particle", 0) == 0; Next = Lines.Next()) {
     if (S.Particles.size() == MaxParticles) throw std::runtime_error("more particles than a demo may hold");
-    ReadRecord(Next, "particle", S.Particles.emplace_back(), Format);
+    TEff& P = S.Particles.emplace_back();
+    ReadRecord(Next, "particle", P, Format);
+    // The light that follows a fireball or a shot is its colour times the part of its life left.
+    if (P.CurLife > P.MaxLife) throw std::runtime_error("a particle with more life left than its life");
   }
   ReadRecord(Next, "camera", S.Camera, Format);
   S.Camera.Route = ReadRoute(Lines, Lines.Next(), "route");

@@ -6,6 +6,9 @@
 #include "scene/Room.h"
 
 namespace {
+// A particle this far outside the room is never seen again: it dies there, so that nothing it carries grows
+// beyond the numbers a demo's state may hold (a camera flown far away shoots from there).
+constexpr double FarOutside = 1e12;
 
 TEff Particle(TParticleKind Kind, double x, double y, double z, double dx, double dy, double dz, int Life,
               TGlColor Col, TGlRotat Rot = {}) {
@@ -114,6 +117,8 @@ void cEffect::Update() {
         P->Pos.X += P->Del.X;
         P->Pos.Y += P->Del.Y;
         P->Pos.Z += P->Del.Z;
+        if (std::abs(P->Pos.X) > FarOutside || std::abs(P->Pos.Y) > FarOutside || std::abs(P->Pos.Z) > FarOutside)
+          P->Kind = TParticleKind::Dead;
       } else {
         P->Kind = TParticleKind::Dead;
       }

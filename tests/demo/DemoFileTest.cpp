@@ -197,7 +197,12 @@ TSceneSnapshot FullSnapshot() {
   S.Targets.resize(2);
   S.Particles.resize(5);
   EachField(Fill, S, S);
-  for (size_t i = 0; i < S.Particles.size(); ++i) S.Particles[i].Kind = TParticleKind(i + 1);
+  for (size_t i = 0; i < S.Particles.size(); ++i) {
+    S.Particles[i].Kind = TParticleKind(i + 1);
+    // A whole life of 1 at least, no more life left than that.
+    S.Particles[i].MaxLife = i % 2 ? 1 : 1'000'000;
+    S.Particles[i].CurLife = i % 2 ? -1'000'000 : 1'000'000;
+  }
   S.Particles[0].Par = 255;
   S.Draws = 1'000'000'000;       // the most random numbers a demo's state may have drawn
   S.Camera.Route = Route(V, 3);  // a flight past its last checkpoint
@@ -333,6 +338,7 @@ std::vector<std::string> ValidLines() {
   S.Targets.resize(1);
   S.Particles.resize(1);
   S.Particles[0].Kind = TParticleKind::Splash;
+  S.Particles[0].MaxLife = S.Particles[0].CurLife = 25;
   S.Camera.Route.Checkpoints.resize(2);
   S.Camera.Route.Checkpoints[0].Name = "a";
   std::vector<TDemoEvent> Events = {Event(EKind::Ticks, 5), Event(EKind::KeyDown, 65), Event(EKind::Joystick),
@@ -398,6 +404,9 @@ const std::vector<TDamage> kDamages = {
      "-1000000 to 1000000"},
     {"a decimal comma", [](auto& L) { SetField(L, kTarget, 1, "0,5"); }, kTarget, "not a number"},
     {"particle kind 9", [](auto& L) { SetField(L, kParticle, 1, "9"); }, kParticle, "kind 9"},
+    {"a particle's life 0", [](auto& L) { SetField(L, kParticle, 17, "0"); }, kParticle, "1 to 1000000"},
+    {"more life left than its life", [](auto& L) { SetField(L, kParticle, 18, "26"); }, kParticle,
+     "more life left"},
     {"tick count 0", [](auto& L) { Line(L, kTicks) = "T 0\n"; }, kTicks, "1 to 1000000"},
     {"key 0", [](auto& L) { SetField(L, kKey, 1, "0"); }, kKey, "1 to 65535"},
     {"flag 2", [](auto& L) { SetField(L, kScene, 7, "2"); }, kScene, "0 to 1"},

@@ -1,12 +1,18 @@
 // libFuzzer target: any bytes as a demo. A demo is either refused with "line N: <why>", N a line of the
-// text (or the one after its end, when it is cut short), or read; what is read is written out again, and
-// that text reads back and writes out byte for byte the same: nothing read is lost or changed on the way.
+// text (or the one after its end, when its header is cut short), or read; what is read is written out
+// again, and that text reads back and writes out byte for byte the same: nothing read is lost or changed
+// on the way. What is read is then replayed (its first minute) on a simulation, built with the sanitizers:
+// no undefined behaviour, and the state it reaches is one a demo can hold (no NaN, no infinity, every
+// value within its range), so that a demo recorded from there reads back.
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
 
 #include "demo/DemoFile.h"
+#include "demo/DemoPlayer.h"
+#include "sim/TSimulation.h"
 
 namespace {
 std::string DemoText(const TDemo& Demo) {
@@ -52,5 +58,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     std::abort();
   }
   if (Again.Events.size() != Demo.Events.size() || DemoText(Again) != Written) std::abort();
+
+  // A scene of another number of targets is refused before it plays.
+  TSimulation Sim(Demo.Start.Seed);
+  try {
+    Sim.Restore(Demo.Start);
+  } catch (const std::runtime_error&) {
+    return 0;
+  }
+  // Seen as the window plays it: steps of 50 ms, the picture between them.
+  TDemoPlayer Player(std::move(Demo), "fuzzed");
+  for (int Step = 0; Step < 1200 && !Player.AtEnd(); ++Step) {
+    if (Player.Step(Sim, 50).WentItsOwnWay) break;
+  }
+  TSceneSnapshot Reached = Sim.Snapshot();
+  Reached.Draws = 0;  // a start's numbers are drawn afresh
+  try {
+    ParseDemo(DemoHeaderText("fuzzed", 10, 2, Reached) + DemoEndText(0));
+  } catch (const std::runtime_error& Error) {
+    std::fprintf(stderr, "the state replayed cannot be written: %s\n", Error.what());
+    std::abort();
+  }
   return 0;
 }

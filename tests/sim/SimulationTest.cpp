@@ -432,4 +432,105 @@ TEST(DemoRecording, ARouteRecordIsCountedBeforeItIsAdded) {
   EXPECT_TRUE(CheckDemoFile(File, "Virelune 4.6", Line)) << Line;
 }
 
+// A hostile demo is refused, or replays harmlessly: the state it reaches is one a demo can hold (no NaN, no
+// infinity, no value beyond its range), so the next demo recorded from there reads back. Run under the
+// sanitizers too: no undefined behaviour on the way.
+TEST(HostileDemos, WhatTheReaderTakesReplaysToAStateADemoCanHold) {
+  // A minute of frames with shots, as the events every case plays after its own.
+  std::vector<TDemoEvent> Minute;
+  for (int F = 0; F < 3000; ++F) {
+    if (F % 40 == 0) Minute.push_back(Key(EKind::KeyDown, VK::Space));
+    Minute.push_back({.Kind = EKind::Ticks, .A = 2});
+    Minute.push_back({.Kind = EKind::Frame});
+  }
+  const auto Mouse = [](EKind Kind, int X, int Y) { return TDemoEvent{.Kind = Kind, .A = X, .B = Y, .C = ssRight}; };
+  struct TCase {
+    const char* What;
+    std::function<void(TSceneSnapshot&, std::vector<TDemoEvent>&)> Edit;
+    bool Refused;
+  };
+  const TCase kCases[] = {
+      {"a fireball with a life of 0",
+       [](TSceneSnapshot& S, auto&) {
+         TEff P;
+         P.Kind = TParticleKind::Fireball;
+         P.MaxLife = 0;
+         P.CurLife = 40;
+         S.Particles.push_back(P);
+       },
+       true},
+      {"a climb of mouse records without a frame",
+       [&](TSceneSnapshot&, std::vector<TDemoEvent>& E) {
+         E.push_back(Mouse(EKind::MouseDown, 0, 0));
+         for (int i = 0; i < 3000; ++i) E.push_back(Mouse(EKind::MouseMove, 0, i % 2 ? 1'000'000 : -1'000'000));
+       },
+       false},
+      {"the targets in one place at the largest speeds",
+       [](TSceneSnapshot& S, auto&) {
+         for (TTargetState& T : S.Targets) T = {.Pos = {0, 0, 500}, .Del = {1e15, -1e15, 1e15}, .Gra = 1e15};
+         S.GFloor = true;
+       },
+       false},
+      {"the camera far outside, flying a route of far checkpoints",
+       [](TSceneSnapshot& S, std::vector<TDemoEvent>& E) {
+         S.Camera.Src = S.Camera.Dst = {1e15, -1e15, 1e15};
+         S.Camera.VelFw = S.Camera.VelLt = S.Camera.VelVt = 1'000'000;
+         S.Camera.KeyUp = true;
+         TRouteState Route;
+         for (double V : {1e15, -1e15, 0.0}) Route.Checkpoints.push_back({.Src = {V, V, V}, .Dst = {-V, V, 0}});
+         Route.Loaded = true;
+         E.push_back({.Kind = EKind::Route, .Route = std::make_shared<const TRouteState>(Route)});
+         E.push_back(Key(EKind::KeyDown, VK::F5));
+       },
+       false},
+      {"particles far outside at the largest speeds",
+       [](TSceneSnapshot& S, auto&) {
+         for (TParticleKind Kind : {TParticleKind::Fireball, TParticleKind::Shot, TParticleKind::Splash}) {
+           TEff P;
+           P.Kind = Kind;
+           P.Pos = {1e15, -1e15, 1e15};
+           P.Del = {-1e15, 1e15, 1e15};
+           P.Col = {1e15f, -1e15f, 1e15f, 1};
+           P.MaxLife = P.CurLife = 1'000'000;
+           S.Particles.push_back(P);
+         }
+       },
+       false},
+      {"a fireball with more life left than its life",
+       [](TSceneSnapshot& S, auto&) {
+         TEff P;
+         P.Kind = TParticleKind::Fireball;
+         P.Col = {1e15f, 1e15f, 1e15f, 1};
+         P.MaxLife = 1;
+         P.CurLife = 1'000'000;
+         S.Particles.push_back(P);
+       },
+       true},
+  };
+  for (const TCase& Case : kCases) {
+    TSimulation Recorder(6);
+    TSceneSnapshot Start = Recorder.Snapshot();
+    Start.Draws = 0;  // a start's numbers are drawn afresh
+    std::vector<TDemoEvent> Events;
+    Case.Edit(Start, Events);
+    TDemo Demo;
+    try {
+      Demo = ParseDemo(DemoHeaderText("Virelune 4.6", 10, 2, Start) + DemoEndText(0));
+    } catch (const std::runtime_error& Error) {
+      EXPECT_TRUE(Case.Refused) << Case.What << ": " << Error.what();
+      continue;
+    }
+    EXPECT_FALSE(Case.Refused) << Case.What;
+    Events.insert(Events.end(), Minute.begin(), Minute.end());
+    Demo.Events = Events;
+    TSimulation Sim(Demo.Start.Seed);
+    Sim.Restore(Demo.Start);
+    TDemoPlayer Player(std::move(Demo), Case.What);
+    Player.PlayToEnd(Sim);
+    TSceneSnapshot Reached = Sim.Snapshot();
+    Reached.Draws = 0;
+    EXPECT_NO_THROW(ParseDemo(DemoHeaderText("Virelune 4.6", 10, 2, Reached) + DemoEndText(0))) << Case.What;
+  }
+}
+
 }  // namespace
