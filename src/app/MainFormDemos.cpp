@@ -138,6 +138,9 @@ void TMainForm::PlayDemo(TDemo Demo, const std::string& Name) {
     FTicksFromTimer = false;
   }
   Routes.ForgetFlight();
+  // What the user held is the demo's now: its releases are the playback's, and nothing is held after it.
+  FHeldKeys.clear();
+  FMouseHeld = false;
   FDemoPlayer = std::make_unique<TDemoPlayer>(std::move(Demo), Name);
   FDemoStepAt = std::chrono::steady_clock::now();
   // The start shows at once, also where the demo's first frame comes later.

@@ -26,6 +26,9 @@ TShiftState ShiftStateOf(Qt::KeyboardModifiers Modifiers, Qt::MouseButtons Butto
 
 bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {
   AcquirePostedFrames();
+  // Another window took the keyboard, or a modal box blocks this one: what is held would never be let go.
+  if (Watched == this && (Event->type() == QEvent::WindowDeactivate || Event->type() == QEvent::WindowBlocked))
+    ReleaseHeld();
   const bool IsKey = Event->type() == QEvent::KeyPress || Event->type() == QEvent::KeyRelease;
   if (IsKey && ((OpenGLPanel && Watched == OpenGLPanel->InputReceiver()) ||
                 (Watched->isWidgetType() && static_cast<QWidget*>(Watched)->window() == this))) {
@@ -93,15 +96,27 @@ void TMainForm::FormKeyDown(uint16_t Key, TShiftState Shift) {
     default:
       break;
   }
+  FHeldKeys.insert(Key);
   FSim->Input(TDemoEvent{.Kind = TDemoEvent::EKind::KeyDown, .A = Key, .B = Shift});
 }
 
 void TMainForm::FormKeyUp(uint16_t Key, TShiftState Shift) {
-  if (Key != 0) FSim->Input(TDemoEvent{.Kind = TDemoEvent::EKind::KeyUp, .A = Key, .B = Shift});
+  // A key whose press opened a box or a file, or was pressed elsewhere, has no release in the scene.
+  if (FHeldKeys.erase(Key) > 0) FSim->Input(TDemoEvent{.Kind = TDemoEvent::EKind::KeyUp, .A = Key, .B = Shift});
+}
+
+void TMainForm::ReleaseHeld() {
+  const std::set<uint16_t> Keys = std::exchange(FHeldKeys, {});
+  const bool Mouse = std::exchange(FMouseHeld, false);
+  // A demo being played holds what it recorded.
+  if (FDemoPlayer) return;
+  for (const uint16_t Key : Keys) FSim->Input(TDemoEvent{.Kind = TDemoEvent::EKind::KeyUp, .A = Key});
+  if (Mouse) FSim->Input(TDemoEvent{.Kind = TDemoEvent::EKind::MouseUp});
 }
 
 void TMainForm::OpenGLPanelMouseDown(const QMouseEvent& Event) {
   if (FDemoPlayer) return;
+  FMouseHeld = true;
   const QPoint At = Event.position().toPoint();
   FSim->Input(TDemoEvent{.Kind = TDemoEvent::EKind::MouseDown,
                          .A = At.x(),
@@ -120,6 +135,7 @@ void TMainForm::OpenGLPanelMouseMove(const QMouseEvent& Event) {
 
 void TMainForm::OpenGLPanelMouseUp(const QMouseEvent& Event) {
   if (FDemoPlayer) return;
+  FMouseHeld = false;
   FSim->Input(
       TDemoEvent{.Kind = TDemoEvent::EKind::MouseUp, .C = ShiftStateOf(Event.modifiers(), Event.buttons())});
 }
@@ -130,7 +146,10 @@ void TMainForm::wheelEvent(QWheelEvent* Event) {
 }
 
 void TMainForm::MouseWheel(const QWheelEvent& Event) {
-  // One notch of 120 arrives as 15; the division truncates towards zero.
   if (FDemoPlayer) return;
-  FSim->Input(TDemoEvent{.Kind = TDemoEvent::EKind::Wheel, .A = Event.angleDelta().y() / 8});
+  // The wheel climbs whatever modifiers are held; with Alt the toolkit turns a vertical wheel horizontal.
+  const QPoint Delta = Event.angleDelta();
+  const int Vertical = Delta.y() == 0 && (Event.modifiers() & Qt::AltModifier) ? Delta.x() : Delta.y();
+  // One notch of 120 arrives as 15; the division truncates towards zero.
+  FSim->Input(TDemoEvent{.Kind = TDemoEvent::EKind::Wheel, .A = Vertical / 8});
 }

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <future>
 #include <memory>
+#include <set>
 #include <optional>
 #include <string>
 #include <vector>
@@ -178,6 +179,10 @@ class TMainForm : public QWidget {
   void FormDestroy();
   void FormKeyDown(uint16_t Key, TShiftState Shift);
   void FormKeyUp(uint16_t Key, TShiftState Shift);
+  // The keys and the mouse button held down on the scene are let go, through the simulation's door (a demo
+  // being recorded keeps it): the window lost the keyboard to a box, a dialog or another window, and their
+  // releases go there.
+  void ReleaseHeld();
   // The route file for Ctrl+O and Ctrl+Shift+S, asked in the route file's folder; empty when cancelled.
   std::string AskRouteFileName(bool ToSave);
   void ShowRouteSummary();
@@ -237,4 +242,7 @@ class TMainForm : public QWidget {
   QTimer FDemoFlush;                        // a recorded demo written out every second
   std::chrono::steady_clock::time_point FDemoStepAt;
   bool FJoystickBeforeDemo = false;  // the user's joystick switch, given back when the demo stops
+  // What went down through the simulation's door and is not yet up: only these releases go through it.
+  std::set<uint16_t> FHeldKeys;
+  bool FMouseHeld = false;
 };

@@ -4,6 +4,7 @@
 
 #include <QMimeData>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 #include <cstdlib>
 #include <fstream>
@@ -23,6 +24,8 @@
 #include "sim/TSimulation.h"
 #include "tests/platform/TemporaryFolder.h"
 #include "tests/platform/VideoReader.h"
+#include "tests/app/MessageBoxRecorder.h"
+#include "platform/MessageBox.h"
 
 namespace {
 std::string ReadAll(const std::string& FileName) {
@@ -187,7 +190,8 @@ TEST_F(DemoWindow, ADigestChangedByHandStopsThePlaybackWhereItWasChanged) {
   ASSERT_NE(At, std::string::npos);
   At = Text.find("\nD ", At + 1);
   ASSERT_NE(At, std::string::npos);
-  Text[At + 3] = Text[At + 3] == '0' ? '1' : '0';
+  const char Digit = Text[At + 3];
+  Text[At + 3] = Digit == '0' ? '1' : '0';
   WriteAll(FileName, Text);
   const std::string Program = ReadDemoFile(FileName).Program;
   EXPECT_EQ(Program.rfind("Virelune ", 0), 0u) << Program;
@@ -217,6 +221,96 @@ TEST_F(DemoWindow, KeysReleasedDuringPlaybackLeaveTheDemosHeldKeys) {
   QTest::keyRelease(Form.get(), Qt::Key_Down);
   // Its last digest sees the held key: a release that reached the camera would be named here.
   EXPECT_EQ(Message, "");
+}
+
+// A box or another window that takes the keyboard while Up and the mouse button are held: their releases
+// go there, so the window lets both go itself, through the simulation's door. The camera stops, and the
+// demo being recorded holds the releases and replays to the same end.
+TEST_F(DemoWindow, HeldKeysAndTheMouseAreLetGoWhenTheKeyboardGoesElsewhere) {
+  WriteAll(Program.File("Route.txt"), "1;0;0;100;0;300;100;0;0\n2;0;zero;100;0;300;100;0;0\n");
+  struct TCase {
+    const char* What;
+    std::function<void()> TakeTheKeyboard;
+  };
+  QWidget Other;
+  const TCase kCases[] = {
+      {"an error box (F4 on a route file with a bad number)",
+       [&] {
+         InstallToolkitMessageBoxes();
+         // The user lets go while the box shows, then closes it.
+         QTimer Close;
+         Close.setSingleShot(true);
+         QObject::connect(&Close, &QTimer::timeout, [&] {
+           if (QWidget* Box = QApplication::activeModalWidget()) {
+             QTest::keyRelease(Box, Qt::Key_Up);
+             QTest::mouseRelease(Box, Qt::LeftButton);
+             QTest::keyClick(Box, Qt::Key_Return);
+           } else {
+             Close.start(50);
+           }
+         });
+         Close.start(300);
+         Key(Qt::Key_F4);
+         InstallMessageBoxRecorder();
+       }},
+      {"another window",
+       [&] {
+         Other.show();
+         Other.activateWindow();
+         ASSERT_TRUE(QTest::qWaitForWindowActive(&Other));
+         QTest::keyRelease(&Other, Qt::Key_Up);
+         Other.hide();
+       }},
+  };
+  for (const TCase& Case : kCases) {
+    SCOPED_TRACE(Case.What);
+    Form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+    Key(Qt::Key_F9);
+    QTest::keyPress(Form.get(), Qt::Key_Up);
+    Mouse(QEvent::MouseButtonPress, {300, 300}, Qt::LeftButton, Qt::LeftButton);
+    QTest::qWait(300);
+    Case.TakeTheKeyboard();
+    EXPECT_FALSE(Sim().Camera.Ctrl.KeyUp);
+    EXPECT_FALSE(Sim().Camera.Ctrl.TrackMouse);
+    QTest::qWait(1000);
+    TVertex Before;
+    {
+      SceneGuard Lock(Sim().Lock);
+      Before = Sim().Camera.Src;
+    }
+    QTest::qWait(300);
+    EXPECT_EQ(Sim().Camera.Src.Y, Before.Y) << "the camera flies on";
+    std::string FileName;
+    const std::string Recorded = StopRecording(FileName);
+    const std::string Text = ReadAll(FileName);
+    EXPECT_NE(Text.find("\nU 38 0\n"), std::string::npos);
+    // F9 and F4 went to the window, not the scene: their releases are not the demo's either.
+    EXPECT_EQ(Text.find("\nU 120 "), std::string::npos);
+    EXPECT_EQ(Text.find("\nU 115 "), std::string::npos);
+    std::string Replayed;
+    EXPECT_EQ(PlayThrough(FileName, Replayed), "");
+    EXPECT_EQ(Replayed, Recorded);
+    QTest::qWait(1000);  // the next demo in a second of its own
+  }
+}
+
+// The wheel climbs whatever modifiers are held: with Alt the toolkit delivers a vertical wheel as a
+// horizontal one.
+TEST_F(DemoWindow, TheWheelClimbsWithAltHeld) {
+  const struct {
+    QPoint Delta;
+    Qt::KeyboardModifiers Modifiers;
+  } kWheels[] = {{{0, 120}, Qt::NoModifier}, {{120, 0}, Qt::AltModifier}, {{0, 120}, Qt::ControlModifier},
+                 {{0, 120}, Qt::ShiftModifier}};
+  for (const auto& [Delta, Modifiers] : kWheels) {
+    SceneGuard Lock(Sim().Lock);
+    Sim().Camera.VelVt = 0;
+    QWheelEvent Wheel(QPointF(200, 200), Form->mapToGlobal(QPointF(200, 200)), QPoint(), Delta, Qt::NoButton,
+                      Modifiers, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(Form->OpenGLPanel->InputReceiver(), &Wheel);
+    EXPECT_GT(Sim().Camera.VelVt, 0) << int(Modifiers);
+  }
 }
 
 // Demos started within one second get numbers after the second's name, from (2) on.
@@ -369,7 +463,8 @@ TEST(DemoVideo, TwoRenderingsOfADemoHaveTheSameFrames) {
   std::string Text = ReadAll(FileName);
   const size_t At = Text.find("\nD ");
   ASSERT_NE(At, std::string::npos);
-  Text[At + 3] = Text[At + 3] == '0' ? '1' : '0';
+  const char Digit = Text[At + 3];
+  Text[At + 3] = Digit == '0' ? '1' : '0';
   WriteAll(FileName, Text);
   const TRecordResult Result = RecordFlight({.FileName = Folder.File("three.mkv"),
                                              .Width = 320,
@@ -380,5 +475,37 @@ TEST(DemoVideo, TwoRenderingsOfADemoHaveTheSameFrames) {
   EXPECT_EQ(Result.Status, 1);
   EXPECT_EQ(Result.SavedAs, Folder.File("three-partial.mkv"));
   EXPECT_NEAR(double(Result.FramesWritten), 1000.0 / 20, 2) << "a second of video, to the changed digest";
+
+  // Cut inside the line after its first digest, as a crash leaves it: a whole video of its first second,
+  // and a line that says why it ends there, before the last line, which names the video.
+  Text[At + 3] = Digit;
+  const size_t Cut = Text.find('\n', At + 1) + 2;
+  WriteAll(FileName, Text.substr(0, Cut));
+  const std::string ReportFile = Folder.File("report.txt");
+  std::FILE* Report = std::fopen(ReportFile.c_str(), "w");
+  const TRecordResult CutResult = RecordFlight(
+      {.FileName = Folder.File("four.mkv"), .Width = 320, .Height = 240, .RouteFile = {}, .DemoFile = FileName},
+      Report);
+  std::fclose(Report);
+  EXPECT_EQ(CutResult.Status, 0);
+  EXPECT_NEAR(double(CutResult.FramesWritten), 1000.0 / 20, 2);
+  const std::string Said = ReadAll(ReportFile);
+  EXPECT_NE(Said.find("\nThe demo was cut short at 0:01.\nRecorded " + Folder.File("four.mkv")), std::string::npos)
+      << Said;
+}
+
+// A demo cut short plays in the window to its last whole second, and the note under the position says so.
+TEST_F(DemoWindow, ADemoCutShortSaysSoAtItsEnd) {
+  Key(Qt::Key_F9);
+  QTest::keyPress(Form.get(), Qt::Key_Up);
+  QTest::qWait(2300);
+  std::string FileName;
+  StopRecording(FileName);
+  QTest::keyRelease(Form.get(), Qt::Key_Up);
+  const std::string Text = ReadAll(FileName);
+  WriteAll(FileName, Text.substr(0, Text.rfind("\nend ") - 3));
+  std::string End;
+  EXPECT_EQ(PlayThrough(FileName, End), "");
+  EXPECT_EQ(Form->RouteNote.At(), "The demo was cut short at 0:02.");
 }
 }  // namespace
