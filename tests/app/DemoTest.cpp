@@ -5,6 +5,8 @@
 #include <QMimeData>
 #include <QTest>
 #include <QTimer>
+#include <csignal>
+#include <filesystem>
 #include <QUrl>
 #include <cstdlib>
 #include <fstream>
@@ -25,6 +27,8 @@
 #include "tests/platform/TemporaryFolder.h"
 #include "tests/platform/VideoReader.h"
 #include "tests/app/MessageBoxRecorder.h"
+#include "tests/app/XdoTool.h"
+#include "demo/DemoCheck.h"
 #include "platform/MessageBox.h"
 
 namespace {
@@ -507,5 +511,46 @@ TEST_F(DemoWindow, ADemoCutShortSaysSoAtItsEnd) {
   std::string End;
   EXPECT_EQ(PlayThrough(FileName, End), "");
   EXPECT_EQ(Form->RouteNote.At(), "The demo was cut short at 0:02.");
+}
+
+// The real program killed while it records a demo, in its first second and later: the demo is on the
+// disk, and plays to its last whole second.
+TEST(DemoProgram, ADemoOfAKilledProgramPlaysToItsLastWholeSecond) {
+  for (const int KillAfterMs : {400, 2600}) {
+    SCOPED_TRACE(KillAfterMs);
+    TemporaryFolder Home;
+    QProcess Window;
+    QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
+    Environment.insert("HOME", QString::fromStdString(Home.Path()));
+    Environment.insert("XDG_DATA_HOME", QString::fromStdString(Home.File("data")));
+    Environment.insert("XDG_CONFIG_HOME", QString::fromStdString(Home.File("config")));
+    if (Environment.contains("ASAN_OPTIONS"))
+      Environment.insert("ASAN_OPTIONS", Environment.value("ASAN_OPTIONS") + ":detect_leaks=0");
+    Window.setProcessEnvironment(Environment);
+    Window.setProcessChannelMode(QProcess::ForwardedChannels);
+    Window.start(VIRELUNE_PROGRAM, {});
+    ASSERT_TRUE(Window.waitForStarted());
+    const std::string Main = FindWindow(Window.processId(), "Virelune");
+    ASSERT_FALSE(Main.empty());
+    XdoTool({"windowfocus", "--sync", QString::fromStdString(Main)});
+    XdoTool({"key", "F9"});
+    XdoTool({"keydown", "Up"});
+    QTest::qWait(KillAfterMs);
+    ASSERT_EQ(::kill(pid_t(Window.processId()), SIGKILL), 0);
+    ASSERT_TRUE(Window.waitForFinished(30000));
+    XdoTool({"keyup", "Up"});
+    std::vector<std::string> Demos;
+    for (const auto& Entry : std::filesystem::recursive_directory_iterator(Home.File("data")))
+      if (IsDemoFileName(Entry.path().string())) Demos.push_back(Entry.path().string());
+    ASSERT_EQ(Demos.size(), 1u);
+    std::string Line;
+    EXPECT_TRUE(CheckDemoFile(Demos[0], "Virelune", Line)) << Line;
+    const TDemo Demo = ReadDemoFile(Demos[0]);
+    EXPECT_TRUE(Demo.CutShort);
+    if (KillAfterMs < 1000)
+      EXPECT_EQ(Line, "ok: 0:00, 0 ticks, cut short");
+    else
+      EXPECT_GE(Demo.Ticks, 100) << Line;
+  }
 }
 }  // namespace

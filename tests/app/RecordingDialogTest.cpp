@@ -24,6 +24,7 @@
 #include "tests/app/FormFixture.h"
 #include "tests/app/MessageBoxRecorder.h"
 #include "tests/app/TemporaryDesktop.h"
+#include "tests/app/XdoTool.h"
 #include "tests/platform/TemporaryFolder.h"
 
 namespace {
@@ -424,24 +425,6 @@ TEST_F(RecordingDialog, AChildThatDiesLeavesNoTemporaryFile) {
   EXPECT_EQ(RecordedMessageBoxes[0].first, "The recording stopped without a word.");
   EXPECT_EQ(Dialog->Status->text(), "Not recorded.");
   EXPECT_EQ(Temporary(), std::vector<std::string>{});
-}
-
-// xdotool's first line of output, empty when it fails or finds nothing.
-std::string XdoTool(const QStringList& Arguments) {
-  QProcess Tool;
-  Tool.start("xdotool", Arguments);
-  if (!Tool.waitForFinished(20000) || Tool.exitCode() != 0) return {};
-  return QString::fromUtf8(Tool.readAllStandardOutput()).section('\n', 0, 0).trimmed().toStdString();
-}
-
-// The window of Pid whose title holds Name, waited for.
-std::string FindWindow(qint64 Pid, const char* Name) {
-  std::string Window;
-  const auto Found = [&] {
-    Window = XdoTool({"search", "--all", "--onlyvisible", "--pid", QString::number(Pid), "--name", Name});
-    return !Window.empty();
-  };
-  return QTest::qWaitFor(Found, 30000) ? Window : std::string();
 }
 
 // A process that still runs: it exists and is not a zombie waiting for its parent to read its end.

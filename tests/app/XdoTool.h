@@ -1,0 +1,26 @@
+// The real program driven as a user drives it, through xdotool on the test's display.
+#pragma once
+
+#include <QProcess>
+#include <QStringList>
+#include <QTest>
+#include <string>
+
+// xdotool's first line of output, empty when it fails or finds nothing.
+inline std::string XdoTool(const QStringList& Arguments) {
+  QProcess Tool;
+  Tool.start("xdotool", Arguments);
+  if (!Tool.waitForFinished(20000) || Tool.exitCode() != 0) return {};
+  return QString::fromUtf8(Tool.readAllStandardOutput()).section('\n', 0, 0).trimmed().toStdString();
+}
+
+// The window of Pid whose title holds Name, waited for.
+inline std::string FindWindow(qint64 Pid, const char* Name) {
+  std::string Window;
+  const auto Found = [&] {
+    Window = XdoTool({"search", "--all", "--onlyvisible", "--pid", QString::number(Pid), "--name", Name});
+    return !Window.empty();
+  };
+  return QTest::qWaitFor(Found, 30000) ? Window : std::string();
+}
+
