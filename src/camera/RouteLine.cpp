@@ -1,16 +1,20 @@
 #include "camera/RouteLine.h"
 
+#include <cmath>
 #include <stdexcept>
 
 #include "render/NumberText.h"
 
 namespace {
 // The next number field of a route line. A field that is not a finite number stops the load: a NaN or
-// an infinity in a pose would stay in the camera for good.
+// an infinity in a pose would stay in the camera for good; so does a number no demo could hold.
 double NextNumber(std::string& Line) {
   const std::string Field = NextField(Line);
-  if (const std::optional<double> Value = ParseNum(FixDecimalSep(Field)); Value) return *Value;
-  throw std::runtime_error("'" + TrimBlanks(Field) + "' is not a valid floating point value");
+  const std::optional<double> Value = ParseNum(FixDecimalSep(Field));
+  if (!Value) throw std::runtime_error("'" + TrimBlanks(Field) + "' is not a valid floating point value");
+  if (std::abs(*Value) > MaxSceneMagnitude)
+    throw std::runtime_error("'" + TrimBlanks(Field) + "' is beyond the scene's numbers (\u00b11e15)");
+  return *Value;
 }
 
 }  // namespace

@@ -21,9 +21,9 @@ constexpr size_t MaxCheckpoints = 1'000'000;
 // A route file's label has no limit of its own but the file's size.
 constexpr size_t MaxNameBytes = MaxTextFileBytes;
 
-// The largest magnitude a demo's numbers may have: the room spans a few thousand units; a larger value
-// could overflow the whole numbers the scene makes of its positions and angles.
-constexpr double MaxMagnitude = 1e15;
+// The largest magnitude a demo's numbers may have, a route file's too: a larger value could overflow the
+// whole numbers the scene makes of its positions and angles.
+constexpr double MaxMagnitude = MaxSceneMagnitude;
 // The random numbers drawn before a state: a generator is put back by drawing as many again, a few
 // seconds for the most. A demo's start draws none: its numbers start afresh.
 constexpr int64_t MaxDraws = 1'000'000'000;

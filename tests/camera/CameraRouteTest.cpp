@@ -97,19 +97,25 @@ TEST_F(CameraRoute, LinesAreReadWhateverTheirDecimalMarkAndBlanks) {
 }
 
 TEST_F(CameraRoute, ABadNumberStopsTheLoadAtItsLine) {
-  const std::pair<const char*, const char*> kBad[] = {
-      {"2;1;2;3;4;5;6;7", ""},  // a field missing
-      {"2;1;2;abc;4;5;6;7;8", "abc"},
-      {"2;1;2;nan;4;5;6;7;8", "nan"},
-      {"2;1;2;3;4;5;6;7; -inf ", "-inf"},
-      {"2;1e999;2;3;4;5;6;7;8", "1e999"},
-      {"2;1.2.3;2;3;4;5;6;7;8", "1.2.3"},
+  const auto NotANumber = [](const char* Field) {
+    return std::string("'") + Field + "' is not a valid floating point value";
   };
-  for (const auto& [Line, Field] : kBad) {
+  const auto Beyond = [](const char* Field) {
+    return std::string("'") + Field + "' is beyond the scene's numbers (\u00b11e15)";
+  };
+  const std::pair<const char*, std::string> kBad[] = {
+      {"2;1;2;3;4;5;6;7", NotANumber("")},  // a field missing
+      {"2;1;2;abc;4;5;6;7;8", NotANumber("abc")},
+      {"2;1;2;nan;4;5;6;7;8", NotANumber("nan")},
+      {"2;1;2;3;4;5;6;7; -inf ", NotANumber("-inf")},
+      {"2;1e999;2;3;4;5;6;7;8", NotANumber("1e999")},
+      {"2;1.2.3;2;3;4;5;6;7;8", NotANumber("1.2.3")},
+      // Finite, but no demo could hold the flight.
+      {"2;1;2;3;4;5;6;-1.5e15;8", Beyond("-1.5e15")},
+  };
+  for (const auto& [Line, Message] : kBad) {
     WriteBytes(RouteFile, std::string("1;0;0;100;0;300;100;0;0\r\n") + Line + "\r\n3;0;0;0;0;0;0;0;0\r\n");
-    EXPECT_EQ(ErrorOf([&] { Cam.LoadRoute(RouteFile); }),
-              std::string("'") + Field + "' is not a valid floating point value")
-        << Line;
+    EXPECT_EQ(ErrorOf([&] { Cam.LoadRoute(RouteFile); }), Message) << Line;
     EXPECT_EQ(Cam.Route.size(), 1u) << "the lines before stay";
     EXPECT_FALSE(Cam.RouteLoaded);
   }

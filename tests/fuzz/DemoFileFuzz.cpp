@@ -66,11 +66,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   } catch (const std::runtime_error&) {
     return 0;
   }
-  // Seen as the window plays it: steps of 50 ms, the picture between them.
+  // Seen as the window plays it, steps of 50 ms, but on past the digests: a changed demo goes its own way
+  // at its first, and the rest of its minute would not be played.
+  std::erase_if(Demo.Events, [](const TDemoEvent& Event) {
+    return Event.Kind == TDemoEvent::EKind::Digest || Event.Kind == TDemoEvent::EKind::State;
+  });
   TDemoPlayer Player(std::move(Demo), "fuzzed");
-  for (int Step = 0; Step < 1200 && !Player.AtEnd(); ++Step) {
-    if (Player.Step(Sim, 50).WentItsOwnWay) break;
-  }
+  for (int Step = 0; Step < 1200 && !Player.AtEnd(); ++Step) Player.Step(Sim, 50);
   TSceneSnapshot Reached = Sim.Snapshot();
   Reached.Draws = 0;  // a start's numbers are drawn afresh
   try {
