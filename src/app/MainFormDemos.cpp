@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QStandardPaths>
+#include <QTimer>
 #include <cstdio>
 #include <random>
 #include <stdexcept>
@@ -100,10 +101,11 @@ void TMainForm::StopDemoRecording(EDemoEnd End) {
   }
   const std::string Length = DemoClockText(Recorder->Ticks(), HRTimer.Interval);
   if (End == EDemoEnd::ByUser) RouteNote.Show("Demo: " + BaseNameOf(Recorder->FileName()) + ", " + Length, DemoNoteTime);
+  // Queued: the command that ended it finishes first (frames go on under a box).
   if (End == EDemoEnd::Full)
-    ShowErrorBox("The demo \"" + Recorder->FileName() + "\" ends at " + Length +
-                     ": it holds the most a demo may hold.",
-                 AppName);
+    QTimer::singleShot(0, this, [Text = "The demo \"" + Recorder->FileName() + "\" ends at " + Length +
+                                        ": it holds the most a demo may hold.",
+                                 AppName] { ShowErrorBox(Text, AppName); });
 }
 
 void TMainForm::PlayDemoBtClick() {

@@ -48,6 +48,13 @@ bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {
       FormKeyUp(VirtualKeyOf(*Key), Shift);
     return true;
   }
+  // A held key let go over another window of the program (the options menu's popup, which takes the keys
+  // without taking the window's place): the scene lets it go too.
+  if (Event->type() == QEvent::KeyRelease && !FHeldKeys.empty()) {
+    const auto* Key = static_cast<QKeyEvent*>(Event);
+    if (!Key->isAutoRepeat() && FHeldKeys.count(VirtualKeyOf(*Key)) > 0)
+      FormKeyUp(VirtualKeyOf(*Key), ShiftStateOf(Key->modifiers(), QApplication::mouseButtons()));
+  }
   // A double-click anywhere in the products list, on a row or not, opens the selected row, once the list
   // has taken the click.
   if (Event->type() == QEvent::MouseButtonDblClick && Watched == Panels.ProdList->viewport())

@@ -45,11 +45,11 @@ bool RunRouteCommand(TMainForm& Form, Command&& Run) {
     const std::string Record = DemoEventText(After);
     if (Record != DemoEventText({.Kind = TDemoEvent::EKind::Route,
                                  .Route = std::make_shared<const TRouteState>(*Before)})) {
-      if (Form.DemoRecorder()->Takes(Record.size())) {
+      if (Form.DemoRecorder()->TakesRoute(Record.size())) {
         Form.Sim().Input(After);
       } else {
         // The demo ends before the route it cannot hold, on the state it had: its last digest is taken
-        // with the route as it was.
+        // with the route as it was. The box that says so opens once the route is back.
         Form.Sim().SetRoute(*Before);
         Form.StopDemoRecording(TMainForm::EDemoEnd::Full);
         Form.Sim().SetRoute(*After.Route);

@@ -15,7 +15,7 @@
 
 namespace {
 // What a demo may hold at most, so that a damaged or hostile file cannot ask for memory without end.
-constexpr size_t MaxTargets = 64, MaxParticles = 200000;
+constexpr size_t MaxTargets = 64;  // the particles: the scene's own MaxParticles
 // A route file of 16 MB holds at most about 900 000 checkpoints.
 constexpr size_t MaxCheckpoints = 1'000'000;
 // A route file's label has no limit of its own but the file's size.
@@ -181,7 +181,8 @@ void Fields(IO& F, TEff& P) {
   F("tag", Par);
   // A life of 0 or less would make the light that follows a fireball or a shot 0/0.
   F.Bounded("life", P.MaxLife, 1, MaxWhole);
-  F.Bounded("life left", P.CurLife, -MaxWhole, MaxWhole);
+  // A living particle's life left never falls below 0 (a shot that hit, the particles paused).
+  F.Bounded("life left", P.CurLife, 0, MaxWhole);
   if (Kind < int32_t(TParticleKind::Fireball) || Kind > int32_t(TParticleKind::Lightning))
     throw std::runtime_error("particle kind " + std::to_string(Kind) + " is not one of 1 to 5");
   if (Par < 0 || Par > 255) throw std::runtime_error("a particle's tag is not 0 to 255");
@@ -405,10 +406,14 @@ class TLines {
     FLine.assign(FText, FAt, End - FAt);
     FAt = End + 1;
     ++FNumber;
+    // A machine that stopped while a demo was written may leave the file's end filled with null bytes.
+    if (NullEndsText && FLine.find('\0') != std::string::npos) throw TTextEnds();
     if (FLine.find('\r') != std::string::npos || FLine.find('\0') != std::string::npos)
       throw std::runtime_error("a carriage return or a null byte in the line");
     return FLine;
   }
+  // Among the events: a null byte is where the text that was written ends.
+  bool NullEndsText = false;
   bool AtEnd() const { return FAt >= FText.size(); }
   size_t Number() const { return FNumber; }
 
@@ -672,6 +677,7 @@ TDemo ParseDemo(const std::string& Text) {
     }
     Demo.Start = ReadState(Lines, Lines.Next(), "seed", Demo.Format);
     if (Lines.Next() != "events") throw std::runtime_error("\"events\" expected");
+    Lines.NullEndsText = true;
     // Ticks are bounded in all, between two frames (where the dead particles go) and between two digests,
     // so that checking a demo ends in the time its length says; a whole demo ends on its last digest.
     const int64_t TicksPerSecond = std::max<int64_t>(1, 1000 / Demo.TickMs);

@@ -61,6 +61,10 @@ bool TDemoRecorder::Takes(size_t Bytes) const {
 
 void TDemoRecorder::Add(const TDemoEvent& Event) {
   std::lock_guard Lock(FBufferMutex);
+  AddLocked(Event);
+}
+
+void TDemoRecorder::AddLocked(const TDemoEvent& Event) {
   PutPendingTicks();
   FEvents.fetch_add(1, std::memory_order_relaxed);
   const std::string Text = DemoEventText(Event);
@@ -86,25 +90,23 @@ void TDemoRecorder::AddTick() {
 void TDemoRecorder::AddDigest(uint64_t Digest) {
   FLastDigest = FTicks;
   ++FDigests;
-  Add(TDemoEvent{.Kind = TDemoEvent::EKind::Digest, .Digest = Digest});
   std::lock_guard Lock(FBufferMutex);
+  AddLocked(TDemoEvent{.Kind = TDemoEvent::EKind::Digest, .Digest = Digest});
   FBufferDigestTicks = FTicks;
 }
 
-void TDemoRecorder::Fail(int Error) {
-  // Back to the end of the last whole write, so that the file ends on a whole line, and closed: what is
-  // on the disk reads as a demo cut short at its last digest. A file without its whole header is no demo,
-  // and goes.
-  const bool Keep = FHeaderWritten && ::ftruncate(FFile, off_t(FBytes.load())) == 0;
-  if (Keep) ::fsync(FFile);
+void TDemoRecorder::Fail(int Error, const char* What) {
+  // Back to the end of the last whole write, so that the file ends on a whole line (the reader drops a
+  // line cut in two all the same, should that fail too), and closed: what is on the disk reads as a demo
+  // cut short at its last digest. A file without a second of play on the disk is of no use, and goes.
+  const bool Keep = FWrittenDigestTicks >= 0;
+  if (Keep && ::ftruncate(FFile, off_t(FBytes.load())) == 0) ::fsync(FFile);
   ::close(std::exchange(FFile, -1));
   if (!Keep) ::unlink(FFileName.c_str());
-  std::runtime_error Failure = FileError("written", FFileName, Error);
+  const std::runtime_error Failure = FileError(What, FFileName, Error);
   throw std::runtime_error(std::string(Failure.what()) +
-                           (!Keep                      ? ". Nothing of it is kept."
-                            : FWrittenDigestTicks < 0 ? ". It is kept without a second of play."
-                                                      : ". It is kept up to " +
-                                                            DemoClockText(FWrittenDigestTicks, FTickMs) + "."));
+                           (Keep ? ". It is kept up to " + DemoClockText(FWrittenDigestTicks, FTickMs) + "."
+                                 : ". Nothing of it is kept."));
 }
 
 void TDemoRecorder::Write(const std::string& Text, int64_t DigestTicks) {
@@ -113,11 +115,10 @@ void TDemoRecorder::Write(const std::string& Text, int64_t DigestTicks) {
     const ssize_t N = ::write(FFile, Text.data() + Done, Text.size() - Done);
     if (N < 0 && errno == EINTR) continue;
     // A write that takes nothing sets no error: the device has no room.
-    if (N <= 0) Fail(N == 0 ? ENOSPC : errno);
+    if (N <= 0) Fail(N == 0 ? ENOSPC : errno, "written");
     Done += size_t(N);
   }
   FBytes.fetch_add(Text.size(), std::memory_order_relaxed);
-  FHeaderWritten = true;
   if (DigestTicks >= 0) FWrittenDigestTicks = DigestTicks;
 }
 
@@ -136,7 +137,7 @@ void TDemoRecorder::Flush() {
 void TDemoRecorder::Sync() {
   Flush();
   if (FFile < 0) return;
-  if (::fsync(FFile) != 0) Fail(errno);
+  if (::fsync(FFile) != 0) Fail(errno, "put on the disk");
   // The new file's entry in its folder, once: a crash must not lose the file itself.
   if (std::exchange(FFolderSynced, true)) return;
   if (const int Dir = ::open(FolderOf(FFileName).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); Dir >= 0) {

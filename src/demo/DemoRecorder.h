@@ -44,17 +44,21 @@ class TDemoRecorder {
   // Near the most a demo may hold, what is still in memory counted: the window ends it then, so that it
   // can be read back.
   bool Full() const { return !Takes(0); }
-  // Whether a record of Bytes more leaves room for the rest (a route record is counted before it is added).
-  bool Takes(size_t Bytes) const;
+  // Whether a route record of Bytes leaves room for the rest, counted before it is added: twice, as the
+  // next full state repeats the route.
+  bool TakesRoute(size_t Bytes) const { return Takes(2 * Bytes); }
   const std::string& FileName() const { return FFileName; }
   // Ticks so far. Any thread.
   int64_t Ticks() const { return FTickCount.load(std::memory_order_relaxed); }
 
  private:
+  // Whether Bytes more leave room for the rest.
+  bool Takes(size_t Bytes) const;
   void PutPendingTicks();
   // Writes Text whole, or cuts the file back to the last whole write, closes it and throws.
   void Write(const std::string& Text, int64_t DigestTicks);
-  [[noreturn]] void Fail(int Error);
+  [[noreturn]] void Fail(int Error, const char* What);
+  void AddLocked(const TDemoEvent& Event);  // FBufferMutex held
 
   std::string FFileName;
   int FFile = -1;
@@ -62,9 +66,9 @@ class TDemoRecorder {
   mutable std::mutex FBufferMutex;  // a leaf lock: Add runs under the scene lock, Flush on the window thread
   std::string FBuffer;
   int64_t FBufferDigestTicks = -1;  // the ticks of the last digest in the buffer; -1 none
-  // Window thread: the ticks of the last digest on the disk (-1 none) and whether the header is there.
+  // Window thread: the ticks of the last digest on the disk (-1 none).
   int64_t FWrittenDigestTicks = -1;
-  bool FHeaderWritten = false, FFolderSynced = false;
+  bool FFolderSynced = false;
   int64_t FDigests = 0;
   int64_t FTicks = 0, FLastDigest = 0, FPendingTicks = 0;
   std::atomic<uint64_t> FEvents{0}, FBytes{0};  // written so far

@@ -41,15 +41,18 @@ cEffect::~cEffect() {
 
 PEff cEffect::Add(TEff P) {
   SceneGuard Lock(FLock);
+  if (ObjList.size() >= MaxParticles) return nullptr;
   ObjList.push_back(std::make_unique<TEff>(P));
   return ObjList.back().get();
 }
 
 PEff cEffect::AddLit(uint8_t Light, TEff P) {
   SceneGuard Lock(FLock);  // the light and the particle appear together
+  const PEff Added = Add(P);
+  if (!Added) return nullptr;
   FLights.SetLightPosition(Light, P.Pos);
   FLights.SetLightOn(Light, true);
-  return Add(P);
+  return Added;
 }
 
 PEff cEffect::CreateExpl1(double x, double y, double z, double dx, double dy, double dz, int Life,

@@ -38,6 +38,11 @@ using PEff = TEff*;
 
 class TFireHalos;
 
+// The most particles the scene holds, the dead ones until the next frame among them: more are not made.
+// Play never comes near it; a demo that asks for more (shots by the hundred thousand within a frame) gets
+// no more, so that its state stays one a demo can hold.
+inline constexpr size_t MaxParticles = 200000;
+
 class cEffect {
  public:
   // The particles live under Lock; the shot and fire lights follow them in Lights.

@@ -257,6 +257,15 @@ TEST_F(DemoWindow, HeldKeysAndTheMouseAreLetGoWhenTheKeyboardGoesElsewhere) {
          Key(Qt::Key_F4);
          InstallMessageBoxRecorder();
        }},
+      {"the options menu (it takes the keys, not the window's place)",
+       [&] {
+         Form->Panels.OptionPopup->popup(Form->mapToGlobal(QPoint(200, 200)));
+         ASSERT_TRUE(QTest::qWaitForWindowExposed(Form->Panels.OptionPopup));
+         QTest::keyRelease(Form->Panels.OptionPopup, Qt::Key_Up);
+         // The button's release, over the menu.
+         Mouse(QEvent::MouseButtonRelease, {300, 300}, Qt::LeftButton, Qt::NoButton);
+         Form->Panels.OptionPopup->close();
+       }},
       {"another window",
        [&] {
          Other.show();
@@ -478,7 +487,8 @@ TEST(DemoVideo, TwoRenderingsOfADemoHaveTheSameFrames) {
                                             stderr);
   EXPECT_EQ(Result.Status, 1);
   EXPECT_EQ(Result.SavedAs, Folder.File("three-partial.mkv"));
-  EXPECT_NEAR(double(Result.FramesWritten), 1000.0 / 20, 2) << "a second of video, to the changed digest";
+  // The digest is taken at the first frame after the second: later where the recording skipped frames.
+  EXPECT_NEAR(double(Result.FramesWritten), 1000.0 / 20 + 5, 6) << "a second of video, to the changed digest";
 
   // Cut inside the line after its first digest, as a crash leaves it: a whole video of its first second,
   // and a line that says why it ends there, before the last line, which names the video.
@@ -492,7 +502,7 @@ TEST(DemoVideo, TwoRenderingsOfADemoHaveTheSameFrames) {
       Report);
   std::fclose(Report);
   EXPECT_EQ(CutResult.Status, 0);
-  EXPECT_NEAR(double(CutResult.FramesWritten), 1000.0 / 20, 2);
+  EXPECT_NEAR(double(CutResult.FramesWritten), 1000.0 / 20 + 5, 6);
   const std::string Said = ReadAll(ReportFile);
   EXPECT_NE(Said.find("\nThe demo was cut short at 0:01.\nRecorded " + Folder.File("four.mkv")), std::string::npos)
       << Said;
@@ -533,15 +543,23 @@ TEST(DemoProgram, ADemoOfAKilledProgramPlaysToItsLastWholeSecond) {
     const std::string Main = FindWindow(Window.processId(), "Virelune");
     ASSERT_FALSE(Main.empty());
     XdoTool({"windowfocus", "--sync", QString::fromStdString(Main)});
+    std::vector<std::string> Demos;
+    const auto DemoMade = [&] {
+      Demos.clear();
+      std::error_code NotYet;
+      for (auto Entry = std::filesystem::recursive_directory_iterator(Home.File("data"), NotYet);
+           !NotYet && Entry != std::filesystem::recursive_directory_iterator(); Entry.increment(NotYet))
+        if (IsDemoFileName(Entry->path().string())) Demos.push_back(Entry->path().string());
+      return !Demos.empty();
+    };
     XdoTool({"key", "F9"});
+    ASSERT_TRUE(QTest::qWaitFor(DemoMade, 30000)) << "F9 made no demo";
     XdoTool({"keydown", "Up"});
     QTest::qWait(KillAfterMs);
     ASSERT_EQ(::kill(pid_t(Window.processId()), SIGKILL), 0);
     ASSERT_TRUE(Window.waitForFinished(30000));
     XdoTool({"keyup", "Up"});
-    std::vector<std::string> Demos;
-    for (const auto& Entry : std::filesystem::recursive_directory_iterator(Home.File("data")))
-      if (IsDemoFileName(Entry.path().string())) Demos.push_back(Entry.path().string());
+    ASSERT_TRUE(DemoMade());
     ASSERT_EQ(Demos.size(), 1u);
     std::string Line;
     EXPECT_TRUE(CheckDemoFile(Demos[0], "Virelune", Line)) << Line;

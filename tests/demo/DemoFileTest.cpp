@@ -199,9 +199,9 @@ TSceneSnapshot FullSnapshot() {
   EachField(Fill, S, S);
   for (size_t i = 0; i < S.Particles.size(); ++i) {
     S.Particles[i].Kind = TParticleKind(i + 1);
-    // A whole life of 1 at least, no more life left than that.
+    // A whole life of 1 at least, a life left from 0 to that.
     S.Particles[i].MaxLife = i % 2 ? 1 : 1'000'000;
-    S.Particles[i].CurLife = i % 2 ? -1'000'000 : 1'000'000;
+    S.Particles[i].CurLife = i % 2 ? 0 : 1'000'000;
   }
   S.Particles[0].Par = 255;
   S.Draws = 1'000'000'000;       // the most random numbers a demo's state may have drawn
@@ -407,6 +407,7 @@ const std::vector<TDamage> kDamages = {
     {"a particle's life 0", [](auto& L) { SetField(L, kParticle, 17, "0"); }, kParticle, "1 to 1000000"},
     {"more life left than its life", [](auto& L) { SetField(L, kParticle, 18, "26"); }, kParticle,
      "more life left"},
+    {"a life left below 0", [](auto& L) { SetField(L, kParticle, 18, "-1"); }, kParticle, "0 to 1000000"},
     {"tick count 0", [](auto& L) { Line(L, kTicks) = "T 0\n"; }, kTicks, "1 to 1000000"},
     {"key 0", [](auto& L) { SetField(L, kKey, 1, "0"); }, kKey, "1 to 65535"},
     {"flag 2", [](auto& L) { SetField(L, kScene, 7, "2"); }, kScene, "0 to 1"},
@@ -496,6 +497,7 @@ TEST(DemoFile, ADemoCutShortIsReadToItsLastDigest) {
     const std::string Cutted = Text.substr(0, Cut);
     if (Cut < Header.size()) {
       EXPECT_THROW(ParseDemo(Cutted), std::runtime_error) << Cut;
+      EXPECT_THROW(ParseDemo(Cutted + std::string(64, '\0') + "\n"), std::runtime_error) << Cut;
       continue;
     }
     size_t Whole = 0, Ticks = 0;  // the events up to the last digest written whole, and their ticks
@@ -503,10 +505,13 @@ TEST(DemoFile, ADemoCutShortIsReadToItsLastDigest) {
       if (Events[i].Kind == EKind::Ticks) T += size_t(Events[i].A);
       if (Events[i].Kind == EKind::Digest) Whole = i + 1, Ticks = T;
     }
-    const TDemo Demo = ParseDemo(Cutted);
-    EXPECT_TRUE(Demo.CutShort) << Cut;
-    EXPECT_EQ(Demo.Events.size(), Whole) << Cut;
-    EXPECT_EQ(Demo.Ticks, int64_t(Ticks)) << Cut;
+    // Cut, or its end filled with null bytes as a machine that stopped may leave it: the same.
+    for (const std::string& Ended : {Cutted, Cutted + std::string(64, '\0') + "\nT\n"}) {
+      const TDemo Demo = ParseDemo(Ended);
+      EXPECT_TRUE(Demo.CutShort) << Cut;
+      EXPECT_EQ(Demo.Events.size(), Whole) << Cut;
+      EXPECT_EQ(Demo.Ticks, int64_t(Ticks)) << Cut;
+    }
   }
   EXPECT_FALSE(ParseDemo(Text + DemoEventText(Event(EKind::Digest)) + DemoEndText(237)).CutShort);
 }

@@ -407,8 +407,9 @@ TEST(DemoRecording, ADiskThatFillsKeepsTheDemoUpToItsLastWholeSecond) {
   }
 }
 
-// The size guard counts what is still in memory and a route record before it is added: records are taken
-// while they leave room, and the demo they make is one the reader takes.
+// The size guard counts what is still in memory and a route record before it is added, and the state that
+// repeats it: route records come each second while they leave room, the recording ends when the guard
+// says it is full (as the window's flush does every second), and the demo is one the reader takes.
 TEST(DemoRecording, ARouteRecordIsCountedBeforeItIsAdded) {
   const TemporaryFolder Folder;
   const std::string File = Folder.File("routes.vdemo");
@@ -416,17 +417,21 @@ TEST(DemoRecording, ARouteRecordIsCountedBeforeItIsAdded) {
   Sim.StartRecording(std::make_unique<TDemoRecorder>(File, 10), "Virelune 4.6", 10, 2, 2);
   TRouteState Route;
   Route.Checkpoints.resize(1);
-  Route.Checkpoints[0].Name.assign(size_t(15) << 20, 'x');  // the longest a route file's label may be, near
-  const TDemoEvent Record{.Kind = EKind::Route, .Route = std::make_shared<const TRouteState>(Route)};
-  const size_t Bytes = DemoEventText(Record).size();
-  int Taken = 0;
-  while (Sim.Recorder()->Takes(Bytes) && Taken < 10) {
-    Sim.Input(Record);
-    Play(Sim, Everything, 1);
-    ++Taken;
+  Route.Loaded = true;
+  int Taken = 0, Seconds = 0;
+  for (; Seconds < 30 && !Sim.Recorder()->Full(); ++Seconds) {
+    // A route of 8 MB, another each second (a label as long as a route file's may be, near).
+    Route.Checkpoints[0].Name.assign(size_t(8) << 20, char('a' + Seconds));
+    const TDemoEvent Record{.Kind = EKind::Route, .Route = std::make_shared<const TRouteState>(Route)};
+    if (Seconds < 10 && Sim.Recorder()->TakesRoute(DemoEventText(Record).size())) {
+      Sim.Input(Record);
+      ++Taken;
+    }
+    Play(Sim, Everything, 50);
+    Sim.Recorder()->Flush();
   }
-  EXPECT_EQ(Taken, 4);
-  EXPECT_FALSE(Sim.Recorder()->Takes(Bytes));
+  EXPECT_EQ(Taken, 6);
+  EXPECT_EQ(Seconds, 10) << "full once the state of the tenth second holds the route";
   Sim.StopRecording()->Finish();
   std::string Line;
   EXPECT_TRUE(CheckDemoFile(File, "Virelune 4.6", Line)) << Line;
@@ -496,6 +501,23 @@ TEST(HostileDemos, WhatTheReaderTakesReplaysToAStateADemoCanHold) {
          }
        },
        false},
+      {"a fireball with less than no life left",
+       [](TSceneSnapshot& S, auto&) {
+         TEff P;
+         P.Kind = TParticleKind::Fireball;
+         P.Col = {1e15f, 1e15f, 1e15f, 1};
+         P.MaxLife = 1;
+         P.CurLife = -1'000'000;
+         S.Particles.push_back(P);
+       },
+       true},
+      {"more shots within a frame than the scene holds particles",
+       [&](TSceneSnapshot& S, std::vector<TDemoEvent>& E) {
+         S.Shots = UINT32_MAX;
+         E.assign(MaxParticles + 10, Key(EKind::KeyDown, VK::Space));
+         E.push_back({.Kind = EKind::Ticks, .A = 1});
+       },
+       false},
       {"a fireball with more life left than its life",
        [](TSceneSnapshot& S, auto&) {
          TEff P;
@@ -521,7 +543,8 @@ TEST(HostileDemos, WhatTheReaderTakesReplaysToAStateADemoCanHold) {
       continue;
     }
     EXPECT_FALSE(Case.Refused) << Case.What;
-    Events.insert(Events.end(), Minute.begin(), Minute.end());
+    // A minute of play, but for a case of a very many particles: its first tick shows it.
+    if (Events.size() < MaxParticles) Events.insert(Events.end(), Minute.begin(), Minute.end());
     Demo.Events = Events;
     TSimulation Sim(Demo.Start.Seed);
     Sim.Restore(Demo.Start);
