@@ -180,7 +180,7 @@ std::string TMainForm::StepDemo(double RealMs) {
   if (FDemoPlayer->AtEnd()) {
     // A demo whose recording was cut short played to its last whole second: the user is told why it
     // ends there.
-    if (FDemoPlayer->Demo().CutShort) RouteNote.Show(DemoCutShort(FDemoPlayer->Demo()), DemoNoteTime);
+    if (FDemoPlayer->Demo().CutShort) RouteNote.Show(DemoCutShort(FDemoPlayer->Demo()), 2 * DemoNoteTime);
     StopDemoPlayback();
   }
   return {};
