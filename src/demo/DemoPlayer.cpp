@@ -7,9 +7,58 @@
 
 #include "sim/TSimulation.h"
 
-TDemoPlayer::TDemoPlayer(TDemo Demo, std::string Name) : FDemo(std::move(Demo)), FName(std::move(Name)) {}
+TDemoPlayer::TDemoPlayer(TDemo Demo, std::string Name) : FDemo(std::move(Demo)), FName(std::move(Name)) {
+  FAnchors.push_back({0, 0, &FDemo.Start});
+  int64_t Ticks = 0;
+  for (size_t i = 0; i < FDemo.Events.size(); ++i) {
+    const TDemoEvent& Event = FDemo.Events[i];
+    if (Event.Kind == TDemoEvent::EKind::Ticks) Ticks += Event.A;
+    if (Event.Kind == TDemoEvent::EKind::Frame) FFrames.push_back({i + 1, Ticks});
+    if (Event.Kind == TDemoEvent::EKind::State && Event.State) FAnchors.push_back({i + 1, Ticks, Event.State.get()});
+  }
+}
+
+size_t TDemoPlayer::FrameAtTicks(int64_t Ticks) const {
+  const auto After = std::upper_bound(FFrames.begin(), FFrames.end(), Ticks,
+                                      [](int64_t T, const TFrameAt& F) { return T < F.Ticks; });
+  return size_t(After - FFrames.begin());
+}
+
+TDemoStep TDemoPlayer::SeekToFrame(TSimulation& Sim, size_t N) {
+  N = std::min(N, FFrames.size());
+  const TFrameAt Target = N == 0 ? TFrameAt{0, 0} : FFrames[N - 1];
+  // The nearest state at or before the target, unless the play stands between it and the target.
+  const auto Anchor = std::prev(std::upper_bound(FAnchors.begin(), FAnchors.end(), Target.Index,
+                                                 [](size_t I, const TAnchor& A) { return I < A.Index; }));
+  const bool OnFromHere = FIndex >= Anchor->Index && (FIndex < Target.Index || (FIndex == Target.Index && FTickInEvent == 0));
+  if (!OnFromHere) {
+    Sim.Restore(*Anchor->State);
+    FIndex = Anchor->Index;
+    FTickInEvent = 0;
+    FTicksDone = Anchor->Ticks;
+    // The frames before the state are done (a state follows its frame's digest).
+    FFrame = size_t(std::upper_bound(FFrames.begin(), FFrames.end(), FIndex,
+                                     [](size_t I, const TFrameAt& F) { return I < F.Index; }) -
+                    FFrames.begin());
+  }
+  TDemoStep Result;
+  FPlayMs = std::numeric_limits<double>::infinity();
+  while (FIndex < Target.Index) {
+    const TDemoEvent* Event = Next();
+    if (!Event) break;
+    if (Event->Kind == TDemoEvent::EKind::Digest && !DigestMatches(Sim, Event->Digest)) {
+      PlayOnToState(Sim, Result);
+      return Result;
+    }
+    Play(Sim, *Event);
+  }
+  FPlayMs = double(FTicksDone) * FDemo.TickMs;
+  Result.FrameDue = true;
+  return Result;
+}
 
 void TDemoPlayer::Advance(double RealMs) {
+  if (FPaused) return;
   // Play time runs at most a quarter of a second of ticks ahead of what was played: a machine that
   // stalled goes on from there instead of catching up in one burst.
   const double Done = double(FTicksDone) * FDemo.TickMs;
@@ -22,6 +71,7 @@ const TDemoEvent* TDemoPlayer::Next() {
     const TDemoEvent& Event = FDemo.Events[FIndex];
     if (Event.Kind != TDemoEvent::EKind::Ticks) {
       ++FIndex;
+      if (Event.Kind == TDemoEvent::EKind::Frame) ++FFrame;
       return &Event;
     }
     if (FTickInEvent >= Event.A) {

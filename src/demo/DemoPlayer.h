@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "demo/DemoFile.h"
 
@@ -23,6 +24,21 @@ struct TDemoStep {
 class TDemoPlayer {
  public:
   TDemoPlayer(TDemo Demo, std::string Name);
+
+  // Paused, the play time stands still; seeking and stepping go on.
+  bool Paused() const { return FPaused; }
+  void SetPaused(bool Paused) { FPaused = Paused; }
+  // The frames the demo holds, and the one the play stands after (0: its start, before the first).
+  size_t Frames() const { return FFrames.size(); }
+  size_t Frame() const { return FFrame; }
+  // The ticks done after frame N.
+  int64_t TicksAtFrame(size_t N) const { return N == 0 ? 0 : FFrames[N - 1].Ticks; }
+  // The last frame at or before Ticks.
+  size_t FrameAtTicks(int64_t Ticks) const;
+  // Sim becomes the scene a play from the start reaches after frame N (at most the last), backward as
+  // well as forward: from the nearest state the demo holds before it (its start, its S records), or on
+  // from where the play stands when that is nearer. Digests are compared on the way.
+  TDemoStep SeekToFrame(TSimulation& Sim, size_t N);
 
   const TDemo& Demo() const { return FDemo; }
   const std::string& Name() const { return FName; }
@@ -49,8 +65,23 @@ class TDemoPlayer {
   std::string ClockText() const;
 
  private:
+  // A frame: the event after it and the ticks done by then.
+  struct TFrameAt {
+    size_t Index;
+    int64_t Ticks;
+  };
+  // A state to seek from: the event after it and the ticks done by then.
+  struct TAnchor {
+    size_t Index;
+    int64_t Ticks;
+    const TSceneSnapshot* State;
+  };
   TDemo FDemo;
   std::string FName;
+  std::vector<TFrameAt> FFrames;
+  std::vector<TAnchor> FAnchors;  // the start first
+  size_t FFrame = 0;
+  bool FPaused = false;
   size_t FIndex = 0;
   int32_t FTickInEvent = 0;
   int64_t FTicksDone = 0;

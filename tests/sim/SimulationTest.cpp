@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -553,6 +554,49 @@ TEST(HostileDemos, WhatTheReaderTakesReplaysToAStateADemoCanHold) {
     TSceneSnapshot Reached = Sim.Snapshot();
     Reached.Draws = 0;
     EXPECT_NO_THROW(ParseDemo(DemoHeaderText("Virelune 4.6", 10, 2, Reached) + DemoEndText(0))) << Case.What;
+  }
+}
+
+// Seeking is exact: after a seek to any frame, backward or forward, across a state the demo holds or from
+// where the play stands, at the very start and the very end, the scene is the one a play from the start
+// reaches there (the digests after every frame of a plain replay, made here without the player).
+TEST(DemoSeeking, ASeekReachesTheSceneOfAPlayFromTheStart) {
+  for (const char* Name : {"fly-and-look", "shots-and-hits", "joystick", "route-flight"}) {
+    SCOPED_TRACE(Name);
+    const TDemo Demo = ReadDemoFile(std::string(DEMO_FIXTURES "/") + Name + ".vdemo");
+    std::vector<uint64_t> AfterFrame;  // after frame N, N from 0 (the start)
+    {
+      TSimulation Plain(Demo.Start.Seed);
+      Plain.Restore(Demo.Start);
+      AfterFrame.push_back(Plain.Digest());
+      for (const TDemoEvent& E : Demo.Events) {
+        if (E.Kind == EKind::Ticks)
+          for (int i = 0; i < E.A; ++i) Plain.Tick();
+        else if (E.Kind == EKind::Frame)
+          Plain.Frame(), AfterFrame.push_back(Plain.Digest());
+        else if (E.Kind != EKind::Digest && E.Kind != EKind::State)
+          Plain.Replay(E);
+      }
+    }
+    TSimulation Sim(Demo.Start.Seed);
+    Sim.Restore(Demo.Start);
+    TDemoPlayer Player(Demo, Name);
+    ASSERT_EQ(Player.Frames() + 1, AfterFrame.size());
+    const size_t Last = Player.Frames();
+    // States at 10 s, 20 s, 30 s: frames 500, 1000, 1500 (two ticks a frame).
+    std::vector<size_t> Targets = {Last, 0, 499, 500, 501, 1, 1000, 999, 2, Last, Last - 1, 750, 750, 751, 250};
+    std::mt19937 Random(7);
+    for (int i = 0; i < 25; ++i) Targets.push_back(Random() % (Last + 1));
+    for (const size_t Target : Targets) {
+      const TDemoStep Step = Player.SeekToFrame(Sim, Target);
+      ASSERT_FALSE(Step.WentItsOwnWay) << Target << ": " << Step.Text();
+      EXPECT_EQ(Player.Frame(), Target);
+      EXPECT_EQ(Sim.Digest(), AfterFrame[Target]) << "after a seek to frame " << Target;
+    }
+    // Played on from a seek, the demo follows its digests to its end.
+    Player.SeekToFrame(Sim, 600);
+    EXPECT_FALSE(Player.PlayToEnd(Sim).WentItsOwnWay);
+    EXPECT_EQ(Sim.Digest(), AfterFrame[Last]);
   }
 }
 
