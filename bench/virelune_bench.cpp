@@ -9,6 +9,7 @@
 // 2560x1440x24");
 // "virelune_bench demos [frames]" the cost of recording a demo and the speed of its playback;
 // "virelune_bench check [seconds]" the speed of a demo's check without a window (600 s by default);
+// "virelune_bench seek [seconds]" the time of a seek in a demo (1800 s by default);
 // "virelune_bench ticks [seconds]" measures the frame clock's ticks alone; "virelune_bench record [WxH]"
 // the speed of a recording of the built-in route; "virelune_bench keys [WxH]" the time from a key to the
 // picture that shows it.
@@ -28,6 +29,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -123,27 +125,31 @@ std::vector<double> TickCosts(int Particles, int Ticks) {
   return Us;
 }
 
-// A demo's check without a window: Seconds of play recorded from a simulation of its own, with 200
-// long-lived particles and the user flying, turning and shooting; then read and replayed as fast as it
-// goes, as "virelune --check-demo" does. Prints the speed as a multiple of real time.
-void ReportCheckSpeed(int Seconds) {
-  const std::filesystem::path File = std::filesystem::temp_directory_path() / "virelune-bench-check.vdemo";
+// Seconds of play recorded from a simulation of its own into a demo file, with 200 long-lived particles
+// and the user flying, turning and shooting.
+std::filesystem::path RecordBenchDemo(int Seconds) {
+  const std::filesystem::path File = std::filesystem::temp_directory_path() / "virelune-bench.vdemo";
   std::filesystem::remove(File);
-  {
-    TSimulation Sim(7);
-    FillWithParticles(Sim, 200);
-    Sim.StartRecording(std::make_unique<TDemoRecorder>(File.string(), 10), "Virelune bench", 10, 2, 7);
-    using EKind = TDemoEvent::EKind;
-    for (int Frame = 0; Frame < Seconds * 50; ++Frame) {
-      if (Frame % 100 == 0) Sim.Input({.Kind = EKind::KeyDown, .A = Frame % 200 ? 0x25 : 0x27});
-      if (Frame % 100 == 50) Sim.Input({.Kind = EKind::KeyUp, .A = Frame % 200 ? 0x25 : 0x27});
-      if (Frame % 25 == 0) Sim.Input({.Kind = EKind::KeyDown, .A = ' '});
-      Sim.Tick();
-      Sim.Tick();
-      Sim.Frame();
-    }
-    Sim.StopRecording()->Finish();
+  TSimulation Sim(7);
+  FillWithParticles(Sim, 200);
+  Sim.StartRecording(std::make_unique<TDemoRecorder>(File.string(), 10), "Virelune bench", 10, 2, 7);
+  using EKind = TDemoEvent::EKind;
+  for (int Frame = 0; Frame < Seconds * 50; ++Frame) {
+    if (Frame % 100 == 0) Sim.Input({.Kind = EKind::KeyDown, .A = Frame % 200 ? 0x25 : 0x27});
+    if (Frame % 100 == 50) Sim.Input({.Kind = EKind::KeyUp, .A = Frame % 200 ? 0x25 : 0x27});
+    if (Frame % 25 == 0) Sim.Input({.Kind = EKind::KeyDown, .A = ' '});
+    Sim.Tick();
+    Sim.Tick();
+    Sim.Frame();
   }
+  Sim.StopRecording()->Finish();
+  return File;
+}
+
+// A demo's check without a window: the bench's demo of Seconds read and replayed as fast as it goes, as
+// "virelune --check-demo" does. Prints the speed as a multiple of real time.
+void ReportCheckSpeed(int Seconds) {
+  const std::filesystem::path File = RecordBenchDemo(Seconds);
   const auto ReadStart = Clock::now();
   const TDemo Demo = ReadDemoFile(File.string());
   const double ReadS = std::chrono::duration<double>(Clock::now() - ReadStart).count();
@@ -163,6 +169,40 @@ void ReportCheckSpeed(int Seconds) {
       "demo check, %d s with 200 particles (%ju bytes): read in %.3f s, replayed at %.0fx real time "
       "(median of 5; %.0fx to %.0fx)\n",
       Seconds, uintmax_t(std::filesystem::file_size(File)), ReadS, Speeds[2], Speeds[0], Speeds[4]);
+  std::filesystem::remove(File);
+}
+
+// Seeks in the bench's demo of Seconds: to moments spread over it in a shuffled order (backward and
+// forward), then one frame back and forward from each, as the window's timeline and its keys do.
+void ReportSeekSpeed(int Seconds) {
+  const std::filesystem::path File = RecordBenchDemo(Seconds);
+  const TDemo Demo = ReadDemoFile(File.string());
+  TSimulation Sim(Demo.Start.Seed);
+  Sim.Restore(Demo.Start);
+  TDemoPlayer Player(Demo, "bench");
+  std::vector<size_t> Targets;
+  for (int i = 0; i <= 40; ++i) Targets.push_back(Player.Frames() * size_t(i) / 40);
+  std::mt19937 Shuffle(5);
+  std::shuffle(Targets.begin(), Targets.end(), Shuffle);
+  std::vector<double> Jumps, Steps;
+  const auto Timed = [&Sim, &Player](size_t Frame) {
+    const auto Start = Clock::now();
+    if (Player.SeekToFrame(Sim, Frame).WentItsOwnWay) std::printf("the seek to frame %zu went its own way\n", Frame);
+    return std::chrono::duration<double, std::milli>(Clock::now() - Start).count();
+  };
+  for (const size_t Target : Targets) {
+    Jumps.push_back(Timed(Target));
+    if (Target > 0) Steps.push_back(Timed(Target - 1));
+    Steps.push_back(Timed(Target));
+  }
+  std::printf("%-44s %10s %10s %8s\n", "measure (ms)", "median", "max", "samples");
+  const auto Row = [](const char* Name, std::vector<double> Ms) {
+    std::sort(Ms.begin(), Ms.end());
+    std::printf("%-44s %10.2f %10.2f %8zu\n", Name, Ms[Ms.size() / 2], Ms.back(), Ms.size());
+  };
+  std::printf("demo of %d s with 200 particles, %zu frames\n", Seconds, Player.Frames());
+  Row("seek to a moment, backward or forward", Jumps);
+  Row("a frame back or forward", Steps);
   std::filesystem::remove(File);
 }
 
@@ -510,6 +550,10 @@ int main(int argc, char** argv) {
     if (argc > 2 && std::sscanf(argv[2], "%dx%d", &Size.rwidth(), &Size.rheight()) != 2) return 2;
     std::printf("%-44s %10s %10s %8s\n", "measure (ms)", "median", "p99", "samples");
     ReportKeyToPicture(Size, 20);
+    return 0;
+  }
+  if (argc >= 2 && std::strcmp(argv[1], "seek") == 0) {
+    ReportSeekSpeed(argc > 2 ? std::atoi(argv[2]) : 1800);
     return 0;
   }
   if (argc >= 2 && std::strcmp(argv[1], "check") == 0) {
