@@ -145,6 +145,9 @@ void TMainForm::PlayDemo(TDemo Demo, const std::string& Name) {
   FMouseHeld = false;
   FDemoPlayer = std::make_unique<TDemoPlayer>(std::move(Demo), Name);
   FDemoStepAt = std::chrono::steady_clock::now();
+  // The timeline follows the mouse, pressed or not.
+  FTimeline = TDemoTimeline();
+  OpenGLPanel->Widget()->setMouseTracking(true);
   // The start shows at once, also where the demo's first frame comes later.
   PaintFrame();
   if (FOptions.StartFrameTimer) FDemoClock.start();
@@ -154,6 +157,8 @@ void TMainForm::StopDemoPlayback() {
   if (!FDemoPlayer) return;
   FDemoClock.stop();
   FDemoPlayer.reset();
+  OpenGLPanel->Widget()->setMouseTracking(false);
+  FTimeline.Dragging = false;
   // The user flies on from where the demo left the scene, holding nothing the demo held, with the
   // joystick switched as before.
   {
@@ -188,20 +193,82 @@ std::string TMainForm::StepDemo(double RealMs) {
 
 bool TMainForm::PlaybackKey(int QtKey) {
   if (!FDemoPlayer) return false;
+  TDemoPlayer& Player = *FDemoPlayer;
+  const int64_t FiveSeconds = 5000 / std::max<int64_t>(1, Player.Demo().TickMs);
   switch (QtKey) {
     case Qt::Key_Escape:
       StopDemoPlayback();
       return true;
     case Qt::Key_Plus:
     case Qt::Key_Equal:
-      FDemoPlayer->Faster();
-      return true;
+      Player.Faster();
+      break;
     case Qt::Key_Minus:
-      FDemoPlayer->Slower();
-      return true;
+      Player.Slower();
+      break;
+    case Qt::Key_Space:
+      Player.SetPaused(!Player.Paused());
+      // Play goes on from the picture shown, not from the time spent paused.
+      FDemoStepAt = std::chrono::steady_clock::now();
+      break;
+    case Qt::Key_Comma:
+    case Qt::Key_Period:
+      if (!Player.Paused()) return true;
+      if (QtKey == Qt::Key_Period || Player.Frame() > 0)
+        SeekDemo(QtKey == Qt::Key_Period ? Player.Frame() + 1 : Player.Frame() - 1);
+      break;
+    case Qt::Key_Left:
+      SeekDemo(Player.FrameAtTicks(std::max<int64_t>(0, Player.TicksDone() - FiveSeconds)));
+      break;
+    case Qt::Key_Right:
+      SeekDemo(Player.FrameAtTicks(Player.TicksDone() + FiveSeconds));
+      break;
+    case Qt::Key_Home:
+      SeekDemo(0);
+      break;
+    case Qt::Key_End:
+      // The last frame, held: the user looks, then flies on with Escape.
+      Player.SetPaused(true);
+      SeekDemo(Player.Frames());
+      break;
     default:
       return false;
   }
+  if (FDemoPlayer) {
+    FTimeline.Show();
+    PaintFrame();
+  }
+  return true;
+}
+
+void TMainForm::SeekDemo(size_t N) {
+  if (!FDemoPlayer) return;
+  TDemoStep Step;
+  {
+    SceneGuard Lock(FSim->Lock);
+    Step = FDemoPlayer->SeekToFrame(*FSim, N);
+  }
+  if (Step.WentItsOwnWay) {
+    const std::string Message = DemoWentItsOwnWay(*FDemoPlayer, Step);
+    StopDemoPlayback();
+    ShowErrorBox(Message, QApplication::applicationName().toStdString());
+    return;
+  }
+  PaintFrame();
+}
+
+void TMainForm::DemoMouse(QEvent::Type Type, const QPoint& At) {
+  const QSize Size = OpenGLPanel->Widget()->size();
+  const TDemoTimeline::TLayout Layout = TDemoTimeline::Layout(Size.width(), Size.height());
+  bool Repaint = FTimeline.MouseMoved(At.x(), At.y(), Size.width(), Size.height());
+  if (Type == QEvent::MouseButtonPress && TDemoTimeline::Contains(Layout, At.x(), At.y()))
+    FTimeline.Dragging = true;
+  if (FTimeline.Dragging && Type != QEvent::MouseButtonRelease) {
+    SeekDemo(TDemoTimeline::FrameAt(*FDemoPlayer, Layout, At.x()));
+    Repaint = false;  // the seek showed its picture
+  }
+  if (Type == QEvent::MouseButtonRelease) FTimeline.Dragging = false;
+  if (Repaint && FDemoPlayer) PaintFrame();
 }
 
 void TMainForm::DrawDemoMark() const {
@@ -215,8 +282,10 @@ void TMainForm::DrawDemoMark() const {
     glColor3f(1, 0, 0);
     glRecti(X, Y, X + 8, Y + 8);
     PrintText(X + 12, Y, "Demo " + DemoClockText(Recorder->Ticks(), HRTimer.Interval));
+  } else if (FTimeline.Shown()) {
+    FTimeline.Draw(*FDemoPlayer, Overlay.Width(), Overlay.Height());
   } else {
     glColor3f(1, 1, 1);
-    PrintText(X, Y, FDemoPlayer->StatusText());
+    PrintText(X - (FDemoPlayer->Paused() ? 60 : 0), Y, FDemoPlayer->StatusText());
   }
 }

@@ -122,7 +122,7 @@ void TMainForm::ReleaseHeld() {
 }
 
 void TMainForm::OpenGLPanelMouseDown(const QMouseEvent& Event) {
-  if (FDemoPlayer) return;
+  if (FDemoPlayer) return DemoMouse(QEvent::MouseButtonPress, Event.position().toPoint());
   FMouseHeld = true;
   const QPoint At = Event.position().toPoint();
   FSim->Input(TDemoEvent{.Kind = TDemoEvent::EKind::MouseDown,
@@ -132,7 +132,7 @@ void TMainForm::OpenGLPanelMouseDown(const QMouseEvent& Event) {
 }
 
 void TMainForm::OpenGLPanelMouseMove(const QMouseEvent& Event) {
-  if (FDemoPlayer) return;
+  if (FDemoPlayer) return DemoMouse(QEvent::MouseMove, Event.position().toPoint());
   const QPoint At = Event.position().toPoint();
   FSim->Input(TDemoEvent{.Kind = TDemoEvent::EKind::MouseMove,
                          .A = At.x(),
@@ -141,7 +141,7 @@ void TMainForm::OpenGLPanelMouseMove(const QMouseEvent& Event) {
 }
 
 void TMainForm::OpenGLPanelMouseUp(const QMouseEvent& Event) {
-  if (FDemoPlayer) return;
+  if (FDemoPlayer) return DemoMouse(QEvent::MouseButtonRelease, Event.position().toPoint());
   FMouseHeld = false;
   FSim->Input(
       TDemoEvent{.Kind = TDemoEvent::EKind::MouseUp, .C = ShiftStateOf(Event.modifiers(), Event.buttons())});

@@ -153,6 +153,9 @@ TMainForm::TMainForm(TFormOptions Options) : FOptions(Options) {
     FDemoStepAt = Now;
     if (const std::string Message = StepDemo(Ms); !Message.empty())
       ShowErrorBox(Message, QApplication::applicationName().toStdString());
+    // The timeline hides with the mouse still, a paused picture too.
+    else if (FDemoPlayer && FTimeline.ShownChanged())
+      PaintFrame();
   });
   FDemoFlush.setInterval(1000);
   connect(&FDemoFlush, &QTimer::timeout, this, [this] {

@@ -12,11 +12,12 @@
 #include <cstdint>
 #include <future>
 #include <memory>
-#include <set>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "app/DemoTimeline.h"
 #include "app/RouteFiles.h"
 #include "app/TimedText.h"
 #include "camera/cCamera.h"
@@ -192,6 +193,10 @@ class TMainForm : public QWidget {
   void TimerTick();
   bool PlaybackKey(int QtKey);
   void DrawDemoMark() const;
+  // A played demo to frame N, its picture shown; a seek that goes its own way stops it with the message.
+  void SeekDemo(size_t N);
+  // The mouse over the scene while a demo plays: the timeline shows, and a press or a drag on it seeks.
+  void DemoMouse(QEvent::Type Type, const QPoint& At);
   void RenderScene();
   void MakeGlObjects();
   void FreeGlObjects();
@@ -242,6 +247,7 @@ class TMainForm : public QWidget {
   QTimer FDemoFlush;                        // a recorded demo written out every second
   std::chrono::steady_clock::time_point FDemoStepAt;
   bool FJoystickBeforeDemo = false;  // the user's joystick switch, given back when the demo stops
+  TDemoTimeline FTimeline;           // over the scene while a demo plays
   // What went down through the simulation's door and is not yet up: only these releases go through it.
   std::set<uint16_t> FHeldKeys;
   bool FMouseHeld = false;

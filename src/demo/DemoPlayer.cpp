@@ -58,7 +58,6 @@ TDemoStep TDemoPlayer::SeekToFrame(TSimulation& Sim, size_t N) {
 }
 
 void TDemoPlayer::Advance(double RealMs) {
-  if (FPaused) return;
   // Play time runs at most a quarter of a second of ticks ahead of what was played: a machine that
   // stalled goes on from there instead of catching up in one burst.
   const double Done = double(FTicksDone) * FDemo.TickMs;
@@ -99,11 +98,12 @@ std::string TDemoPlayer::ClockText() const {
   return DemoClockText(FTicksDone, FDemo.TickMs);
 }
 
-std::string TDemoPlayer::StatusText() const {
-  std::string Text = "Demo " + ClockText() + " / " + DemoClockText(FDemo.Ticks, FDemo.TickMs);
+std::string TDemoPlayer::PlaceText() const {
+  std::string Text = ClockText() + " / " + DemoClockText(FDemo.Ticks, FDemo.TickMs);
   if (FSpeed != 1)
     Text += FSpeed < 1 ? "  1/" + std::to_string(int(1 / FSpeed)) + "x"
                        : "  " + std::to_string(int(FSpeed)) + "x";
+  if (FPaused) Text += "  paused";
   return Text;
 }
 
@@ -139,6 +139,8 @@ bool TDemoPlayer::DigestMatches(const TSimulation& Sim, uint64_t Recorded) const
 }
 
 TDemoStep TDemoPlayer::Step(TSimulation& Sim, double RealMs) {
+  // Paused, nothing more is played: what follows the frame shown comes when the play goes on.
+  if (FPaused) return {};
   Advance(RealMs);
   return PlayDue(Sim);
 }

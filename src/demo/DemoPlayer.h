@@ -25,7 +25,7 @@ class TDemoPlayer {
  public:
   TDemoPlayer(TDemo Demo, std::string Name);
 
-  // Paused, the play time stands still; seeking and stepping go on.
+  // Paused, Step plays nothing and the play time stands still; seeking and stepping go on.
   bool Paused() const { return FPaused; }
   void SetPaused(bool Paused) { FPaused = Paused; }
   // The frames the demo holds, and the one the play stands after (0: its start, before the first).
@@ -59,8 +59,10 @@ class TDemoPlayer {
   double Speed() const { return FSpeed; }
   void Faster();
   void Slower();
-  // "Demo 0:42 / 3:10", with the speed when it is not 1.
-  std::string StatusText() const;
+  // "0:42 / 3:10", with the speed when it is not 1 and "paused" when it is.
+  std::string PlaceText() const;
+  // "Demo 0:42 / 3:10 ...", as PlaceText.
+  std::string StatusText() const { return "Demo " + PlaceText(); }
   // The play time of the ticks done, "m:ss".
   std::string ClockText() const;
 
