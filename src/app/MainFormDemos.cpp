@@ -81,6 +81,8 @@ void TMainForm::ToggleDemoRecording() {
     ShowErrorBox(Error.what(), QApplication::applicationName().toStdString());
     return;
   }
+  // A scene as large as a demo may hold (one a crafted demo left) leaves no room for its next state.
+  if (FSim->Recorder()->Full()) return StopDemoRecording(EDemoEnd::Full);
   FDemoFlush.start();
 }
 
@@ -88,24 +90,28 @@ void TMainForm::StopDemoRecording(EDemoEnd End) {
   std::unique_ptr<TDemoRecorder> Recorder = FSim->StopRecording();
   FDemoFlush.stop();
   if (!Recorder) return;
-  const std::string AppName = QApplication::applicationName().toStdString();
+  std::string Message;
   try {
     Recorder->Finish();
+    const std::string Length = DemoClockText(Recorder->Ticks(), HRTimer.Interval);
+    if (End == EDemoEnd::ByUser) RouteNote.Show("Demo: " + BaseNameOf(Recorder->FileName()) + ", " + Length, DemoNoteTime);
+    if (End == EDemoEnd::Full)
+      Message = "The demo \"" + Recorder->FileName() + "\" ends at " + Length + ": it holds the most a demo may hold.";
   } catch (const std::exception& Error) {
-    // No box when quiet: the window is going, or the failure was already said.
-    if (End == EDemoEnd::Quietly)
-      std::fprintf(stderr, "%s\n", Error.what());
-    else
-      ShowErrorBox(Error.what(), AppName);
+    Message = Error.what();
+  }
+  if (Message.empty()) return;
+  // Quiet: the window is going, or the failure was already said.
+  if (End == EDemoEnd::Quietly) {
+    std::fprintf(stderr, "%s\n", Message.c_str());
     return;
   }
-  const std::string Length = DemoClockText(Recorder->Ticks(), HRTimer.Interval);
-  if (End == EDemoEnd::ByUser) RouteNote.Show("Demo: " + BaseNameOf(Recorder->FileName()) + ", " + Length, DemoNoteTime);
-  // Queued: the command that ended it finishes first (frames go on under a box).
+  // A full demo's box is queued: the command that ended it finishes first (frames go on under a box).
+  const std::string AppName = QApplication::applicationName().toStdString();
   if (End == EDemoEnd::Full)
-    QTimer::singleShot(0, this, [Text = "The demo \"" + Recorder->FileName() + "\" ends at " + Length +
-                                        ": it holds the most a demo may hold.",
-                                 AppName] { ShowErrorBox(Text, AppName); });
+    QTimer::singleShot(0, this, [Message, AppName] { ShowErrorBox(Message, AppName); });
+  else
+    ShowErrorBox(Message, AppName);
 }
 
 void TMainForm::PlayDemoBtClick() {

@@ -10,6 +10,7 @@
 #include <limits>
 #include <memory>
 #include <stdexcept>
+#include <string_view>
 
 #include "platform/TextLinesFile.h"
 
@@ -406,8 +407,10 @@ class TLines {
     FLine.assign(FText, FAt, End - FAt);
     FAt = End + 1;
     ++FNumber;
-    // A machine that stopped while a demo was written may leave the file's end filled with null bytes.
-    if (NullEndsText && FLine.find('\0') != std::string::npos) throw TTextEnds();
+    // A machine that stopped while a demo was written may leave the file's end filled with null bytes;
+    // with a whole demo's end after them, they are damage.
+    if (NullEndsText && FLine.find('\0') != std::string::npos && FText.find("\nend ", FAt - 1) == std::string::npos)
+      throw TTextEnds();
     if (FLine.find('\r') != std::string::npos || FLine.find('\0') != std::string::npos)
       throw std::runtime_error("a carriage return or a null byte in the line");
     return FLine;
@@ -415,6 +418,8 @@ class TLines {
   // Among the events: a null byte is where the text that was written ends.
   bool NullEndsText = false;
   bool AtEnd() const { return FAt >= FText.size(); }
+  // Whether all that is left is null bytes and line ends: the file's end, filled by a machine that stopped.
+  bool OnlyNullsLeft() const { return FText.find_first_not_of(std::string_view("\0\n", 2), FAt) == std::string::npos; }
   size_t Number() const { return FNumber; }
 
  private:
@@ -728,7 +733,8 @@ TDemo ParseDemo(const std::string& Text) {
       return Demo;
     }
     if (SinceDigest > 0) throw std::runtime_error("the last ticks have no digest");
-    if (!Lines.AtEnd()) {
+    if (!Lines.OnlyNullsLeft()) {
+      Lines.NullEndsText = false;
       Lines.Next();
       throw std::runtime_error("a line after the end");
     }

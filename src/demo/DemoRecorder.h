@@ -16,8 +16,12 @@ class TDemoRecorder {
  public:
   // Makes FileName, never replacing a file; throws with the reason.
   TDemoRecorder(std::string FileName, uint32_t TickMs);
-  // Under the simulation's lock: the header and start state, before any event.
-  void Start(const std::string& Header) { FBuffer += Header; }
+  // Under the simulation's lock: the header and start state, before any event. The first full state
+  // will be about as large as the start's.
+  void Start(const std::string& Header) {
+    FBuffer += Header;
+    FStateBytes = Header.size();
+  }
   // Every so many digests, the full state follows the digest: a replay that goes its own way can name
   // what differs.
   bool StateDue() const { return FDigests % DigestsPerState == 0; }

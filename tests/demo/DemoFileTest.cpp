@@ -427,6 +427,10 @@ const std::vector<TDamage> kDamages = {
     {"a digest with a sign", [](auto& L) { Line(L, kDigest) = "D -123456789abcdef\n"; }, kDigest, "digest"},
     {"end with other ticks", [](auto& L) { Line(L, kEnd) = "end 6\n"; }, kEnd, "other ticks"},
     {"a line after the end", [](auto& L) { L.push_back("F\n"); }, kEnd + 1, "after the end"},
+    {"a null byte among the events of a whole demo", [](auto& L) { Line(L, kKey)[2] = '\0'; }, kKey,
+     "null byte"},
+    {"null bytes, then a line, after the end", [](auto& L) { L.push_back(std::string(8, '\0') + "\nF\n"); },
+     kEnd + 1, "null byte"},
     {"a seed without its draws", [](auto& L) { Line(L, kSeed) = "seed 4500\n"; }, kSeed, "missing"},
     {"more draws than a demo takes", [](auto& L) { SetField(L, kSeed, 2, "1000000001"); }, kSeed,
      "0 to 1000000000"},
@@ -513,7 +517,10 @@ TEST(DemoFile, ADemoCutShortIsReadToItsLastDigest) {
       EXPECT_EQ(Demo.Ticks, int64_t(Ticks)) << Cut;
     }
   }
-  EXPECT_FALSE(ParseDemo(Text + DemoEventText(Event(EKind::Digest)) + DemoEndText(237)).CutShort);
+  const std::string Whole = Text + DemoEventText(Event(EKind::Digest)) + DemoEndText(237);
+  EXPECT_FALSE(ParseDemo(Whole).CutShort);
+  // A whole demo with a zero-filled tail after its end is whole.
+  EXPECT_FALSE(ParseDemo(Whole + std::string(16, '\0') + "\n" + std::string(4, '\0')).CutShort);
 }
 
 // The valid demo as the first format wrote it: no random numbers drawn at the start, no fixed camera.

@@ -438,6 +438,29 @@ TEST(DemoRecording, ARouteRecordIsCountedBeforeItIsAdded) {
   EXPECT_TRUE(CheckDemoFile(File, "Virelune 4.6", Line)) << Line;
 }
 
+// A scene whose state is as large as a demo may hold (a crafted demo's, played) is counted from the start:
+// its first full state would repeat it, so the recording ends at once and stays one the reader takes.
+TEST(DemoRecording, AStartStateIsCountedAsTheStateThatRepeatsIt) {
+  const TemporaryFolder Folder;
+  const std::string File = Folder.File("large.vdemo");
+  TSimulation Sim(3);
+  TRouteState Route;
+  Route.Checkpoints.resize(3);
+  for (TRteInfo& P : Route.Checkpoints) P.Name.assign(size_t(14) << 20, 'r');
+  Sim.SetRoute(Route);
+  Sim.StartRecording(std::make_unique<TDemoRecorder>(File, 10), "Virelune 4.6", 10, 2, 3);
+  Sim.Recorder()->Sync();
+  int Seconds = 0;
+  for (; Seconds < 12 && !Sim.Recorder()->Full(); ++Seconds) {
+    Play(Sim, Everything, 50);
+    Sim.Recorder()->Flush();
+  }
+  EXPECT_EQ(Seconds, 0);
+  Sim.StopRecording()->Finish();
+  std::string Line;
+  EXPECT_TRUE(CheckDemoFile(File, "Virelune 4.6", Line)) << Line;
+}
+
 // A hostile demo is refused, or replays harmlessly: the state it reaches is one a demo can hold (no NaN, no
 // infinity, no value beyond its range), so the next demo recorded from there reads back. Run under the
 // sanitizers too: no undefined behaviour on the way.
