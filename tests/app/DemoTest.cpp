@@ -26,6 +26,7 @@
 #include "sim/TSimulation.h"
 #include "tests/platform/TemporaryFolder.h"
 #include "tests/platform/VideoReader.h"
+#include "tests/app/FormFixture.h"
 #include "tests/app/MessageBoxRecorder.h"
 #include "tests/app/XdoTool.h"
 #include "demo/DemoCheck.h"
@@ -326,6 +327,91 @@ TEST_F(DemoWindow, TheWheelClimbsWithAltHeld) {
   }
 }
 
+// A demo watched like a film on the window's own clock: Space pauses, comma and period step a frame, Left
+// and Right jump 5 s, Home and End go to the ends (the end held), and the timeline shows at the bottom
+// when the mouse moves, seeks where it is clicked or dragged, and hides with the mouse still. Each place
+// is the scene a play from the start reaches there; Escape flies on from the picture shown.
+TEST_F(DemoWindow, ADemoIsWatchedLikeAFilm) {
+  const TDemo Demo = ReadDemoFile(DEMO_FIXTURES "/shots-and-hits.vdemo");
+  Form->PlayDemo(Demo, "shots-and-hits");
+  QTest::qWait(500);
+  const TDemoPlayer& Player = *Form->DemoPlayer();
+  // The scene a fresh play reaches after frame N.
+  const auto DigestAt = [&Demo](size_t N) {
+    TSimulation Fresh(Demo.Start.Seed);
+    Fresh.Restore(Demo.Start);
+    TDemoPlayer Other(Demo, "fresh");
+    Other.SeekToFrame(Fresh, N);
+    return Fresh.Digest();
+  };
+  const auto ExpectAt = [&](size_t N, const char* After) {
+    EXPECT_EQ(Player.Frame(), N) << After;
+    EXPECT_EQ(Sim().Digest(), DigestAt(N)) << After;
+  };
+  // How bright the screen is where the timeline's strip lies (it darkens the scene under it).
+  const auto StripBrightness = [&] {
+    QCoreApplication::processEvents();
+    const QWidget* Panel = Form->OpenGLPanel->Widget();
+    const QSize Size = Panel->size();
+    const TDemoTimeline::TLayout At = TDemoTimeline::Layout(Size.width(), Size.height());
+    const QPoint Origin = Panel->mapToGlobal(QPoint(0, At.Top));
+    const QImage Image =
+        Form->screen()->grabWindow(0, Origin.x(), Origin.y(), Size.width(), At.Bottom - At.Top).toImage();
+    double Sum = 0;
+    for (int y = 0; y < Image.height(); ++y)
+      for (int x = 0; x < Image.width(); ++x) Sum += QColor(Image.pixel(x, y)).lightnessF();
+    return Sum / double(Image.width() * Image.height());
+  };
+
+  Key(Qt::Key_Space);
+  const size_t Paused = Player.Frame();
+  const uint64_t PausedDigest = Sim().Digest();
+  QTest::qWait(300);
+  EXPECT_TRUE(Player.Paused());
+  EXPECT_EQ(Player.Frame(), Paused);
+  EXPECT_EQ(Sim().Digest(), PausedDigest) << "nothing played while paused";
+  for (int i = 0; i < 3; ++i) Key(Qt::Key_Period);
+  ExpectAt(Paused + 3, "three frames on");
+  Key(Qt::Key_Comma);
+  ExpectAt(Paused + 2, "a frame back");
+  const int64_t Ticks = Player.TicksDone();
+  Key(Qt::Key_Right);
+  ExpectAt(Player.FrameAtTicks(Ticks + 500), "5 s on");
+  Key(Qt::Key_Left);
+  ExpectAt(Player.FrameAtTicks(Ticks), "5 s back");
+  Key(Qt::Key_End);
+  QTest::qWait(300);
+  ASSERT_TRUE(Form->DemoPlaying()) << "the end is held";
+  ExpectAt(Player.Frames(), "the end");
+  Key(Qt::Key_Home);
+  ExpectAt(0, "the start");
+
+  // The timeline: hidden, shown by the mouse, a click at its middle, a drag to its quarter, hidden again.
+  QTest::qWait(3200);
+  const double Hidden = StripBrightness();
+  const QSize Panel = Form->OpenGLPanel->Widget()->size();
+  const TDemoTimeline::TLayout At = TDemoTimeline::Layout(Panel.width(), Panel.height());
+  const int Middle = (At.TrackLeft + At.TrackRight) / 2, Quarter = (3 * At.TrackLeft + At.TrackRight) / 4;
+  Mouse(QEvent::MouseMove, {Middle, At.TrackY - 40}, Qt::NoButton, Qt::NoButton);
+  EXPECT_LT(StripBrightness(), 0.8 * Hidden) << "the timeline shows";
+  Mouse(QEvent::MouseButtonPress, {Middle, At.TrackY}, Qt::LeftButton, Qt::LeftButton);
+  ExpectAt(Player.FrameAtTicks(Demo.Ticks / 2), "a click in the middle");
+  Mouse(QEvent::MouseMove, {Quarter, At.TrackY + 30}, Qt::NoButton, Qt::LeftButton);
+  Mouse(QEvent::MouseButtonRelease, {Quarter, At.TrackY + 30}, Qt::LeftButton, Qt::NoButton);
+  EXPECT_NEAR(double(Player.TicksDone()), Demo.Ticks / 4.0, 20) << "a drag to a quarter";
+  QTest::qWait(3300);
+  const double HiddenAgain = StripBrightness();
+  Mouse(QEvent::MouseMove, {Middle, At.TrackY - 60}, Qt::NoButton, Qt::NoButton);
+  EXPECT_LT(StripBrightness(), 0.8 * HiddenAgain) << "hidden with the mouse still, shown when it moves";
+
+  // Played on, then stopped: the user flies on from the picture shown.
+  Key(Qt::Key_Space);
+  QTest::qWait(300);
+  EXPECT_FALSE(Player.Paused());
+  Key(Qt::Key_Escape);
+  EXPECT_FALSE(Form->DemoPlaying());
+}
+
 // Demos started within one second get numbers after the second's name, from (2) on.
 TEST_F(DemoWindow, TwoDemosInOneSecondAreNamedApart) {
   std::string First, Second;
@@ -399,7 +485,7 @@ TEST_F(DemoWindow, ATakeBackAfterADemoLeavesTheDemosRoute) {
   EXPECT_EQ(ReadTextLines(Program.File("Route.txt")).Lines.size(), 17u) << "the take-back was the file's";
 }
 
-TEST_F(DemoWindow, DuringPlaybackOnlyEscapeAndTheSpeedKeysReachTheWindow) {
+TEST_F(DemoWindow, DuringPlaybackOnlyThePlaybackKeysReachTheWindow) {
   Key(Qt::Key_F9);
   QTest::qWait(1500);
   std::string FileName;
@@ -417,8 +503,10 @@ TEST_F(DemoWindow, DuringPlaybackOnlyEscapeAndTheSpeedKeysReachTheWindow) {
   QCoreApplication::sendEvent(Panel, &Dropped);
   QCoreApplication::processEvents();
   ASSERT_TRUE(Form->DemoPlaying());
-  Key(Qt::Key_Space);  // no shot
-  Key(Qt::Key_F9);     // no recording
+  Key(Qt::Key_Space);  // a pause, no shot
+  EXPECT_TRUE(Form->DemoPlayer()->Paused());
+  Key(Qt::Key_Space);
+  Key(Qt::Key_F9);  // no recording
   EXPECT_FALSE(Form->DemoRecording());
   Key(Qt::Key_Plus);
   Key(Qt::Key_Plus);
