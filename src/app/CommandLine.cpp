@@ -15,6 +15,41 @@ bool ReadNumber(std::string_view Text, Number& Value) {
   return Error == std::errc() && End == Text.data() + Text.size() && !Text.empty();
 }
 
+}  // namespace
+
+std::optional<int64_t> ReadPlayTime(const std::string& Text) {
+  // Up to three parts: hours, minutes, seconds; the last may have a fraction of up to three digits.
+  int64_t Ms = 0;
+  size_t At = 0;
+  for (int Part = 0;; ++Part) {
+    const size_t Colon = Text.find(':', At);
+    const bool Last = Colon == std::string::npos;
+    if (Part == 2 && !Last) return std::nullopt;
+    const std::string_view Field = std::string_view(Text).substr(At, Last ? std::string::npos : Colon - At);
+    const size_t Dot = Field.find('.');
+    uint32_t Whole = 0;
+    // The first part as large as it comes (a day of seconds or more), the others below 60.
+    if (!ReadNumber(Field.substr(0, Dot), Whole) || Whole > 1'000'000 || (Part > 0 && Whole > 59))
+      return std::nullopt;
+    Ms = Ms * 60 + Whole;
+    if (!Last) {
+      if (Dot != std::string_view::npos) return std::nullopt;
+      At = Colon + 1;
+      continue;
+    }
+    Ms *= 1000;
+    if (Dot != std::string_view::npos) {
+      const std::string_view Fraction = Field.substr(Dot + 1);
+      if (Fraction.empty() || Fraction.size() > 3 || Fraction.find_first_not_of("0123456789") != std::string_view::npos)
+        return std::nullopt;
+      Ms += std::stoi(std::string(Fraction) + std::string(3 - Fraction.size(), '0'));
+    }
+    return Ms;
+  }
+}
+
+namespace {
+
 // "WxH" within the range, both even (the video's colour planes are half the size).
 std::string ReadSize(const std::string& Text, TRecordOptions& Options) {
   const size_t X = Text.find('x');
@@ -68,7 +103,8 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& Arguments) {
       return Line;
     }
     const bool TakesValue = Option == "--record" || Option == "--size" || Option == "--route" ||
-                            Option == "--seed" || Option == "--max-length" || Option == "--demo";
+                            Option == "--seed" || Option == "--max-length" || Option == "--demo" ||
+                            Option == "--from" || Option == "--to";
     if (!TakesValue) return Refuse("Unknown option \"" + Option + "\" (see --help)");
     if (I + 1 >= Arguments.size()) return Refuse("The option " + Option + " needs a value (see --help)");
     const std::string& Value = Arguments[++I];
@@ -81,6 +117,10 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& Arguments) {
       Line.Record.RouteFile = Value;
     } else if (Option == "--demo") {
       Line.Record.DemoFile = Value;
+    } else if (Option == "--from" || Option == "--to") {
+      const std::optional<int64_t> Ms = ReadPlayTime(Value);
+      if (!Ms) return Refuse("The time \"" + Value + "\" of " + Option + " is not a time such as 1:05 or 65");
+      (Option == "--from" ? Line.Record.FromMs : Line.Record.ToMs) = Ms;
     } else if (Option == "--max-length") {
       int Minutes = 0;
       if (!ReadNumber(std::string_view(Value), Minutes) || Minutes < 1 || Minutes > MaxMinutes)
@@ -95,10 +135,15 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& Arguments) {
   }
   if (Line.Action != TCommandLine::EAction::Record && Arguments.size() > 0)
     return Refuse(
-        "--size, --route, --seed, --demo, --max-length, --overwrite and --no-overlay go with --record FILE "
+        "--size, --route, --seed, --demo, --from, --to, --max-length, --overwrite and --no-overlay go with "
+        "--record FILE "
         "(see --help)");
   if (!Line.Record.DemoFile.empty() && (Line.Record.Seed || !Line.Record.RouteFile.empty()))
     return Refuse("--seed and --route do not go with --demo: the demo holds its seed and its route");
+  if (Line.Record.DemoFile.empty() && (Line.Record.FromMs || Line.Record.ToMs))
+    return Refuse("--from and --to go with --demo: they name a part of the demo (see --help)");
+  if (Line.Record.FromMs && Line.Record.ToMs && *Line.Record.ToMs <= *Line.Record.FromMs)
+    return Refuse("--to must come after --from: nothing lies between them");
   if (Line.Action == TCommandLine::EAction::Record && !VideoContainerFor(Line.Record.FileName))
     return Refuse("Cannot record \"" + Line.Record.FileName +
                   "\": the file name must end in .mp4, .mkv or .webm");
@@ -108,8 +153,8 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& Arguments) {
 std::string CommandLineHelp() {
   return "Usage: virelune [--record FILE [--size WxH] [--route PATH] [--seed N] [--max-length MINUTES]\n"
          "                 [--overwrite] [--no-overlay]]\n"
-         "       virelune --record FILE --demo DEMO [--size WxH] [--max-length MINUTES] [--overwrite]\n"
-         "                 [--no-overlay]\n"
+         "       virelune --record FILE --demo DEMO [--from TIME] [--to TIME] [--size WxH]\n"
+         "                 [--max-length MINUTES] [--overwrite] [--no-overlay]\n"
          "       virelune DEMO\n"
          "       virelune --check-demo DEMO...\n"
          "\n"
@@ -127,6 +172,9 @@ std::string CommandLineHelp() {
          "                 make the same video (default: from the clock)\n"
          "  --demo DEMO    renders the demo (a .vdemo file that F9 recorded) instead of a route's flight,\n"
          "                 on the demo's own order of ticks and frames, until its end\n"
+         "  --from TIME, --to TIME  with --demo, renders that part of it alone (TIME as 1:05 or 65), the\n"
+         "                 frames a whole rendering has there; --from alone to the end, --to alone from\n"
+         "                 the start\n"
          "  --max-length MINUTES  the longest video, from 1 to 1440 minutes (default 60): past it the\n"
          "                 recording ends and is kept as a partial one\n"
          "  --overwrite    replaces an existing FILE\n"

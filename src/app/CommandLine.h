@@ -17,7 +17,13 @@ struct TRecordOptions {
   int MaxSeconds = 60 * 60;  // the longest video: past it the recording ends as a partial one
   bool Overlay = true;       // the overlay (heading, position, frame time, score); never the hint
   std::string DemoFile{};    // not empty: the demo is rendered instead of a route's flight
+  // With a demo: the part of it rendered, in milliseconds of play (none: from its start, to its end).
+  std::optional<int64_t> FromMs{}, ToMs{};
 };
+
+// A play time "[[h:]m:]s" with seconds in whole numbers or with a fraction ("1:05", "65", "0:07.5"), in
+// milliseconds; none when it is not one.
+std::optional<int64_t> ReadPlayTime(const std::string& Text);
 
 struct TCommandLine {
   enum class EAction : uint8_t { OpenWindow, Record, CheckDemos, Help, Refuse } Action = EAction::OpenWindow;

@@ -140,7 +140,22 @@ TRecordResult RecordFlight(const TRecordOptions& Options, std::FILE* Report) {
       Result.Status = 1;
       return Result;
     }
+    // A part outside the demo is a bad option, as the command line's.
+    const int64_t LengthMs = Demo->Ticks * Demo->TickMs;
+    for (const auto& [Time, Option] : {std::pair{Options.FromMs, "--from"}, std::pair{Options.ToMs, "--to"}})
+      if (Time && (*Time > LengthMs || (*Time == LengthMs && Option == std::string("--from")))) {
+        std::fprintf(Report, "The time %s of %s is outside the demo, which lasts %s\n",
+                     DemoClockText(*Time / Demo->TickMs, Demo->TickMs).c_str(), Option,
+                     DemoClockText(Demo->Ticks, Demo->TickMs).c_str());
+        Result.Status = 2;
+        return Result;
+      }
   }
+  // The video frames of a whole rendering the part holds: from FromFrame on, before ToFrame.
+  const int64_t FrameMs = 1000 / VideoFramesPerSecond;
+  const int64_t FromFrame = Options.FromMs.value_or(0) / FrameMs;
+  const std::optional<int64_t> ToFrame =
+      Options.ToMs ? std::optional<int64_t>((*Options.ToMs + FrameMs - 1) / FrameMs) : std::nullopt;
   TStopSignals Signals;
   // In a video every frame lasts the same; the overlay shows that instead of the time drawing took.
   TMainForm Form(TFormOptions{.StartFrameTimer = false,
@@ -158,9 +173,16 @@ TRecordResult RecordFlight(const TRecordOptions& Options, std::FILE* Report) {
     std::string CutShort;  // said before the last line, that names the video
     if (Demo) {
       if (Demo->CutShort) CutShort = DemoCutShort(*Demo);
-      // Whole seconds, at least one: the progress has a length.
-      DemoSeconds = int(std::clamp<int64_t>(Demo->Ticks * Demo->TickMs / 1000, 1, INT32_MAX));
+      // Whole seconds of the part, at least one: the progress has a length.
+      const int64_t EndFrame = ToFrame.value_or((Demo->Ticks * Demo->TickMs + FrameMs - 1) / FrameMs);
+      DemoSeconds = int(std::clamp<int64_t>((EndFrame - FromFrame) / VideoFramesPerSecond, 1, INT32_MAX));
       Form.PlayDemo(std::move(*Demo), Options.DemoFile);
+      // The part before --from played unseen, as fast as it goes; the video begins with the picture a
+      // whole rendering shows there.
+      for (int64_t Frame = 0; Frame < FromFrame && Form.DemoPlaying() && StopSignal == 0; ++Frame)
+        if (std::string Message = Form.StepDemo(double(FrameMs), false); !Message.empty())
+          throw std::runtime_error(Message);
+      Form.DrawUndrawnFrame();
     } else {
       LoadFlight(Options, Camera);
       Camera.PlayRoute();
@@ -185,7 +207,8 @@ TRecordResult RecordFlight(const TRecordOptions& Options, std::FILE* Report) {
       Video.AddFrame(Pixels.data());
       const int64_t Frames = ++Result.FramesWritten;
       if (!Options.DemoFile.empty()) {
-        if (!Form.DemoPlaying()) Result.FlightFrames = Frames;  // its end
+        if (!Form.DemoPlaying() || (ToFrame && FromFrame + Frames >= *ToFrame))
+          Result.FlightFrames = Frames;  // its end, or the part's
         Passed = std::min(Checkpoints, int(Frames / VideoFramesPerSecond));
         Progress.Show(Frames, Passed, Checkpoints);
         if (Result.FlightFrames > 0) break;

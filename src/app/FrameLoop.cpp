@@ -137,6 +137,7 @@ void TMainForm::RenderScene() {
   Sim.Camera.Draw();
   if (Sim.Camera.FixedCam) DrawUserFigure();
   Sim.Work.Draw();
+  Sim.Random.StartDrawing(uint32_t(Sim.Land.FreeCnt));
   Sim.Effect.Draw(Sim.Random);
   if (FOptions.Overlay == EOverlay::None) return;
   Sim.Land.DrawPositionInfo(Sim.Camera, !Sim.HintDone && FOptions.Overlay == EOverlay::WithHint,

@@ -179,15 +179,20 @@ void TMainForm::StopDemoPlayback() {
   FTicksFromTimer = true;
 }
 
-std::string TMainForm::StepDemo(double RealMs) {
+std::string TMainForm::StepDemo(double RealMs, bool Draw) {
   if (!FDemoPlayer) return {};
   const TDemoStep Step = FDemoPlayer->Step(*FSim, RealMs);
+  if (Step.FrameDue && !Draw) {
+    FUndrawnFrame = std::make_unique<TSceneSnapshot>(FSim->Snapshot());
+  } else if (Step.FrameDue) {
+    FUndrawnFrame.reset();
+  }
   if (Step.WentItsOwnWay) {
     std::string Message = DemoWentItsOwnWay(*FDemoPlayer, Step);
     StopDemoPlayback();
     return Message;
   }
-  if (Step.FrameDue) PaintFrame();
+  if (Step.FrameDue && Draw) PaintFrame();
   if (FDemoPlayer->AtEnd()) {
     // A demo whose recording was cut short played to its last whole second: the user is told why it
     // ends there.
@@ -195,6 +200,16 @@ std::string TMainForm::StepDemo(double RealMs) {
     StopDemoPlayback();
   }
   return {};
+}
+
+void TMainForm::DrawUndrawnFrame() {
+  if (!FUndrawnFrame) return;
+  SceneGuard Lock(FSim->Lock);
+  const TSceneSnapshot Now = FSim->Snapshot();
+  FSim->Restore(*FUndrawnFrame);
+  PaintFrame();
+  FSim->Restore(Now);
+  FUndrawnFrame.reset();
 }
 
 bool TMainForm::PlaybackKey(int QtKey) {

@@ -26,6 +26,7 @@
 #include "ui/SidePanels.h"
 
 struct TDemo;
+struct TSceneSnapshot;
 struct TDemoEvent;
 class TDemoPlayer;
 class TDemoRecorder;
@@ -122,8 +123,12 @@ class TMainForm : public QWidget {
   const TDemoRecorder* DemoRecorder() const;
   const TDemoPlayer* DemoPlayer() const { return FDemoPlayer.get(); }
   // One playback step: the ticks, frames and input due after RealMs more milliseconds of play, the frame
-  // due drawn. A demo that went its own way stops: the message says where.
-  std::string StepDemo(double RealMs);
+  // due drawn (unless Draw is false: then its state is kept for DrawUndrawnFrame). A demo that went its
+  // own way stops: the message says where.
+  std::string StepDemo(double RealMs, bool Draw = true);
+  // Draws the last frame played undrawn, from its own state, if no frame was drawn since: the picture a
+  // playback that drew every step would show now (a video's part begins with it).
+  void DrawUndrawnFrame();
   std::string DemoAtStart;  // played as soon as the window shows the scene
 
   const TFrameStats& FrameStats() const { return FStats; }
@@ -248,6 +253,7 @@ class TMainForm : public QWidget {
   std::chrono::steady_clock::time_point FDemoStepAt;
   bool FJoystickBeforeDemo = false;  // the user's joystick switch, given back when the demo stops
   TDemoTimeline FTimeline;           // over the scene while a demo plays
+  std::unique_ptr<TSceneSnapshot> FUndrawnFrame;  // the state of the last frame played undrawn
   // What went down through the simulation's door and is not yet up: only these releases go through it.
   std::set<uint16_t> FHeldKeys;
   bool FMouseHeld = false;

@@ -47,6 +47,11 @@ int TRandom::DrawingWhole(int N) const {
   return int(Below(uint32_t(N), [this] { return uint32_t(FDrawing()); }));
 }
 
+void TRandom::StartDrawing(uint32_t Frame) const {
+  std::seed_seq Seeds{FSeed, Frame};
+  FDrawing.seed(Seeds);
+}
+
 uint32_t ClockSeed() {
   return uint32_t(std::chrono::steady_clock::now().time_since_epoch().count());
 }

@@ -25,6 +25,9 @@ class TRandom {
   // A whole number 0 .. N - 1 for what only changes the picture, never the simulation: drawing draws from
   // a generator of its own, so that a frame drawn or skipped leaves the simulation's numbers alone.
   int DrawingWhole(int N) const;
+  // Drawing's generator starts afresh for the frame of the scene's count Frame: a picture is the same
+  // whichever frames were drawn before it (a video's part, a seek).
+  void StartDrawing(uint32_t Frame) const;
 
  private:
   uint32_t Next();

@@ -26,10 +26,10 @@ const LineCase kLines[] = {
     {{"--record", "a.mp4", "--max-length"}, EAction::Refuse, "The option --max-length needs a value"},
     {{"--overwrite"},
      EAction::Refuse,
-     "--size, --route, --seed, --demo, --max-length, --overwrite and --no-overlay go"},
+     "--size, --route, --seed, --demo, --from, --to, --max-length, --overwrite and --no-overlay go"},
     {{"--no-overlay"},
      EAction::Refuse,
-     "--size, --route, --seed, --demo, --max-length, --overwrite and --no-overlay go"},
+     "--size, --route, --seed, --demo, --from, --to, --max-length, --overwrite and --no-overlay go"},
     {{"--record", "a.avi"}, EAction::Refuse, "Cannot record \"a.avi\": the file name must end in"},
     {{"--recrod", "a.mp4"}, EAction::Refuse, "Unknown option \"--recrod\""},
     {{"--record", "a.mp4", "--demo", "d.vdemo", "--size", "320x240"}, EAction::Record, ""},
@@ -39,6 +39,15 @@ const LineCase kLines[] = {
     {{"--route", "r.txt", "--record", "a.mp4", "--demo", "d.vdemo"}, EAction::Refuse, "--seed and --route"},
     {{"--demo", "d.vdemo"}, EAction::Refuse, "--size, --route, --seed, --demo,"},
     {{"best round.vdemo"}, EAction::OpenWindow, ""},
+    {{"--record", "a.mp4", "--demo", "d.vdemo", "--from", "1:05", "--to", "1:40"}, EAction::Record, ""},
+    {{"--record", "a.mp4", "--demo", "d.vdemo", "--to", "0:10", "--from", "0:20"},
+     EAction::Refuse,
+     "--to must come after --from"},
+    {{"--record", "a.mp4", "--demo", "d.vdemo", "--from", "0:20", "--to", "20"}, EAction::Refuse, "--to must"},
+    {{"--record", "a.mp4", "--from", "0:20"}, EAction::Refuse, "--from and --to go with --demo"},
+    {{"--record", "a.mp4", "--demo", "d.vdemo", "--from", "1:75"},
+     EAction::Refuse,
+     "The time \"1:75\" of --from is not a time"},
     {{"best round.vdemo", "--no-overlay"}, EAction::Refuse, "Unknown option \"best round.vdemo\""},
 };
 
@@ -61,6 +70,16 @@ TEST(CommandLine, EachOptionAndEachRefusal) {
   EXPECT_EQ(Asked.Record.MaxSeconds, 5 * 60);
   EXPECT_EQ(ParseCommandLine({"best round.vdemo"}).PlayDemo, "best round.vdemo");
   EXPECT_EQ(ParseCommandLine({"--record", "a.mp4", "--demo", "d.vdemo"}).Record.DemoFile, "d.vdemo");
+}
+
+// Play times as --from and --to take them, in milliseconds.
+TEST(CommandLine, PlayTimes) {
+  const std::pair<const char*, std::optional<int64_t>> kTimes[] = {
+      {"1:05", 65'000},  {"65", 65'000},      {"0:07.5", 7'500},   {"1:02:03", 3'723'000}, {"0", 0},
+      {"0:00.125", 125}, {"1:60", std::nullopt}, {"1.5:00", std::nullopt}, {"", std::nullopt},
+      {"1:", std::nullopt}, {"-1", std::nullopt}, {"1:2:3:4", std::nullopt}, {"0.1234", std::nullopt},
+      {"1e3", std::nullopt}};
+  for (const auto& [Text, Ms] : kTimes) EXPECT_EQ(ReadPlayTime(Text), Ms) << Text;
 }
 
 // The longest length as the report words it.

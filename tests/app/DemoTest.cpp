@@ -26,6 +26,7 @@
 #include "sim/TSimulation.h"
 #include "tests/platform/TemporaryFolder.h"
 #include "tests/platform/VideoReader.h"
+#include "tests/sim/Sessions.h"
 #include "tests/app/FormFixture.h"
 #include "tests/app/MessageBoxRecorder.h"
 #include "tests/app/XdoTool.h"
@@ -560,6 +561,40 @@ TEST(DemoVideo, TwoRenderingsOfADemoHaveTheSameFrames) {
     // A frame's time of play for each video frame, and the last one shown.
     EXPECT_NEAR(Info.Frames, double(Demo.Ticks) * Demo.TickMs / 20, 2) << Name;
   }
+  // Parts of it: as many frames as the whole rendering has there (the pictures are compared before the
+  // encoder, below); a time outside it is refused.
+  struct TPart {
+    std::optional<int64_t> From, To;
+    size_t First, End;  // the whole rendering's frames
+  };
+  const TPart kParts[] = {{500, 900, 25, 45}, {700, {}, 35, Frames.size()}, {{}, 300, 0, 15}, {510, 530, 25, 27}};
+  for (const TPart& Part : kParts) {
+    SCOPED_TRACE(std::to_string(Part.From.value_or(-1)) + " to " + std::to_string(Part.To.value_or(-1)));
+    const std::string Clip = Folder.File("part.mkv");
+    const TRecordResult Result = RecordFlight({.FileName = Clip,
+                                               .Width = 320,
+                                               .Height = 240,
+                                               .RouteFile = {},
+                                               .Overwrite = true,
+                                               .DemoFile = FileName,
+                                               .FromMs = Part.From,
+                                               .ToMs = Part.To},
+                                              stderr);
+    ASSERT_EQ(Result.Status, 0);
+    size_t Count = 0;
+    ReadVideo(Clip, [&](int, const std::vector<uint8_t>&) { ++Count; });
+    EXPECT_EQ(Count, Part.End - Part.First);
+  }
+  EXPECT_EQ(RecordFlight({.FileName = Folder.File("outside.mkv"),
+                          .Width = 320,
+                          .Height = 240,
+                          .RouteFile = {},
+                          .DemoFile = FileName,
+                          .FromMs = 60'000},
+                         stderr)
+                .Status,
+            2);
+  EXPECT_FALSE(FileExists(Folder.File("outside.mkv")));
   // Its first digest changed by hand: the rendering stops there, says so and keeps what it made.
   std::string Text = ReadAll(FileName);
   const size_t At = Text.find("\nD ");
@@ -594,6 +629,54 @@ TEST(DemoVideo, TwoRenderingsOfADemoHaveTheSameFrames) {
   const std::string Said = ReadAll(ReportFile);
   EXPECT_NE(Said.find("\nThe demo was cut short at 0:01.\nRecorded " + Folder.File("four.mkv")), std::string::npos)
       << Said;
+}
+
+// A part of a demo rendered offscreen begins with the picture a whole rendering shows at its start and goes
+// on with the same pictures, whether the frame there was drawn or skipped and whatever drawing drew before:
+// the part before it is played unseen, and the last frame played is drawn from its own state.
+TEST(DemoVideo, APartHasTheWholeRenderingsPictures) {
+  // A demo whose frames come every two ticks or every five (a window that fell behind), with hits whose
+  // flashes are drawn with drawing's own random numbers.
+  TemporaryFolder Folder;
+  const std::string File = Folder.File("part.vdemo");
+  {
+    TSimulation Sim(21);
+    sessions::FaceTarget(Sim, 0, 150);  // shots hit it: its flashes turn by drawing's numbers
+    for (size_t i = 1; i < Sim.Work.ObjList.size(); ++i) {
+      const double Side = i % 2 ? -1 : 1;
+      Sim.Work.ObjList[i]->Pos = {Side * 955, 200.0 * double(i) - 400, 300};
+      Sim.Work.ObjList[i]->Del = {Side * (1 + double(i)), 0, 0};
+    }
+    Sim.StartRecording(std::make_unique<TDemoRecorder>(File, 10), "Virelune test", 10, 2, 21);
+    for (int Frame = 0; Frame < 200; ++Frame) {
+      for (int Tick = 0; Tick < (Frame % 4 == 3 ? 5 : 2); ++Tick) Sim.Tick();
+      if (Frame % 6 == 0) Sim.Input(TDemoEvent{.Kind = TDemoEvent::EKind::KeyDown, .A = ' '});
+      Sim.Frame();
+    }
+    Sim.StopRecording()->Finish();
+  }
+  const TDemo Demo = ReadDemoFile(File);
+  const auto Pictures = [&Demo](int64_t From, int64_t Count) {
+    TMainForm Form(TFormOptions{.StartFrameTimer = false, .Offscreen = QSize(320, 240), .FixedFrameTimeMs = 20});
+    Form.setAttribute(Qt::WA_DontShowOnScreen);
+    Form.show();
+    Form.PlayDemo(Demo, "part");
+    for (int64_t Frame = 0; Frame < From; ++Frame) EXPECT_EQ(Form.StepDemo(20, false), "");
+    Form.DrawUndrawnFrame();
+    std::vector<std::vector<uint8_t>> Shown;
+    for (int64_t Frame = 0; Frame < Count; ++Frame) {
+      EXPECT_EQ(Form.StepDemo(20), "");
+      Shown.emplace_back(size_t(320) * 240 * 4);
+      Form.OpenGLPanel->ReadFrame(320, 240, Shown.back().data());
+    }
+    return Shown;
+  };
+  const std::vector<std::vector<uint8_t>> Whole = Pictures(0, 120);
+  for (const int64_t From : {1, 9, 10, 11, 12, 30, 57, 100}) {
+    const std::vector<std::vector<uint8_t>> Part = Pictures(From, 20);
+    for (size_t i = 0; i < Part.size() && size_t(From) + i < Whole.size(); ++i)
+      EXPECT_TRUE(Part[i] == Whole[size_t(From) + i]) << "from frame " << From << ", its frame " << i;
+  }
 }
 
 // A demo cut short plays in the window to its last whole second, and the note under the position says so.
