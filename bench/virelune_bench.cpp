@@ -187,7 +187,8 @@ void ReportSeekSpeed(int Seconds) {
   std::vector<double> Jumps, Steps;
   const auto Timed = [&Sim, &Player](size_t Frame) {
     const auto Start = Clock::now();
-    if (Player.SeekToFrame(Sim, Frame).WentItsOwnWay) std::printf("the seek to frame %zu went its own way\n", Frame);
+    if (Player.SeekToFrame(Sim, Frame).WentItsOwnWay)
+      std::printf("the seek to frame %zu went its own way\n", Frame);
     return std::chrono::duration<double, std::milli>(Clock::now() - Start).count();
   };
   for (const size_t Target : Targets) {

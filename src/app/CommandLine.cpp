@@ -40,7 +40,8 @@ std::optional<int64_t> ReadPlayTime(const std::string& Text) {
     Ms *= 1000;
     if (Dot != std::string_view::npos) {
       const std::string_view Fraction = Field.substr(Dot + 1);
-      if (Fraction.empty() || Fraction.size() > 3 || Fraction.find_first_not_of("0123456789") != std::string_view::npos)
+      if (Fraction.empty() || Fraction.size() > 3 ||
+          Fraction.find_first_not_of("0123456789") != std::string_view::npos)
         return std::nullopt;
       Ms += std::stoi(std::string(Fraction) + std::string(3 - Fraction.size(), '0'));
     }
@@ -77,6 +78,18 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& Arguments) {
     const std::string& Option = Arguments[I];
     if (Option == "--help" || Option == "-h") {
       Line.Action = TCommandLine::EAction::Help;
+      return Line;
+    }
+    if (Option == "--thumbnail") {
+      // Alone, as a file manager's thumbnailer runs it: the demo, the picture, its size.
+      uint32_t Size = 0;
+      if (I != 0 || Arguments.size() != 4 || !ReadNumber(std::string_view(Arguments[3]), Size) || Size < 16 ||
+          Size > 1024)
+        return Refuse("--thumbnail goes alone: --thumbnail DEMO PICTURE.png SIZE, SIZE from 16 to 1024");
+      Line.Action = TCommandLine::EAction::Thumbnail;
+      Line.ThumbnailDemo = Arguments[1];
+      Line.ThumbnailFile = Arguments[2];
+      Line.ThumbnailSize = int(Size);
       return Line;
     }
     if (Option == "--check-demo") {
@@ -157,6 +170,7 @@ std::string CommandLineHelp() {
          "                 [--max-length MINUTES] [--overwrite] [--no-overlay]\n"
          "       virelune DEMO\n"
          "       virelune --check-demo DEMO...\n"
+         "       virelune --thumbnail DEMO PICTURE.png SIZE\n"
          "\n"
          "Without options, opens the window; with a demo file, opens the window and plays the demo.\n"
          "\n"
@@ -182,5 +196,7 @@ std::string CommandLineHelp() {
          "  --check-demo DEMO...  replays each demo without a window, as fast as it goes, and prints one\n"
          "                 line for each: \"ok\" with its length, or where it went its own way and what\n"
          "                 differed first; the status is 0 when all replay to their digests, 1 otherwise\n"
+         "  --thumbnail DEMO PICTURE.png SIZE  writes a picture of the demo a third of the way in, SIZE\n"
+         "                 pixels wide, for the file manager; status 1 and no picture for a damaged demo\n"
          "  --help         shows this text\n";
 }

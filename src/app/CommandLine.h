@@ -26,11 +26,21 @@ struct TRecordOptions {
 std::optional<int64_t> ReadPlayTime(const std::string& Text);
 
 struct TCommandLine {
-  enum class EAction : uint8_t { OpenWindow, Record, CheckDemos, Help, Refuse } Action = EAction::OpenWindow;
+  enum class EAction : uint8_t {
+    OpenWindow,
+    Record,
+    CheckDemos,
+    Thumbnail,
+    Help,
+    Refuse
+  } Action = EAction::OpenWindow;
   TRecordOptions Record;
   std::string PlayDemo;                 // with OpenWindow: a demo file to play once the window shows
   std::vector<std::string> CheckDemos;  // with CheckDemos: the demo files to replay without a window
-  std::string Error;                    // with Refuse: the one-line message
+  // With Thumbnail: the demo, the picture to write and its width.
+  std::string ThumbnailDemo, ThumbnailFile;
+  int ThumbnailSize = 0;
+  std::string Error;  // with Refuse: the one-line message
 };
 
 // The arguments after the program's name.

@@ -14,7 +14,8 @@ constexpr int Margin = 12;
 
 TDemoTimeline::TLayout TDemoTimeline::Layout(int Width, int Height) {
   const int Bottom = Height - StripBottom;
-  return {Bottom - StripHeight, Bottom, Margin, std::max(Margin + 1, Width - Margin), Bottom - StripHeight + 8};
+  return {Bottom - StripHeight, Bottom, Margin, std::max(Margin + 1, Width - Margin),
+          Bottom - StripHeight + 8};
 }
 
 bool TDemoTimeline::Contains(const TLayout& At, int X, int Y) {
@@ -53,8 +54,8 @@ void TDemoTimeline::Draw(const TDemoPlayer& Player, int Width, int Height) const
   const auto Up = [Height](int Y) { return Height - Y; };
   const int64_t Length = std::max<int64_t>(1, Player.Demo().Ticks);
   const auto XAt = [&At, Length](int64_t Ticks) {
-    return At.TrackLeft + int(double(At.TrackRight - At.TrackLeft) * double(std::clamp<int64_t>(Ticks, 0, Length)) /
-                              double(Length));
+    return At.TrackLeft + int(double(At.TrackRight - At.TrackLeft) *
+                              double(std::clamp<int64_t>(Ticks, 0, Length)) / double(Length));
   };
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -74,7 +75,8 @@ void TDemoTimeline::Draw(const TDemoPlayer& Player, int Width, int Height) const
   }
   glColor3f(1, 1, 1);
   glRecti(Now - 4, TrackY - 6, Now + 4, TrackY + 6);
-  PrintText(At.TrackLeft, Up(At.Bottom) + 5, Player.PlaceText() + (Player.Demo().CutShort ? "  cut short" : ""));
+  PrintText(At.TrackLeft, Up(At.Bottom) + 5,
+            Player.PlaceText() + (Player.Demo().CutShort ? "  cut short" : ""));
   // The time under the mouse, above the track.
   if (const std::optional<int> X = HoverX()) {
     const int64_t Ticks = int64_t(PartAt(At, *X) * double(Length) + 0.5);

@@ -2,6 +2,8 @@
 
 #include <pthread.h>
 #include <unistd.h>
+#include <QImage>
+#include <QSaveFile>
 
 #include <atomic>
 #include <cerrno>
@@ -266,4 +268,38 @@ TRecordResult RecordFlight(const TRecordOptions& Options, std::FILE* Report) {
   }
   Form.close();
   return Result;
+}
+
+int WriteDemoThumbnail(const std::string& DemoFile, const std::string& Png, int Size, std::FILE* Report) {
+  try {
+    TDemo Demo = ReadDemoFile(DemoFile);
+    const int Width = Size & ~1, Height = std::max(8, (Size * 9 / 16) & ~1);
+    TMainForm Form(TFormOptions{.StartFrameTimer = false,
+                                .Offscreen = QSize(Width, Height),
+                                .FixedFrameTimeMs = 1000.0 / VideoFramesPerSecond,
+                                .Overlay = EOverlay::None});
+    Form.setAttribute(Qt::WA_DontShowOnScreen);
+    Form.show();
+    if (!Form.HRTimer.Started) throw std::runtime_error("Unable to create an OpenGL rendering context.");
+    // The picture a video of the demo shows a third of the way in.
+    const int64_t Frames = Demo.Ticks * Demo.TickMs / 3 / (1000 / VideoFramesPerSecond);
+    Form.PlayDemo(std::move(Demo), DemoFile);
+    for (int64_t Frame = 0; Frame < Frames && Form.DemoPlaying(); ++Frame)
+      if (std::string Message = Form.StepDemo(1000.0 / VideoFramesPerSecond, false); !Message.empty())
+        throw std::runtime_error(Message);
+    Form.DrawUndrawnFrame();
+    QImage Picture(Width, Height, QImage::Format_RGBA8888);
+    Form.OpenGLPanel->ReadFrame(Width, Height, Picture.bits());
+    Form.close();
+    // Whole or not at all: written beside its name, then put in its place.
+    QSaveFile File(QString::fromStdString(Png));
+    if (!File.open(QIODevice::WriteOnly) ||
+        !Picture.mirrored().convertToFormat(QImage::Format_RGB888).save(&File, "PNG") || !File.commit())
+      throw std::runtime_error("The picture \"" + Png +
+                               "\" could not be written: " + File.errorString().toStdString());
+    return 0;
+  } catch (const std::exception& Error) {
+    std::fprintf(Report, "%s\n", Error.what());
+    return 1;
+  }
 }

@@ -23,6 +23,10 @@ struct TRecordResult {
 // the asked name with "-partial" before the extension (nothing, when stopped before the first frame). The
 // last line names the file kept. Bad input writes nothing under the asked name.
 TRecordResult RecordFlight(const TRecordOptions& Options, std::FILE* Report);
+// A picture of the demo a third of the way in, Size pixels wide (9:16 high), the scene alone, written to
+// Png whole or not at all. Status 0, or 1 with the reason on Report for a demo that cannot be read or
+// played there, or a picture that cannot be written.
+int WriteDemoThumbnail(const std::string& DemoFile, const std::string& Png, int Size, std::FILE* Report);
 // A longest length in words, as the report says it: whole minutes as the command line gives them ("1 minute",
 // "60 minutes"), any other length in seconds.
 std::string LengthInWords(int Seconds);

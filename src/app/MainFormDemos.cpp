@@ -94,9 +94,11 @@ void TMainForm::StopDemoRecording(EDemoEnd End) {
   try {
     Recorder->Finish();
     const std::string Length = DemoClockText(Recorder->Ticks(), HRTimer.Interval);
-    if (End == EDemoEnd::ByUser) RouteNote.Show("Demo: " + BaseNameOf(Recorder->FileName()) + ", " + Length, DemoNoteTime);
+    if (End == EDemoEnd::ByUser)
+      RouteNote.Show("Demo: " + BaseNameOf(Recorder->FileName()) + ", " + Length, DemoNoteTime);
     if (End == EDemoEnd::Full)
-      Message = "The demo \"" + Recorder->FileName() + "\" ends at " + Length + ": it holds the most a demo may hold.";
+      Message = "The demo \"" + Recorder->FileName() + "\" ends at " + Length +
+                ": it holds the most a demo may hold.";
   } catch (const std::exception& Error) {
     Message = Error.what();
   }
@@ -203,7 +205,7 @@ std::string TMainForm::StepDemo(double RealMs, bool Draw) {
 }
 
 void TMainForm::DrawUndrawnFrame() {
-  if (!FUndrawnFrame) return;
+  if (!FUndrawnFrame) return PaintFrame();
   SceneGuard Lock(FSim->Lock);
   const TSceneSnapshot Now = FSim->Snapshot();
   FSim->Restore(*FUndrawnFrame);

@@ -27,7 +27,8 @@ TShiftState ShiftStateOf(Qt::KeyboardModifiers Modifiers, Qt::MouseButtons Butto
 bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {
   AcquirePostedFrames();
   // Another window took the keyboard, or a modal box blocks this one: what is held would never be let go.
-  if (Watched == this && (Event->type() == QEvent::WindowDeactivate || Event->type() == QEvent::WindowBlocked))
+  if (Watched == this &&
+      (Event->type() == QEvent::WindowDeactivate || Event->type() == QEvent::WindowBlocked))
     ReleaseHeld();
   const bool IsKey = Event->type() == QEvent::KeyPress || Event->type() == QEvent::KeyRelease;
   if (IsKey && ((OpenGLPanel && Watched == OpenGLPanel->InputReceiver()) ||
@@ -109,7 +110,8 @@ void TMainForm::FormKeyDown(uint16_t Key, TShiftState Shift) {
 
 void TMainForm::FormKeyUp(uint16_t Key, TShiftState Shift) {
   // A key whose press opened a box or a file, or was pressed elsewhere, has no release in the scene.
-  if (FHeldKeys.erase(Key) > 0) FSim->Input(TDemoEvent{.Kind = TDemoEvent::EKind::KeyUp, .A = Key, .B = Shift});
+  if (FHeldKeys.erase(Key) > 0)
+    FSim->Input(TDemoEvent{.Kind = TDemoEvent::EKind::KeyUp, .A = Key, .B = Shift});
 }
 
 void TMainForm::ReleaseHeld() {

@@ -126,8 +126,8 @@ class TMainForm : public QWidget {
   // due drawn (unless Draw is false: then its state is kept for DrawUndrawnFrame). A demo that went its
   // own way stops: the message says where.
   std::string StepDemo(double RealMs, bool Draw = true);
-  // Draws the last frame played undrawn, from its own state, if no frame was drawn since: the picture a
-  // playback that drew every step would show now (a video's part begins with it).
+  // Draws the picture a playback that drew every step would show now: the last frame played undrawn, from
+  // its own state, or else the scene as it is (a video's part, a demo's thumbnail begin with it).
   void DrawUndrawnFrame();
   std::string DemoAtStart;  // played as soon as the window shows the scene
 

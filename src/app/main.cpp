@@ -43,7 +43,8 @@ int main(int argc, char** argv) {
   // 3. The toolkit. Only the program's own name is passed on to it. A recording is no part of the desktop's
   // session: registered with its manager, it would be asked to save at logout and, running no event loop,
   // would hold the logout up without an answer.
-  if (Line.Action == TCommandLine::EAction::Record) ::unsetenv("SESSION_MANAGER");
+  if (Line.Action == TCommandLine::EAction::Record || Line.Action == TCommandLine::EAction::Thumbnail)
+    ::unsetenv("SESSION_MANAGER");
   int ArgCount = argc > 0 ? 1 : 0;
   QSurfaceFormat::setDefaultFormat(TOpenGLPanel::PixelFormat());
   QApplication Application(ArgCount, argv);
@@ -51,6 +52,8 @@ int main(int argc, char** argv) {
   QApplication::setDesktopFileName("example.virelune.Virelune");
 
   if (Line.Action == TCommandLine::EAction::Record) return RecordFlight(Line.Record, stderr).Status;
+  if (Line.Action == TCommandLine::EAction::Thumbnail)
+    return WriteDemoThumbnail(Line.ThumbnailDemo, Line.ThumbnailFile, Line.ThumbnailSize, stderr);
 
   InstallToolkitMessageBoxes();
   CloseWindowsOnTerminationSignals();

@@ -409,7 +409,8 @@ class TLines {
     ++FNumber;
     // A machine that stopped while a demo was written may leave the file's end filled with null bytes;
     // with a whole demo's end after them, they are damage.
-    if (NullEndsText && FLine.find('\0') != std::string::npos && FText.find("\nend ", FAt - 1) == std::string::npos)
+    if (NullEndsText && FLine.find('\0') != std::string::npos &&
+        FText.find("\nend ", FAt - 1) == std::string::npos)
       throw TTextEnds();
     if (FLine.find('\r') != std::string::npos || FLine.find('\0') != std::string::npos)
       throw std::runtime_error("a carriage return or a null byte in the line");
@@ -419,7 +420,9 @@ class TLines {
   bool NullEndsText = false;
   bool AtEnd() const { return FAt >= FText.size(); }
   // Whether all that is left is null bytes and line ends: the file's end, filled by a machine that stopped.
-  bool OnlyNullsLeft() const { return FText.find_first_not_of(std::string_view("\0\n", 2), FAt) == std::string::npos; }
+  bool OnlyNullsLeft() const {
+    return FText.find_first_not_of(std::string_view("\0\n", 2), FAt) == std::string::npos;
+  }
   size_t Number() const { return FNumber; }
 
  private:

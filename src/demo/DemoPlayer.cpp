@@ -14,7 +14,8 @@ TDemoPlayer::TDemoPlayer(TDemo Demo, std::string Name) : FDemo(std::move(Demo)),
     const TDemoEvent& Event = FDemo.Events[i];
     if (Event.Kind == TDemoEvent::EKind::Ticks) Ticks += Event.A;
     if (Event.Kind == TDemoEvent::EKind::Frame) FFrames.push_back({i + 1, Ticks});
-    if (Event.Kind == TDemoEvent::EKind::State && Event.State) FAnchors.push_back({i + 1, Ticks, Event.State.get()});
+    if (Event.Kind == TDemoEvent::EKind::State && Event.State)
+      FAnchors.push_back({i + 1, Ticks, Event.State.get()});
   }
 }
 
@@ -30,7 +31,8 @@ TDemoStep TDemoPlayer::SeekToFrame(TSimulation& Sim, size_t N) {
   // The nearest state at or before the target, unless the play stands between it and the target.
   const auto Anchor = std::prev(std::upper_bound(FAnchors.begin(), FAnchors.end(), Target.Index,
                                                  [](size_t I, const TAnchor& A) { return I < A.Index; }));
-  const bool OnFromHere = FIndex >= Anchor->Index && (FIndex < Target.Index || (FIndex == Target.Index && FTickInEvent == 0));
+  const bool OnFromHere =
+      FIndex >= Anchor->Index && (FIndex < Target.Index || (FIndex == Target.Index && FTickInEvent == 0));
   if (!OnFromHere) {
     Sim.Restore(*Anchor->State);
     FIndex = Anchor->Index;

@@ -120,7 +120,8 @@ void cEffect::Update() {
         P->Pos.X += P->Del.X;
         P->Pos.Y += P->Del.Y;
         P->Pos.Z += P->Del.Z;
-        if (std::abs(P->Pos.X) > FarOutside || std::abs(P->Pos.Y) > FarOutside || std::abs(P->Pos.Z) > FarOutside)
+        if (std::abs(P->Pos.X) > FarOutside || std::abs(P->Pos.Y) > FarOutside ||
+            std::abs(P->Pos.Z) > FarOutside)
           P->Kind = TParticleKind::Dead;
       } else {
         P->Kind = TParticleKind::Dead;

@@ -39,11 +39,19 @@ const LineCase kLines[] = {
     {{"--route", "r.txt", "--record", "a.mp4", "--demo", "d.vdemo"}, EAction::Refuse, "--seed and --route"},
     {{"--demo", "d.vdemo"}, EAction::Refuse, "--size, --route, --seed, --demo,"},
     {{"best round.vdemo"}, EAction::OpenWindow, ""},
+    {{"--thumbnail", "d.vdemo", "d.png", "256"}, EAction::Thumbnail, ""},
+    {{"--thumbnail", "d.vdemo", "d.png", "8"}, EAction::Refuse, "--thumbnail goes alone"},
+    {{"--thumbnail", "d.vdemo", "d.png"}, EAction::Refuse, "--thumbnail goes alone"},
+    {{"--record", "a.mp4", "--thumbnail", "d.vdemo", "d.png", "256"},
+     EAction::Refuse,
+     "--thumbnail goes alone"},
     {{"--record", "a.mp4", "--demo", "d.vdemo", "--from", "1:05", "--to", "1:40"}, EAction::Record, ""},
     {{"--record", "a.mp4", "--demo", "d.vdemo", "--to", "0:10", "--from", "0:20"},
      EAction::Refuse,
      "--to must come after --from"},
-    {{"--record", "a.mp4", "--demo", "d.vdemo", "--from", "0:20", "--to", "20"}, EAction::Refuse, "--to must"},
+    {{"--record", "a.mp4", "--demo", "d.vdemo", "--from", "0:20", "--to", "20"},
+     EAction::Refuse,
+     "--to must"},
     {{"--record", "a.mp4", "--from", "0:20"}, EAction::Refuse, "--from and --to go with --demo"},
     {{"--record", "a.mp4", "--demo", "d.vdemo", "--from", "1:75"},
      EAction::Refuse,
@@ -74,11 +82,20 @@ TEST(CommandLine, EachOptionAndEachRefusal) {
 
 // Play times as --from and --to take them, in milliseconds.
 TEST(CommandLine, PlayTimes) {
-  const std::pair<const char*, std::optional<int64_t>> kTimes[] = {
-      {"1:05", 65'000},  {"65", 65'000},      {"0:07.5", 7'500},   {"1:02:03", 3'723'000}, {"0", 0},
-      {"0:00.125", 125}, {"1:60", std::nullopt}, {"1.5:00", std::nullopt}, {"", std::nullopt},
-      {"1:", std::nullopt}, {"-1", std::nullopt}, {"1:2:3:4", std::nullopt}, {"0.1234", std::nullopt},
-      {"1e3", std::nullopt}};
+  const std::pair<const char*, std::optional<int64_t>> kTimes[] = {{"1:05", 65'000},
+                                                                   {"65", 65'000},
+                                                                   {"0:07.5", 7'500},
+                                                                   {"1:02:03", 3'723'000},
+                                                                   {"0", 0},
+                                                                   {"0:00.125", 125},
+                                                                   {"1:60", std::nullopt},
+                                                                   {"1.5:00", std::nullopt},
+                                                                   {"", std::nullopt},
+                                                                   {"1:", std::nullopt},
+                                                                   {"-1", std::nullopt},
+                                                                   {"1:2:3:4", std::nullopt},
+                                                                   {"0.1234", std::nullopt},
+                                                                   {"1e3", std::nullopt}};
   for (const auto& [Text, Ms] : kTimes) EXPECT_EQ(ReadPlayTime(Text), Ms) << Text;
 }
 

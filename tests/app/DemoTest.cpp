@@ -5,10 +5,10 @@
 #include <QMimeData>
 #include <QTest>
 #include <QTimer>
-#include <csignal>
-#include <filesystem>
 #include <QUrl>
+#include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -17,21 +17,21 @@
 #include "app/TMainForm.h"
 #include "app/TOpenGLPanel.h"
 #include "camera/cCamera.h"
+#include "demo/DemoCheck.h"
 #include "demo/DemoPlayer.h"
 #include "demo/DemoRecorder.h"
+#include "platform/MessageBox.h"
 #include "platform/TextLinesFile.h"
 #include "render/SceneLock.h"
 #include "scene/cEffect.h"
 #include "scene/cWork.h"
 #include "sim/TSimulation.h"
-#include "tests/platform/TemporaryFolder.h"
-#include "tests/platform/VideoReader.h"
-#include "tests/sim/Sessions.h"
 #include "tests/app/FormFixture.h"
 #include "tests/app/MessageBoxRecorder.h"
 #include "tests/app/XdoTool.h"
-#include "demo/DemoCheck.h"
-#include "platform/MessageBox.h"
+#include "tests/platform/TemporaryFolder.h"
+#include "tests/platform/VideoReader.h"
+#include "tests/sim/Sessions.h"
 
 namespace {
 std::string ReadAll(const std::string& FileName) {
@@ -316,7 +316,9 @@ TEST_F(DemoWindow, TheWheelClimbsWithAltHeld) {
   const struct {
     QPoint Delta;
     Qt::KeyboardModifiers Modifiers;
-  } kWheels[] = {{{0, 120}, Qt::NoModifier}, {{120, 0}, Qt::AltModifier}, {{0, 120}, Qt::ControlModifier},
+  } kWheels[] = {{{0, 120}, Qt::NoModifier},
+                 {{120, 0}, Qt::AltModifier},
+                 {{0, 120}, Qt::ControlModifier},
                  {{0, 120}, Qt::ShiftModifier}};
   for (const auto& [Delta, Modifiers] : kWheels) {
     SceneGuard Lock(Sim().Lock);
@@ -567,7 +569,8 @@ TEST(DemoVideo, TwoRenderingsOfADemoHaveTheSameFrames) {
     std::optional<int64_t> From, To;
     size_t First, End;  // the whole rendering's frames
   };
-  const TPart kParts[] = {{500, 900, 25, 45}, {700, {}, 35, Frames.size()}, {{}, 300, 0, 15}, {510, 530, 25, 27}};
+  const TPart kParts[] = {
+      {500, 900, 25, 45}, {700, {}, 35, Frames.size()}, {{}, 300, 0, 15}, {510, 530, 25, 27}};
   for (const TPart& Part : kParts) {
     SCOPED_TRACE(std::to_string(Part.From.value_or(-1)) + " to " + std::to_string(Part.To.value_or(-1)));
     const std::string Clip = Folder.File("part.mkv");
@@ -620,14 +623,18 @@ TEST(DemoVideo, TwoRenderingsOfADemoHaveTheSameFrames) {
   WriteAll(FileName, Text.substr(0, Cut));
   const std::string ReportFile = Folder.File("report.txt");
   std::FILE* Report = std::fopen(ReportFile.c_str(), "w");
-  const TRecordResult CutResult = RecordFlight(
-      {.FileName = Folder.File("four.mkv"), .Width = 320, .Height = 240, .RouteFile = {}, .DemoFile = FileName},
-      Report);
+  const TRecordResult CutResult = RecordFlight({.FileName = Folder.File("four.mkv"),
+                                                .Width = 320,
+                                                .Height = 240,
+                                                .RouteFile = {},
+                                                .DemoFile = FileName},
+                                               Report);
   std::fclose(Report);
   EXPECT_EQ(CutResult.Status, 0);
   EXPECT_NEAR(double(CutResult.FramesWritten), 1000.0 / 20 + 5, 6);
   const std::string Said = ReadAll(ReportFile);
-  EXPECT_NE(Said.find("\nThe demo was cut short at 0:01.\nRecorded " + Folder.File("four.mkv")), std::string::npos)
+  EXPECT_NE(Said.find("\nThe demo was cut short at 0:01.\nRecorded " + Folder.File("four.mkv")),
+            std::string::npos)
       << Said;
 }
 
@@ -657,7 +664,8 @@ TEST(DemoVideo, APartHasTheWholeRenderingsPictures) {
   }
   const TDemo Demo = ReadDemoFile(File);
   const auto Pictures = [&Demo](int64_t From, int64_t Count) {
-    TMainForm Form(TFormOptions{.StartFrameTimer = false, .Offscreen = QSize(320, 240), .FixedFrameTimeMs = 20});
+    TMainForm Form(
+        TFormOptions{.StartFrameTimer = false, .Offscreen = QSize(320, 240), .FixedFrameTimeMs = 20});
     Form.setAttribute(Qt::WA_DontShowOnScreen);
     Form.show();
     Form.PlayDemo(Demo, "part");
@@ -677,6 +685,28 @@ TEST(DemoVideo, APartHasTheWholeRenderingsPictures) {
     for (size_t i = 0; i < Part.size() && size_t(From) + i < Whole.size(); ++i)
       EXPECT_TRUE(Part[i] == Whole[size_t(From) + i]) << "from frame " << From << ", its frame " << i;
   }
+}
+
+// The file manager's picture of a demo: the scene a third of the way in, at the width asked, written whole;
+// a damaged demo gives no picture and status 1, and leaves a picture already there as it was.
+TEST(DemoThumbnail, APictureOfTheSceneOrNone) {
+  TemporaryFolder Folder;
+  const std::string Png = Folder.File("thumb.png");
+  ASSERT_EQ(WriteDemoThumbnail(DEMO_FIXTURES "/shots-and-hits.vdemo", Png, 256, stderr), 0);
+  const QImage Picture(QString::fromStdString(Png));
+  ASSERT_FALSE(Picture.isNull());
+  EXPECT_EQ(Picture.size(), QSize(256, 144));
+  // Not a blank picture: the room's floor, lit, among the dark.
+  EXPECT_GT(CountPixels(Picture, [](QColor C) { return C.lightness() > 60; }), 500);
+  EXPECT_GT(CountPixels(Picture, [](QColor C) { return C.lightness() < 20; }), 500);
+
+  const std::string Damaged = Folder.File("damaged.vdemo");
+  WriteAll(Damaged, ReadAll(DEMO_FIXTURES "/shots-and-hits.vdemo").substr(0, 300));
+  const std::string Before = ReadAll(Png);
+  EXPECT_EQ(WriteDemoThumbnail(Damaged, Png, 256, stderr), 1);
+  EXPECT_EQ(ReadAll(Png), Before);
+  EXPECT_EQ(WriteDemoThumbnail(Damaged, Folder.File("none.png"), 128, stderr), 1);
+  EXPECT_FALSE(FileExists(Folder.File("none.png")));
 }
 
 // A demo cut short plays in the window to its last whole second, and the note under the position says so.

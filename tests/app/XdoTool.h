@@ -23,4 +23,3 @@ inline std::string FindWindow(qint64 Pid, const char* Name) {
   };
   return QTest::qWaitFor(Found, 30000) ? Window : std::string();
 }
-

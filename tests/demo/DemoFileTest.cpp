@@ -488,11 +488,17 @@ TEST(DemoFile, ADemoCutShortIsReadToItsLastDigest) {
   Route.Checkpoints.resize(3);
   Route.Checkpoints[1].Name = "gate";
   const auto Shared = [](auto Value) { return std::make_shared<const decltype(Value)>(Value); };
-  const std::vector<TDemoEvent> Events = {
-      Event(EKind::Ticks, 100), Event(EKind::Frame), Event(EKind::Digest),
-      {.Kind = EKind::Route, .Route = Shared(Route)}, Event(EKind::Ticks, 100), Event(EKind::KeyDown, 65),
-      Event(EKind::Frame), Event(EKind::Digest), {.Kind = EKind::State, .State = Shared(S)},
-      Event(EKind::Ticks, 37), Event(EKind::Frame)};
+  const std::vector<TDemoEvent> Events = {Event(EKind::Ticks, 100),
+                                          Event(EKind::Frame),
+                                          Event(EKind::Digest),
+                                          {.Kind = EKind::Route, .Route = Shared(Route)},
+                                          Event(EKind::Ticks, 100),
+                                          Event(EKind::KeyDown, 65),
+                                          Event(EKind::Frame),
+                                          Event(EKind::Digest),
+                                          {.Kind = EKind::State, .State = Shared(S)},
+                                          Event(EKind::Ticks, 37),
+                                          Event(EKind::Frame)};
   const std::string Header = DemoHeaderText("test", 10, 2, S);
   std::string Text = Header;
   std::vector<size_t> Ends;  // where each event's lines end

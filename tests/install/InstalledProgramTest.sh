@@ -31,6 +31,11 @@ grep -q '^Exec=virelune %f$' "$prefix/share/applications/example.virelune.Virelu
   fail "the desktop entry does not take a file"
 grep -q 'type="application/x-virelune-demo"' "$prefix/share/mime/packages/example.virelune.Virelune.xml" ||
   fail "no type for demos"
+# A picture of a demo in the file manager: the thumbnailer names the demos' type and the program.
+grep -q '^Exec=virelune --thumbnail %i %o %s$' "$prefix/share/thumbnailers/virelune.thumbnailer" ||
+  fail "no thumbnailer for demos"
+grep -q '^MimeType=application/x-virelune-demo;$' "$prefix/share/thumbnailers/virelune.thumbnailer" ||
+  fail "the thumbnailer names no type"
 for size in 16 24 32 48 64 128 256; do
   [ -s "$prefix/share/icons/hicolor/${size}x${size}/apps/virelune.png" ] || fail "no ${size}x${size} icon"
 done

@@ -15,6 +15,7 @@ files=$(dpkg -L virelune | while read -r f; do [ -f "$f" ] && echo "$f"; done)
 desktop-file-validate /usr/share/applications/example.virelune.Virelune.desktop || fail "desktop entry"
 appstreamcli validate --no-net /usr/share/metainfo/example.virelune.Virelune.metainfo.xml >/dev/null ||
   fail "AppStream file"
+grep -q '^Exec=virelune --thumbnail ' /usr/share/thumbnailers/virelune.thumbnailer || fail "thumbnailer"
 
 # An ordinary user with a home of its own, who runs the program on a display of its own.
 home=$(mktemp -d)

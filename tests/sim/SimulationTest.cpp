@@ -365,7 +365,8 @@ TEST(DemoRecording, ADemoCutAnywherePlaysToItsLastWholeSecond) {
     const int64_t Ticks = std::min<int64_t>(Seconds * 100, 1120);
     EXPECT_EQ(Line, "ok: " + DemoClockText(Ticks, 10) + ", " + std::to_string(Ticks) + " ticks, cut short")
         << Where;
-    EXPECT_EQ(DemoCutShort(ReadDemoFile(CutFile)), "The demo was cut short at " + DemoClockText(Ticks, 10) + ".");
+    EXPECT_EQ(DemoCutShort(ReadDemoFile(CutFile)),
+              "The demo was cut short at " + DemoClockText(Ticks, 10) + ".");
   }
 }
 
@@ -390,7 +391,8 @@ TEST(DemoRecording, ADiskThatFillsKeepsTheDemoUpToItsLastWholeSecond) {
       Message = Error.what();
     }
     Sim.StopRecording()->Finish();  // closed already: nothing more is written
-    EXPECT_EQ(Message.rfind("The demo \"" + File + "\" could not be written: No space left on device. ", 0), 0u)
+    EXPECT_EQ(Message.rfind("The demo \"" + File + "\" could not be written: No space left on device. ", 0),
+              0u)
         << Message;
     if (Fireballs > 0) {
       EXPECT_NE(Message.find("Nothing of it is kept."), std::string::npos) << Message;
@@ -472,7 +474,9 @@ TEST(HostileDemos, WhatTheReaderTakesReplaysToAStateADemoCanHold) {
     Minute.push_back({.Kind = EKind::Ticks, .A = 2});
     Minute.push_back({.Kind = EKind::Frame});
   }
-  const auto Mouse = [](EKind Kind, int X, int Y) { return TDemoEvent{.Kind = Kind, .A = X, .B = Y, .C = ssRight}; };
+  const auto Mouse = [](EKind Kind, int X, int Y) {
+    return TDemoEvent{.Kind = Kind, .A = X, .B = Y, .C = ssRight};
+  };
   struct TCase {
     const char* What;
     std::function<void(TSceneSnapshot&, std::vector<TDemoEvent>&)> Edit;
@@ -491,7 +495,8 @@ TEST(HostileDemos, WhatTheReaderTakesReplaysToAStateADemoCanHold) {
       {"a climb of mouse records without a frame",
        [&](TSceneSnapshot&, std::vector<TDemoEvent>& E) {
          E.push_back(Mouse(EKind::MouseDown, 0, 0));
-         for (int i = 0; i < 3000; ++i) E.push_back(Mouse(EKind::MouseMove, 0, i % 2 ? 1'000'000 : -1'000'000));
+         for (int i = 0; i < 3000; ++i)
+           E.push_back(Mouse(EKind::MouseMove, 0, i % 2 ? 1'000'000 : -1'000'000));
        },
        false},
       {"the targets in one place at the largest speeds",
@@ -506,7 +511,8 @@ TEST(HostileDemos, WhatTheReaderTakesReplaysToAStateADemoCanHold) {
          S.Camera.VelFw = S.Camera.VelLt = S.Camera.VelVt = 1'000'000;
          S.Camera.KeyUp = true;
          TRouteState Route;
-         for (double V : {1e15, -1e15, 0.0}) Route.Checkpoints.push_back({.Src = {V, V, V}, .Dst = {-V, V, 0}});
+         for (double V : {1e15, -1e15, 0.0})
+           Route.Checkpoints.push_back({.Src = {V, V, V}, .Dst = {-V, V, 0}});
          Route.Loaded = true;
          E.push_back({.Kind = EKind::Route, .Route = std::make_shared<const TRouteState>(Route)});
          E.push_back(Key(EKind::KeyDown, VK::F5));
@@ -607,7 +613,8 @@ TEST(DemoSeeking, ASeekReachesTheSceneOfAPlayFromTheStart) {
     ASSERT_EQ(Player.Frames() + 1, AfterFrame.size());
     const size_t Last = Player.Frames();
     // States at 10 s, 20 s, 30 s: frames 500, 1000, 1500 (two ticks a frame).
-    std::vector<size_t> Targets = {Last, 0, 499, 500, 501, 1, 1000, 999, 2, Last, Last - 1, 750, 750, 751, 250};
+    std::vector<size_t> Targets = {Last, 0,    499,      500, 501, 1,   1000, 999,
+                                   2,    Last, Last - 1, 750, 750, 751, 250};
     std::mt19937 Random(7);
     for (int i = 0; i < 25; ++i) Targets.push_back(Random() % (Last + 1));
     for (const size_t Target : Targets) {
