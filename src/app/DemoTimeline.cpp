@@ -48,7 +48,8 @@ bool TDemoTimeline::ShownChanged(TClock::time_point Now) {
   return std::exchange(FWasShown, Is) != Is;
 }
 
-void TDemoTimeline::Draw(const TDemoPlayer& Player, int Width, int Height) const {
+void TDemoTimeline::Draw(const TDemoPlayer& Player, int Width, int Height, std::optional<int64_t> MarkIn,
+                         std::optional<int64_t> MarkOut) const {
   // Drawn in the overlay's coordinates: Y up from the bottom.
   const TLayout At = Layout(Width, Height);
   const auto Up = [Height](int Y) { return Height - Y; };
@@ -72,6 +73,14 @@ void TDemoTimeline::Draw(const TDemoPlayer& Player, int Width, int Height) const
   if (Player.Demo().CutShort) {
     glColor3f(1, 0.2f, 0.2f);
     glRecti(At.TrackRight - 2, TrackY - 7, At.TrackRight + 2, TrackY + 7);
+  }
+  // The part marked for a video, in yellow: its ends, and the track between them.
+  if (MarkIn || MarkOut) {
+    const int In = XAt(MarkIn.value_or(0)), Out = XAt(MarkOut.value_or(Length));
+    glColor3f(1, 0.85f, 0.2f);
+    if (In < Out) glRecti(In, TrackY + 3, Out, TrackY + 5);
+    if (MarkIn) glRecti(In - 1, TrackY - 8, In + 1, TrackY + 8);
+    if (MarkOut) glRecti(Out - 1, TrackY - 8, Out + 1, TrackY + 8);
   }
   glColor3f(1, 1, 1);
   glRecti(Now - 4, TrackY - 6, Now + 4, TrackY + 6);

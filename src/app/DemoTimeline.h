@@ -40,8 +40,10 @@ class TDemoTimeline {
   // The frame of Player at a place's X.
   static size_t FrameAt(const TDemoPlayer& Player, const TLayout& At, int X);
 
-  // Draws it over the scene (the overlay's coordinates, origin at the lower left) for Player.
-  void Draw(const TDemoPlayer& Player, int Width, int Height) const;
+  // Draws it over the scene (the overlay's coordinates, origin at the lower left) for Player, with the
+  // part marked (in ticks), if any.
+  void Draw(const TDemoPlayer& Player, int Width, int Height, std::optional<int64_t> MarkIn,
+            std::optional<int64_t> MarkOut) const;
 
  private:
   TClock::time_point FMovedAt{};

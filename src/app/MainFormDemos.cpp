@@ -128,6 +128,7 @@ void TMainForm::PlayDemoBtClick() {
 void TMainForm::PlayDemoFile(const std::string& FileName) {
   try {
     PlayDemo(ReadDemoFile(FileName), BaseNameOf(FileName));
+    FDemoFile = FileName;
   } catch (const std::exception& Error) {
     ShowErrorBox(Error.what(), QApplication::applicationName().toStdString());
   }
@@ -155,6 +156,9 @@ void TMainForm::PlayDemo(TDemo Demo, const std::string& Name) {
   FDemoStepAt = std::chrono::steady_clock::now();
   // The timeline follows the mouse, pressed or not.
   FTimeline = TDemoTimeline();
+  FDemoFile.clear();
+  FMarkIn.reset();
+  FMarkOut.reset();
   OpenGLPanel->Widget()->setMouseTracking(true);
   // The start shows at once, also where the demo's first frame comes later.
   PaintFrame();
@@ -254,6 +258,15 @@ bool TMainForm::PlaybackKey(int QtKey) {
       Player.SetPaused(true);
       SeekDemo(Player.Frames());
       break;
+    case Qt::Key_I:
+    case Qt::Key_O:
+      // The part to render, as video editors mark it; the recording dialog offers it.
+      (QtKey == Qt::Key_I ? FMarkIn : FMarkOut) = Player.TicksDone();
+      break;
+    case Qt::Key_R:
+      if (!(QApplication::keyboardModifiers() & Qt::ControlModifier)) return false;
+      RecordBtClick();
+      return true;
     default:
       return false;
   }
@@ -306,7 +319,7 @@ void TMainForm::DrawDemoMark() const {
     glRecti(X, Y, X + 8, Y + 8);
     PrintText(X + 12, Y, "Demo " + DemoClockText(Recorder->Ticks(), HRTimer.Interval));
   } else if (FTimeline.Shown()) {
-    FTimeline.Draw(*FDemoPlayer, Overlay.Width(), Overlay.Height());
+    FTimeline.Draw(*FDemoPlayer, Overlay.Width(), Overlay.Height(), FMarkIn, FMarkOut);
   } else {
     glColor3f(1, 1, 1);
     PrintText(X - (FDemoPlayer->Paused() ? 60 : 0), Y, FDemoPlayer->StatusText());

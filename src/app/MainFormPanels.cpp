@@ -9,6 +9,7 @@
 #include "app/RecordingDialog.h"
 #include "app/TMainForm.h"
 #include "camera/cCamera.h"
+#include "demo/DemoPlayer.h"
 #include "platform/qt/WebPage.h"
 #include "sim/TSimulation.h"
 #include "ui/ClickLabel.h"
@@ -68,6 +69,19 @@ void TMainForm::MoreproductsBtClick() {
 void TMainForm::RecordBtClick() {
   if (!RecordingDialog) RecordingDialog = new TRecordingDialog(this);
   if (!RecordingDialog->Recording()) RecordingDialog->Offer(OpenGLPanel->Widget()->size(), Routes.FileName());
+  // Opened on a paused demo from a file: its part, as I and O marked it.
+  if (!RecordingDialog->Recording() && FDemoPlayer && FDemoPlayer->Paused() && !FDemoFile.empty()) {
+    const uint32_t TickMs = FDemoPlayer->Demo().TickMs;
+    // "1:05", or "1:05.340" between whole seconds.
+    const auto Mark = [TickMs](const std::optional<int64_t>& Ticks) {
+      if (!Ticks) return QString();
+      const int64_t Ms = *Ticks * TickMs;
+      QString Text = QString::fromStdString(DemoClockText(*Ticks, TickMs));
+      if (Ms % 1000 != 0) Text += QString(".%1").arg(Ms % 1000, 3, 10, QChar('0'));
+      return Text;
+    };
+    RecordingDialog->OfferPart(FDemoFile, Mark(FMarkIn), Mark(FMarkOut));
+  }
   RecordingDialog->show();
   RecordingDialog->raise();
   RecordingDialog->activateWindow();

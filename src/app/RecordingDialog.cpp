@@ -27,6 +27,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "app/CommandLine.h"
 #include "app/RouteFiles.h"
 #include "demo/DemoFile.h"
 #include "platform/FileNames.h"
@@ -97,6 +98,20 @@ TRecordingDialog::TRecordingDialog(QWidget* Parent) : QDialog(Parent) {
   // Typed over, the field holds the offer only while its text is the offer's (an edit undone).
   connect(RouteEdit, &QLineEdit::textEdited, this,
           [this](const QString& Text) { FRouteAsOffered = Text == FOfferedRoute; });
+  // A demo's part: from and to, as 1:05; empty, from its start and to its end. Only a demo has parts.
+  FromEdit = new QLineEdit(FFields);
+  ToEdit = new QLineEdit(FFields);
+  FromEdit->setPlaceholderText("the start");
+  ToEdit->setPlaceholderText("the end");
+  Form->addRow("From:", FromEdit);
+  Form->addRow("To:", ToEdit);
+  const auto DemoChosen = [this] {
+    const bool Demo = IsDemoFileName(SystemFileName(RouteEdit->text()));
+    FromEdit->setEnabled(Demo);
+    ToEdit->setEnabled(Demo);
+  };
+  connect(RouteEdit, &QLineEdit::textChanged, this, DemoChosen);
+  DemoChosen();
 
   Progress = new QProgressBar(this);
   Progress->setFormat("%v of %m checkpoints");
@@ -171,6 +186,15 @@ void TRecordingDialog::Offer(QSize WindowSize, const std::string& RouteFile) {
   RouteEdit->setText(Route);
 }
 
+void TRecordingDialog::OfferPart(const std::string& DemoFile, const QString& From, const QString& To) {
+  FOfferedRoute = ToolkitFileName(DemoFile);
+  FOfferedRouteName = DemoFile;
+  FRouteAsOffered = true;
+  RouteEdit->setText(FOfferedRoute);
+  FromEdit->setText(From);
+  ToEdit->setText(To);
+}
+
 TRecordingDialog::~TRecordingDialog() {
   StopRecording();
   // Whatever the process object still reports at its own end, nothing of the dialog's hears of it.
@@ -235,6 +259,24 @@ void TRecordingDialog::Start() {
     Arguments << (Demo ? "--demo" : "--route");
     RouteAt = Arguments.size();
     Arguments << ToolkitFileName(RouteName);
+  }
+  if (Demo) {
+    // The part, checked here as the child would: a bad time is said at once.
+    const QString From = FromEdit->text().trimmed(), To = ToEdit->text().trimmed();
+    const std::optional<int64_t> FromMs = ReadPlayTime(From.toStdString()),
+                                 ToMs = ReadPlayTime(To.toStdString());
+    for (const auto& [Text, Ms] : {std::pair{From, FromMs}, std::pair{To, ToMs}})
+      if (!Text.isEmpty() && !Ms) {
+        ShowErrorBox(QString("The time \"%1\" is not a time such as 1:05 or 65.").arg(Text).toStdString(),
+                     windowTitle().toStdString());
+        return;
+      }
+    if (!From.isEmpty() && !To.isEmpty() && *ToMs <= *FromMs) {
+      ShowErrorBox("The part must end after it starts.", windowTitle().toStdString());
+      return;
+    }
+    if (!From.isEmpty()) Arguments << "--from" << From;
+    if (!To.isEmpty()) Arguments << "--to" << To;
   }
   const QSize Size = SizeBox->currentData().toSize();
   Arguments << "--size" << QString("%1x%2").arg(Size.width()).arg(Size.height());

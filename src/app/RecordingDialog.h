@@ -40,6 +40,9 @@ class TRecordingDialog : public QDialog {
   // name (unless one of the user's own is still free), and the route F4 loads when it is not the one
   // offered last (another chosen here stays until the route file changes).
   void Offer(QSize WindowSize, const std::string& RouteFile);
+  // Offers a part of a demo as the timeline marked it: the demo, and the marks' times ("1:05"; empty: from
+  // its start, to its end).
+  void OfferPart(const std::string& DemoFile, const QString& From, const QString& To);
   // Stops the child as Ctrl+C does, and waits for it to keep what it recorded. No box asks or tells
   // anything then: the program may be ending.
   void StopRecording();
@@ -47,6 +50,8 @@ class TRecordingDialog : public QDialog {
   QLineEdit* FileEdit;
   QComboBox* SizeBox;
   QLineEdit* RouteEdit;
+  QLineEdit* FromEdit;  // with a demo: the part rendered, as --from and --to take it; empty, its ends
+  QLineEdit* ToEdit;
   QPushButton* StartButton;
   QPushButton* CancelButton;  // stops a recording; closes the dialog otherwise
   QProgressBar* Progress;     // checkpoints passed

@@ -129,6 +129,8 @@ class TMainForm : public QWidget {
   // Draws the picture a playback that drew every step would show now: the last frame played undrawn, from
   // its own state, or else the scene as it is (a video's part, a demo's thumbnail begin with it).
   void DrawUndrawnFrame();
+  // A played demo to frame N, its picture shown; a seek that goes its own way stops it with the message.
+  void SeekDemo(size_t N);
   std::string DemoAtStart;  // played as soon as the window shows the scene
 
   const TFrameStats& FrameStats() const { return FStats; }
@@ -198,8 +200,6 @@ class TMainForm : public QWidget {
   void TimerTick();
   bool PlaybackKey(int QtKey);
   void DrawDemoMark() const;
-  // A played demo to frame N, its picture shown; a seek that goes its own way stops it with the message.
-  void SeekDemo(size_t N);
   // The mouse over the scene while a demo plays: the timeline shows, and a press or a drag on it seeks.
   void DemoMouse(QEvent::Type Type, const QPoint& At);
   void RenderScene();
@@ -251,8 +251,10 @@ class TMainForm : public QWidget {
   QTimer FDemoClock;                        // a demo's playback steps
   QTimer FDemoFlush;                        // a recorded demo written out every second
   std::chrono::steady_clock::time_point FDemoStepAt;
-  bool FJoystickBeforeDemo = false;  // the user's joystick switch, given back when the demo stops
-  TDemoTimeline FTimeline;           // over the scene while a demo plays
+  bool FJoystickBeforeDemo = false;          // the user's joystick switch, given back when the demo stops
+  TDemoTimeline FTimeline;                   // over the scene while a demo plays
+  std::string FDemoFile;                     // the file of the demo played, if it came from one
+  std::optional<int64_t> FMarkIn, FMarkOut;  // the part marked with I and O, in ticks of play
   std::unique_ptr<TSceneSnapshot> FUndrawnFrame;  // the state of the last frame played undrawn
   // What went down through the simulation's door and is not yet up: only these releases go through it.
   std::set<uint16_t> FHeldKeys;

@@ -2,7 +2,9 @@
 // own way.
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
 #include <QMimeData>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -11,9 +13,11 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 #include "app/FlightRecorder.h"
 #include "app/ProgramObjects.h"
+#include "app/RecordingDialog.h"
 #include "app/TMainForm.h"
 #include "app/TOpenGLPanel.h"
 #include "camera/cCamera.h"
@@ -413,6 +417,40 @@ TEST_F(DemoWindow, ADemoIsWatchedLikeAFilm) {
   EXPECT_FALSE(Player.Paused());
   Key(Qt::Key_Escape);
   EXPECT_FALSE(Form->DemoPlaying());
+}
+
+// I and O mark a part of a paused demo; Ctrl+R then offers that part in the recording dialog, and the
+// dialog refuses a time that is none, or a part that ends before it starts, before any recording.
+TEST_F(DemoWindow, TheMarkedPartIsOfferedForAVideo) {
+  Form->PlayDemoFile(DEMO_FIXTURES "/route-flight.vdemo");
+  ASSERT_TRUE(Form->DemoPlaying());
+  const TDemoPlayer& Player = *Form->DemoPlayer();
+  Key(Qt::Key_Space);
+  Form->SeekDemo(Player.FrameAtTicks(653));  // 0:06.53, between two frames
+  Key(Qt::Key_I);
+  Form->SeekDemo(Player.FrameAtTicks(1200));
+  Key(Qt::Key_O);
+  Key(Qt::Key_R, Qt::ControlModifier);
+  ASSERT_NE(Form->RecordingDialog, nullptr);
+  TRecordingDialog& Dialog = *Form->RecordingDialog;
+  EXPECT_EQ(Dialog.RouteEdit->text().toStdString(), DEMO_FIXTURES "/route-flight.vdemo");
+  EXPECT_EQ(Dialog.FromEdit->text().toStdString(), "0:06.520") << "the frame at or before";
+  EXPECT_EQ(Dialog.ToEdit->text().toStdString(), "0:12");
+  EXPECT_TRUE(Dialog.FromEdit->isEnabled());
+  RecordedMessageBoxes.clear();
+  for (const auto& [From, To, Said] :
+       {std::tuple{"0:07", "0:05", "The part must end after it starts."},
+        std::tuple{"soon", "", "The time \"soon\" is not a time such as 1:05 or 65."}}) {
+    Dialog.FromEdit->setText(From);
+    Dialog.ToEdit->setText(To);
+    Dialog.StartButton->click();
+    EXPECT_FALSE(Dialog.Recording());
+    ASSERT_FALSE(RecordedMessageBoxes.empty());
+    EXPECT_EQ(RecordedMessageBoxes.back().first, Said);
+  }
+  Dialog.RouteEdit->setText("route.txt");
+  EXPECT_FALSE(Dialog.FromEdit->isEnabled()) << "a route has no part";
+  Dialog.close();
 }
 
 // Demos started within one second get numbers after the second's name, from (2) on.

@@ -139,6 +139,14 @@ TEST_F(RecordingDialog, ADemoIsMadeIntoAVideoWithItsSecondsAsTheProgress) {
   EXPECT_EQ(Dialog->Progress->maximum(), 2) << "the demo's whole seconds";
   EXPECT_EQ(Dialog->Progress->format().toStdString(), "%v of %m seconds");
   EXPECT_TRUE(std::filesystem::exists(Folder.File("clip.mp4")));
+  // A part of it: the child renders from and to the times given, its seconds the progress.
+  Dialog->FileEdit->setText(QString::fromStdString(Folder.File("part.mp4")));
+  Dialog->FromEdit->setText("0:00.5");
+  Dialog->ToEdit->setText("2");
+  Dialog->StartButton->click();
+  ASSERT_TRUE(WaitUntilDone());
+  EXPECT_EQ(Dialog->Status->text().toStdString(), "Recorded " + Folder.File("part.mp4"));
+  EXPECT_EQ(Dialog->Progress->maximum(), 1) << "the part's whole seconds";
 }
 
 // The folder's name has what an address must encode: a blank, a "%", a "#" and a letter beyond ASCII.
