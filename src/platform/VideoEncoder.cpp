@@ -8,8 +8,15 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -71,6 +78,65 @@ struct TVideoEncoder::TState {
   AVPacket* Packet = nullptr;
   int64_t Frames = 0;
   bool Finished = false;
+
+  // The encoding runs on a thread of its own, beside the drawing of the next frames: the frames reach it
+  // through a few buffers, in order, so the video is the same whatever the timing. Lock guards the rest.
+  std::thread Worker;
+  std::mutex Lock;
+  std::condition_variable Changed;
+  std::deque<std::vector<uint8_t>> Pending;  // frames not yet encoded, oldest first
+  std::vector<std::vector<uint8_t>> Spare;   // buffers to reuse
+  bool Ending = false;
+  std::exception_ptr Failure;  // the encoding thread's, given to the caller
+  int64_t Added = 0;           // the caller's count
+
+  // The encoding thread's loop: each frame converted and encoded, until the end is asked for.
+  void Encoding() {
+    for (;;) {
+      std::vector<uint8_t> Rgba;
+      {
+        std::unique_lock Guard(Lock);
+        Changed.wait(Guard, [this] { return !Pending.empty() || Ending; });
+        if (Pending.empty()) return;
+        Rgba = std::move(Pending.front());
+        Pending.pop_front();
+      }
+      try {
+        Convert(Rgba.data());
+        Frame->pts = Frames++;
+        Encode(Frame);
+      } catch (...) {
+        std::lock_guard Guard(Lock);
+        Failure = std::current_exception();
+        Changed.notify_all();
+        return;
+      }
+      std::lock_guard Guard(Lock);
+      Spare.push_back(std::move(Rgba));
+      Changed.notify_all();
+    }
+  }
+  // Ends the encoding thread once it has encoded what it was given; its failure, if any, is thrown.
+  void StopEncoding() {
+    if (Worker.joinable()) {
+      {
+        std::lock_guard Guard(Lock);
+        Ending = true;
+      }
+      Changed.notify_all();
+      Worker.join();
+    }
+    if (Failure) std::rethrow_exception(std::exchange(Failure, nullptr));
+  }
+  // The frame's pixels into the encoder's picture.
+  void Convert(const uint8_t* Rgba) {
+    Check(av_frame_make_writable(Frame), "the frame");
+    // The rows come bottom first: start at the last one and step backwards.
+    const int Stride = Width * 4;
+    const uint8_t* Rows[1] = {Rgba + size_t(Height - 1) * size_t(Stride)};
+    const int Strides[1] = {-Stride};
+    sws_scale(Scaler, Rows, Strides, 0, Height, Frame->data, Frame->linesize);
+  }
 
   [[noreturn]] void Fail(const std::string& Why) const {
     throw EVideoError("Cannot write the video \"" + FileName + "\": " + Why);
@@ -192,23 +258,41 @@ TVideoEncoder::TVideoEncoder(const std::string& FileName, int Width, int Height,
 }
 
 TVideoEncoder::~TVideoEncoder() {
+  try {
+    F->StopEncoding();
+  } catch (const std::exception&) {
+    // Not finished: the video goes, whatever went wrong.
+  }
   F->Release();
   if (!F->Finished) ::unlink(F->TempName.c_str());
 }
 
 void TVideoEncoder::AddFrame(const uint8_t* Rgba) {
-  F->Check(av_frame_make_writable(F->Frame), "the frame");
-  // The rows come bottom first: start at the last one and step backwards.
-  const int Stride = F->Width * 4;
-  const uint8_t* Rows[1] = {Rgba + size_t(F->Height - 1) * size_t(Stride)};
-  const int Strides[1] = {-Stride};
-  sws_scale(F->Scaler, Rows, Strides, 0, F->Height, F->Frame->data, F->Frame->linesize);
-  F->Frame->pts = F->Frames++;
-  F->Encode(F->Frame);
+  // Two frames may wait: the drawing runs ahead of the encoding by that much at most.
+  constexpr size_t MaxPending = 2;
+  if (!F->Worker.joinable()) F->Worker = std::thread([State = F.get()] { State->Encoding(); });
+  std::vector<uint8_t> Buffer;
+  {
+    std::unique_lock Guard(F->Lock);
+    F->Changed.wait(Guard, [this] { return F->Pending.size() < MaxPending || F->Failure; });
+    if (F->Failure) std::rethrow_exception(F->Failure);
+    if (!F->Spare.empty()) {
+      Buffer = std::move(F->Spare.back());
+      F->Spare.pop_back();
+    }
+  }
+  Buffer.assign(Rgba, Rgba + size_t(F->Width) * size_t(F->Height) * 4);
+  {
+    std::lock_guard Guard(F->Lock);
+    F->Pending.push_back(std::move(Buffer));
+  }
+  F->Changed.notify_all();
+  ++F->Added;
 }
 
 std::string TVideoEncoder::Finish(const std::string& FinalName, EFinalName Naming) {
   try {
+    F->StopEncoding();
     F->Encode(nullptr);
     F->Check(av_write_trailer(F->Format), "the file's end");
     F->Check(avio_closep(&F->Format->pb), "closing the file");
@@ -242,5 +326,5 @@ std::string TVideoEncoder::Place(const std::string& FinalName, EFinalName Naming
 }
 
 int64_t TVideoEncoder::FramesWritten() const {
-  return F->Frames;
+  return F->Added;
 }

@@ -1,5 +1,6 @@
 // Video files from the program's frames: frames in, a finished file out. The scene knows nothing of the
-// encoder behind it (FFmpeg's libraries). One thread at a time.
+// encoder behind it (FFmpeg's libraries). One thread at a time calls it; the encoding itself runs on a
+// thread of its own, in the frames' order, so the file is the same whatever the timing.
 #pragma once
 
 #include <cstdint>
@@ -30,7 +31,9 @@ class TVideoEncoder {
   TVideoEncoder(const TVideoEncoder&) = delete;
   TVideoEncoder& operator=(const TVideoEncoder&) = delete;
 
-  // One frame: Width x Height pixels of 4 bytes (R, G, B, A), bottom row first, as OpenGL reads them.
+  // One frame: Width x Height pixels of 4 bytes (R, G, B, A), bottom row first, as OpenGL reads them,
+  // copied: it is encoded meanwhile. Waits while two frames wait; throws EVideoError when the encoding
+  // of one before failed.
   void AddFrame(const uint8_t* Rgba);
   // Writes what the encoder still holds, closes the file, puts it on the disk and gives it its name in
   // the same folder, which it returns: FinalName, replacing a file of that name (Replace) or never

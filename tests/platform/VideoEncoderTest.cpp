@@ -4,7 +4,10 @@
 #include <malloc.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
+#include <tuple>
 #include <vector>
 
 #include "tests/platform/TemporaryFolder.h"
@@ -67,10 +70,15 @@ TEST(VideoEncoder, TheSameFramesMakeTheSameFile) {
   for (const std::string Extension : {".mp4", ".webm"}) {
     TemporaryFolder Folder;
     const std::string First = Folder.File("a" + Extension), Second = Folder.File("b" + Extension);
-    for (const auto& [Name, Fill] : {std::pair(First, 0x11), std::pair(Second, 0xA5)}) {
+    // The second also hands its frames over slowly: the encoding thread waits for each, where the first's
+    // frames wait for it.
+    for (const auto& [Name, Fill, PauseMs] : {std::tuple(First, 0x11, 0), std::tuple(Second, 0xA5, 3)}) {
       ::mallopt(M_PERTURB, Fill);
       TVideoEncoder Encoder(Name, kWidth, kHeight, kRate);
-      for (int i = 0; i < 20; ++i) Encoder.AddFrame(TestFrame(i).data());
+      for (int i = 0; i < 20; ++i) {
+        Encoder.AddFrame(TestFrame(i).data());
+        std::this_thread::sleep_for(std::chrono::milliseconds(PauseMs));
+      }
       Encoder.Finish(Name, TVideoEncoder::EFinalName::KeepExisting);
     }
     ::mallopt(M_PERTURB, 0);  // the reads below as any
@@ -100,6 +108,30 @@ TEST(VideoEncoder, AnUnfinishedOrRefusedVideoLeavesNothing) {
   }
   EXPECT_THROW(TVideoEncoder(Folder.File("odd.mp4"), 161, 120, kRate), EVideoError);
   EXPECT_TRUE(Folder.Names().empty());
+}
+
+// A disk that fills while the encoding thread writes: the failure reaches the caller (at a later frame or
+// at the end), and nothing is left behind.
+TEST(VideoEncoder, AFailureOfTheEncodingThreadReachesTheCaller) {
+  const TemporaryFolder Small(256 * 1024);
+  if (!Small.Mounted()) GTEST_SKIP() << "no right to mount a small file system";
+  const std::string Name = Small.File("full.mp4");
+  std::string Said;
+  try {
+    TVideoEncoder Encoder(Name, kWidth, kHeight, kRate);
+    // Noise does not compress: a few hundred frames fill the disk.
+    uint32_t Noise = 1;
+    std::vector<uint8_t> Rgba(size_t(kWidth) * kHeight * 4);
+    for (int i = 0; i < 2000; ++i) {
+      for (uint8_t& Byte : Rgba) Byte = uint8_t((Noise = Noise * 1664525u + 1013904223u) >> 24);
+      Encoder.AddFrame(Rgba.data());
+    }
+    Encoder.Finish(Name, TVideoEncoder::EFinalName::KeepExisting);
+  } catch (const EVideoError& Error) {
+    Said = Error.what();
+  }
+  EXPECT_EQ(Said.rfind("Cannot write the video \"" + Name + "\": ", 0), 0u) << Said;
+  EXPECT_TRUE(Small.Names().empty());
 }
 
 // A finished video never replaces a file unless asked to, and the user's mask decides its mode.
