@@ -1,6 +1,8 @@
 #include "app/CommandLine.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstdio>
 
 #include "platform/VideoEncoder.h"
 
@@ -47,6 +49,17 @@ std::optional<int64_t> ReadPlayTime(const std::string& Text) {
     }
     return Ms;
   }
+}
+
+std::string PlayTimeText(int64_t Ms) {
+  Ms = std::max<int64_t>(0, Ms);
+  char Text[48];
+  const int64_t Seconds = Ms / 1000;
+  int Length =
+      std::snprintf(Text, sizeof Text, "%lld:%02lld", (long long)(Seconds / 60), (long long)(Seconds % 60));
+  if (Ms % 1000 != 0)
+    std::snprintf(Text + Length, sizeof Text - size_t(Length), ".%03lld", (long long)(Ms % 1000));
+  return Text;
 }
 
 namespace {
@@ -155,8 +168,9 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& Arguments) {
     return Refuse("--seed and --route do not go with --demo: the demo holds its seed and its route");
   if (Line.Record.DemoFile.empty() && (Line.Record.FromMs || Line.Record.ToMs))
     return Refuse("--from and --to go with --demo: they name a part of the demo (see --help)");
-  if (Line.Record.FromMs && Line.Record.ToMs && *Line.Record.ToMs <= *Line.Record.FromMs)
-    return Refuse("--to must come after --from: nothing lies between them");
+  if (Line.Record.ToMs && *Line.Record.ToMs <= Line.Record.FromMs.value_or(0))
+    return Refuse(Line.Record.FromMs ? "--to must come after --from: nothing lies between them"
+                                     : "--to must come after the demo's start: nothing lies before it");
   if (Line.Action == TCommandLine::EAction::Record && !VideoContainerFor(Line.Record.FileName))
     return Refuse("Cannot record \"" + Line.Record.FileName +
                   "\": the file name must end in .mp4, .mkv or .webm");

@@ -24,6 +24,8 @@ struct TRecordOptions {
 // A play time "[[h:]m:]s" with seconds in whole numbers or with a fraction ("1:05", "65", "0:07.5"), in
 // milliseconds; none when it is not one.
 std::optional<int64_t> ReadPlayTime(const std::string& Text);
+// A play time as ReadPlayTime reads it: "1:05", or "1:05.340" between whole seconds.
+std::string PlayTimeText(int64_t Ms);
 
 struct TCommandLine {
   enum class EAction : uint8_t {

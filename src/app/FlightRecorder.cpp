@@ -147,8 +147,7 @@ TRecordResult RecordFlight(const TRecordOptions& Options, std::FILE* Report) {
     for (const auto& [Time, Option] : {std::pair{Options.FromMs, "--from"}, std::pair{Options.ToMs, "--to"}})
       if (Time && (*Time > LengthMs || (*Time == LengthMs && Option == std::string("--from")))) {
         std::fprintf(Report, "The time %s of %s is outside the demo, which lasts %s\n",
-                     DemoClockText(*Time / Demo->TickMs, Demo->TickMs).c_str(), Option,
-                     DemoClockText(Demo->Ticks, Demo->TickMs).c_str());
+                     PlayTimeText(*Time).c_str(), Option, PlayTimeText(LengthMs).c_str());
         Result.Status = 2;
         return Result;
       }
@@ -281,10 +280,11 @@ int WriteDemoThumbnail(const std::string& DemoFile, const std::string& Png, int 
     Form.setAttribute(Qt::WA_DontShowOnScreen);
     Form.show();
     if (!Form.HRTimer.Started) throw std::runtime_error("Unable to create an OpenGL rendering context.");
-    // The picture a video of the demo shows a third of the way in.
+    // The picture a video of the demo shows a third of the way in: video frame K is the picture after K + 1
+    // frames' time of play.
     const int64_t Frames = Demo.Ticks * Demo.TickMs / 3 / (1000 / VideoFramesPerSecond);
     Form.PlayDemo(std::move(Demo), DemoFile);
-    for (int64_t Frame = 0; Frame < Frames && Form.DemoPlaying(); ++Frame)
+    for (int64_t Frame = 0; Frame <= Frames && Form.DemoPlaying(); ++Frame)
       if (std::string Message = Form.StepDemo(1000.0 / VideoFramesPerSecond, false); !Message.empty())
         throw std::runtime_error(Message);
     Form.DrawUndrawnFrame();

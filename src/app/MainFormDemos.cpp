@@ -154,6 +154,9 @@ void TMainForm::PlayDemo(TDemo Demo, const std::string& Name) {
   FMouseHeld = false;
   FDemoPlayer = std::make_unique<TDemoPlayer>(std::move(Demo), Name);
   FDemoStepAt = std::chrono::steady_clock::now();
+  // The start is the picture shown until the first frame comes: the one a part that begins before it
+  // shows (the start is painted below).
+  FUndrawnFrame = std::make_unique<TSceneSnapshot>(FSim->Snapshot());
   // The timeline follows the mouse, pressed or not.
   FTimeline = TDemoTimeline();
   FDemoFile.clear();
@@ -199,7 +202,8 @@ std::string TMainForm::StepDemo(double RealMs, bool Draw) {
     return Message;
   }
   if (Step.FrameDue && Draw) PaintFrame();
-  if (FDemoPlayer->AtEnd()) {
+  // Held at its end (End), it waits for the user.
+  if (FDemoPlayer->AtEnd() && !FDemoPlayer->Paused()) {
     // A demo whose recording was cut short played to its last whole second: the user is told why it
     // ends there.
     if (FDemoPlayer->Demo().CutShort) RouteNote.Show(DemoCutShort(FDemoPlayer->Demo()), 2 * DemoNoteTime);
@@ -209,12 +213,16 @@ std::string TMainForm::StepDemo(double RealMs, bool Draw) {
 }
 
 void TMainForm::DrawUndrawnFrame() {
-  if (!FUndrawnFrame) return PaintFrame();
+  if (!FUndrawnFrame) return;
   SceneGuard Lock(FSim->Lock);
   const TSceneSnapshot Now = FSim->Snapshot();
+  // The particles as they are, the dead ones that wait for the next frame among them: the snapshot holds
+  // the living alone, and the rest of the play must go on from the same list.
+  std::vector<std::unique_ptr<TEff>> Particles = std::move(FSim->Effect.ObjList);
   FSim->Restore(*FUndrawnFrame);
   PaintFrame();
   FSim->Restore(Now);
+  FSim->Effect.ObjList = std::move(Particles);
   FUndrawnFrame.reset();
 }
 
@@ -280,16 +288,21 @@ bool TMainForm::PlaybackKey(int QtKey) {
 void TMainForm::SeekDemo(size_t N) {
   if (!FDemoPlayer) return;
   TDemoStep Step;
-  {
+  std::string Message;
+  try {
     SceneGuard Lock(FSim->Lock);
     Step = FDemoPlayer->SeekToFrame(*FSim, N);
+    if (Step.WentItsOwnWay) Message = DemoWentItsOwnWay(*FDemoPlayer, Step);
+  } catch (const std::exception& Error) {
+    Message = std::string("The demo cannot be played there: ") + Error.what() + ".";
   }
-  if (Step.WentItsOwnWay) {
-    const std::string Message = DemoWentItsOwnWay(*FDemoPlayer, Step);
+  if (!Message.empty()) {
     StopDemoPlayback();
     ShowErrorBox(Message, QApplication::applicationName().toStdString());
     return;
   }
+  // The play goes on from here: the time the seek took is not played at once after it.
+  FDemoStepAt = std::chrono::steady_clock::now();
   PaintFrame();
 }
 

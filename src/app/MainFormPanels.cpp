@@ -5,6 +5,8 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include "app/CommandLine.h"
+#include "app/FlightRecorder.h"
 #include "app/ProgramObjects.h"
 #include "app/RecordingDialog.h"
 #include "app/TMainForm.h"
@@ -69,18 +71,15 @@ void TMainForm::MoreproductsBtClick() {
 void TMainForm::RecordBtClick() {
   if (!RecordingDialog) RecordingDialog = new TRecordingDialog(this);
   if (!RecordingDialog->Recording()) RecordingDialog->Offer(OpenGLPanel->Widget()->size(), Routes.FileName());
-  // Opened on a paused demo from a file: its part, as I and O marked it.
+  // Opened on a paused demo from a file: its part, as I and O marked it. The picture shown at a mark is
+  // the frame a video shows a frame's time before it (video frame K is the picture after K + 1 frames'
+  // time of play), and the part begins with that picture.
   if (!RecordingDialog->Recording() && FDemoPlayer && FDemoPlayer->Paused() && !FDemoFile.empty()) {
     const uint32_t TickMs = FDemoPlayer->Demo().TickMs;
-    // "1:05", or "1:05.340" between whole seconds.
-    const auto Mark = [TickMs](const std::optional<int64_t>& Ticks) {
-      if (!Ticks) return QString();
-      const int64_t Ms = *Ticks * TickMs;
-      QString Text = QString::fromStdString(DemoClockText(*Ticks, TickMs));
-      if (Ms % 1000 != 0) Text += QString(".%1").arg(Ms % 1000, 3, 10, QChar('0'));
-      return Text;
+    const auto Mark = [TickMs](const std::optional<int64_t>& Ticks, int64_t Before) {
+      return Ticks ? QString::fromStdString(PlayTimeText(*Ticks * TickMs - Before)) : QString();
     };
-    RecordingDialog->OfferPart(FDemoFile, Mark(FMarkIn), Mark(FMarkOut));
+    RecordingDialog->OfferPart(FDemoFile, Mark(FMarkIn, 1000 / VideoFramesPerSecond), Mark(FMarkOut, 0));
   }
   RecordingDialog->show();
   RecordingDialog->raise();

@@ -178,6 +178,9 @@ void TRecordingDialog::Offer(QSize WindowSize, const std::string& RouteFile) {
     FOfferedFile = DefaultFileName();
     FileEdit->setText(FOfferedFile);
   }
+  // A part is offered with its demo (OfferPart), not kept from an earlier opening.
+  FromEdit->clear();
+  ToEdit->clear();
   const QString Route = ToolkitFileName(RouteFile);
   if (Route == FOfferedRoute && RouteFile == FOfferedRouteName) return;
   FOfferedRoute = Route;
@@ -271,7 +274,7 @@ void TRecordingDialog::Start() {
                      windowTitle().toStdString());
         return;
       }
-    if (!From.isEmpty() && !To.isEmpty() && *ToMs <= *FromMs) {
+    if (!To.isEmpty() && *ToMs <= FromMs.value_or(0)) {
       ShowErrorBox("The part must end after it starts.", windowTitle().toStdString());
       return;
     }

@@ -8,13 +8,25 @@
 #include "sim/TSimulation.h"
 
 TDemoPlayer::TDemoPlayer(TDemo Demo, std::string Name) : FDemo(std::move(Demo)), FName(std::move(Name)) {
+  using EKind = TDemoEvent::EKind;
+  const std::vector<TDemoEvent>& Events = FDemo.Events;
+  // Where a play stands after the events before Index: the next tick's event, as a step leaves it.
+  const auto StopAt = [&Events](size_t Index) {
+    while (Index < Events.size() && Events[Index].Kind != EKind::Ticks) ++Index;
+    return Index;
+  };
   FAnchors.push_back({0, 0, &FDemo.Start});
+  FStartStop = StopAt(0);
   int64_t Ticks = 0;
-  for (size_t i = 0; i < FDemo.Events.size(); ++i) {
-    const TDemoEvent& Event = FDemo.Events[i];
-    if (Event.Kind == TDemoEvent::EKind::Ticks) Ticks += Event.A;
-    if (Event.Kind == TDemoEvent::EKind::Frame) FFrames.push_back({i + 1, Ticks});
-    if (Event.Kind == TDemoEvent::EKind::State && Event.State)
+  for (size_t i = 0; i < Events.size(); ++i) {
+    const TDemoEvent& Event = Events[i];
+    if (Event.Kind == EKind::Ticks) Ticks += Event.A;
+    if (Event.Kind == EKind::Frame) FFrames.push_back({i, StopAt(i + 1), Ticks});
+    // A state to seek from only when it is the one its digest names, of the start's targets: a damaged or
+    // crafted one would put the scene elsewhere, or not fit it.
+    if (Event.Kind == EKind::State && Event.State && i > 0 && Events[i - 1].Kind == EKind::Digest &&
+        Events[i - 1].Digest == StateDigest(*Event.State) &&
+        Event.State->Targets.size() == FDemo.Start.Targets.size())
       FAnchors.push_back({i + 1, Ticks, Event.State.get()});
   }
 }
@@ -27,25 +39,24 @@ size_t TDemoPlayer::FrameAtTicks(int64_t Ticks) const {
 
 TDemoStep TDemoPlayer::SeekToFrame(TSimulation& Sim, size_t N) {
   N = std::min(N, FFrames.size());
-  const TFrameAt Target = N == 0 ? TFrameAt{0, 0} : FFrames[N - 1];
+  const size_t Stop = N == 0 ? FStartStop : FFrames[N - 1].Stop;
   // The nearest state at or before the target, unless the play stands between it and the target.
-  const auto Anchor = std::prev(std::upper_bound(FAnchors.begin(), FAnchors.end(), Target.Index,
+  const auto Anchor = std::prev(std::upper_bound(FAnchors.begin(), FAnchors.end(), Stop,
                                                  [](size_t I, const TAnchor& A) { return I < A.Index; }));
-  const bool OnFromHere =
-      FIndex >= Anchor->Index && (FIndex < Target.Index || (FIndex == Target.Index && FTickInEvent == 0));
+  const bool OnFromHere = FIndex >= Anchor->Index && (FIndex < Stop || (FIndex == Stop && FTickInEvent == 0));
   if (!OnFromHere) {
     Sim.Restore(*Anchor->State);
     FIndex = Anchor->Index;
     FTickInEvent = 0;
     FTicksDone = Anchor->Ticks;
-    // The frames before the state are done (a state follows its frame's digest).
-    FFrame = size_t(std::upper_bound(FFrames.begin(), FFrames.end(), FIndex,
-                                     [](size_t I, const TFrameAt& F) { return I < F.Index; }) -
+    // The frames before the state are done.
+    FFrame = size_t(std::partition_point(FFrames.begin(), FFrames.end(),
+                                         [this](const TFrameAt& F) { return F.Frame < FIndex; }) -
                     FFrames.begin());
   }
   TDemoStep Result;
   FPlayMs = std::numeric_limits<double>::infinity();
-  while (FIndex < Target.Index) {
+  while (FIndex < Stop) {
     const TDemoEvent* Event = Next();
     if (!Event) break;
     if (Event->Kind == TDemoEvent::EKind::Digest && !DigestMatches(Sim, Event->Digest)) {

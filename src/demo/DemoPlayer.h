@@ -24,6 +24,9 @@ struct TDemoStep {
 class TDemoPlayer {
  public:
   TDemoPlayer(TDemo Demo, std::string Name);
+  // Its states point into its demo.
+  TDemoPlayer(const TDemoPlayer&) = delete;
+  TDemoPlayer& operator=(const TDemoPlayer&) = delete;
 
   // Paused, Step plays nothing and the play time stands still; seeking and stepping go on.
   bool Paused() const { return FPaused; }
@@ -35,9 +38,10 @@ class TDemoPlayer {
   int64_t TicksAtFrame(size_t N) const { return N == 0 ? 0 : FFrames[N - 1].Ticks; }
   // The last frame at or before Ticks.
   size_t FrameAtTicks(int64_t Ticks) const;
-  // Sim becomes the scene a play from the start reaches after frame N (at most the last), backward as
-  // well as forward: from the nearest state the demo holds before it (its start, its S records), or on
-  // from where the play stands when that is nearer. Digests are compared on the way.
+  // Sim becomes the scene a play from the start reaches after frame N (at most the last) and what follows
+  // it before the next tick, as a step leaves it; backward as well as forward: from the nearest state the
+  // demo holds before it (its start, its S records that match their digests), or on from where the play
+  // stands when that is nearer. Digests are compared on the way.
   TDemoStep SeekToFrame(TSimulation& Sim, size_t N);
 
   const TDemo& Demo() const { return FDemo; }
@@ -67,9 +71,10 @@ class TDemoPlayer {
   std::string ClockText() const;
 
  private:
-  // A frame: the event after it and the ticks done by then.
+  // A frame: its event, where a play stands after it, and the ticks done by then.
   struct TFrameAt {
-    size_t Index;
+    size_t Frame;  // the frame's event
+    size_t Stop;   // where a seek to it stops: what follows the frame before the next tick is played
     int64_t Ticks;
   };
   // A state to seek from: the event after it and the ticks done by then.
@@ -82,6 +87,7 @@ class TDemoPlayer {
   std::string FName;
   std::vector<TFrameAt> FFrames;
   std::vector<TAnchor> FAnchors;  // the start first
+  size_t FStartStop = 0;          // where a seek to the start stops
   size_t FFrame = 0;
   bool FPaused = false;
   size_t FIndex = 0;

@@ -434,7 +434,8 @@ TEST_F(DemoWindow, TheMarkedPartIsOfferedForAVideo) {
   ASSERT_NE(Form->RecordingDialog, nullptr);
   TRecordingDialog& Dialog = *Form->RecordingDialog;
   EXPECT_EQ(Dialog.RouteEdit->text().toStdString(), DEMO_FIXTURES "/route-flight.vdemo");
-  EXPECT_EQ(Dialog.FromEdit->text().toStdString(), "0:06.520") << "the frame at or before";
+  // The frame at or before the mark (0:06.520), whose picture a video shows a frame sooner.
+  EXPECT_EQ(Dialog.FromEdit->text().toStdString(), "0:06.500");
   EXPECT_EQ(Dialog.ToEdit->text().toStdString(), "0:12");
   EXPECT_TRUE(Dialog.FromEdit->isEnabled());
   RecordedMessageBoxes.clear();
@@ -695,7 +696,9 @@ TEST(DemoVideo, APartHasTheWholeRenderingsPictures) {
     Sim.StartRecording(std::make_unique<TDemoRecorder>(File, 10), "Virelune test", 10, 2, 21);
     for (int Frame = 0; Frame < 200; ++Frame) {
       for (int Tick = 0; Tick < (Frame % 4 == 3 ? 5 : 2); ++Tick) Sim.Tick();
-      if (Frame % 6 == 0) Sim.Input(TDemoEvent{.Kind = TDemoEvent::EKind::KeyDown, .A = ' '});
+      // Shots often at first, then now and then: between those, every particle dies.
+      if (Frame % (Frame < 60 ? 6 : 60) == 0)
+        Sim.Input(TDemoEvent{.Kind = TDemoEvent::EKind::KeyDown, .A = ' '});
       Sim.Frame();
     }
     Sim.StopRecording()->Finish();
@@ -717,6 +720,22 @@ TEST(DemoVideo, APartHasTheWholeRenderingsPictures) {
     }
     return Shown;
   };
+  // From any frame's time, the rest of the demo then plays to its digests: drawing the undrawn frame takes
+  // nothing from the scene (the particles that died before it among them).
+  {
+    TMainForm Form(
+        TFormOptions{.StartFrameTimer = false, .Offscreen = QSize(160, 120), .FixedFrameTimeMs = 20});
+    Form.setAttribute(Qt::WA_DontShowOnScreen);
+    Form.show();
+    for (int64_t From = 1; From < 200; ++From) {
+      Form.PlayDemo(Demo, "part");
+      for (int64_t Frame = 0; Frame < From; ++Frame) Form.StepDemo(20, false);
+      Form.DrawUndrawnFrame();
+      std::string Message;
+      while (Form.DemoPlaying() && Message.empty()) Message = Form.StepDemo(20, false);
+      ASSERT_EQ(Message, "") << "from frame " << From;
+    }
+  }
   const std::vector<std::vector<uint8_t>> Whole = Pictures(0, 120);
   for (const int64_t From : {1, 9, 10, 11, 12, 30, 57, 100}) {
     const std::vector<std::vector<uint8_t>> Part = Pictures(From, 20);

@@ -593,19 +593,22 @@ TEST(DemoSeeking, ASeekReachesTheSceneOfAPlayFromTheStart) {
   for (const char* Name : {"fly-and-look", "shots-and-hits", "joystick", "route-flight"}) {
     SCOPED_TRACE(Name);
     const TDemo Demo = ReadDemoFile(std::string(DEMO_FIXTURES "/") + Name + ".vdemo");
-    std::vector<uint64_t> AfterFrame;  // after frame N, N from 0 (the start)
+    // After frame N (N from 0, the start) and what follows it before the next tick, as a step leaves it.
+    std::vector<uint64_t> AfterFrame;
     {
       TSimulation Plain(Demo.Start.Seed);
       Plain.Restore(Demo.Start);
-      AfterFrame.push_back(Plain.Digest());
+      bool Owed = true;  // the start's, at the first tick
       for (const TDemoEvent& E : Demo.Events) {
+        if (E.Kind == EKind::Ticks && Owed) AfterFrame.push_back(Plain.Digest()), Owed = false;
         if (E.Kind == EKind::Ticks)
           for (int i = 0; i < E.A; ++i) Plain.Tick();
         else if (E.Kind == EKind::Frame)
-          Plain.Frame(), AfterFrame.push_back(Plain.Digest());
+          Plain.Frame(), Owed = true;
         else if (E.Kind != EKind::Digest && E.Kind != EKind::State)
           Plain.Replay(E);
       }
+      if (Owed) AfterFrame.push_back(Plain.Digest());
     }
     TSimulation Sim(Demo.Start.Seed);
     Sim.Restore(Demo.Start);
@@ -627,6 +630,50 @@ TEST(DemoSeeking, ASeekReachesTheSceneOfAPlayFromTheStart) {
     Player.SeekToFrame(Sim, 600);
     EXPECT_FALSE(Player.PlayToEnd(Sim).WentItsOwnWay);
     EXPECT_EQ(Sim.Digest(), AfterFrame[Last]);
+
+    // A play stepped as the window steps it (a frame each 20 ms), then a frame back and on again: the scene
+    // it stood at, the input recorded after the frame included.
+    for (const size_t Frame : {size_t(1), size_t(137), size_t(501), size_t(1499)}) {
+      TSimulation Stepped(Demo.Start.Seed);
+      Stepped.Restore(Demo.Start);
+      TDemoPlayer Play(Demo, Name);
+      while (Play.Frame() < Frame) Play.Step(Stepped, 20);
+      const uint64_t Played = Stepped.Digest();
+      EXPECT_EQ(Played, AfterFrame[Frame]) << Frame;
+      Play.SeekToFrame(Stepped, Frame - 1);
+      Play.SeekToFrame(Stepped, Frame);
+      EXPECT_EQ(Stepped.Digest(), Played) << "a frame back and on, at " << Frame;
+    }
+  }
+}
+
+// A state the demo holds that is not the one its digest names (damaged, crafted) is no place to seek from:
+// a seek past it is exact all the same, and a state of other targets does not stop it.
+TEST(DemoSeeking, AStateThatDoesNotMatchItsDigestIsNotSoughtFrom) {
+  const TDemo Demo = ReadDemoFile(DEMO_FIXTURES "/route-flight.vdemo");
+  const auto Reached = [](const TDemo& D, size_t Frame) {
+    TSimulation Sim(D.Start.Seed);
+    Sim.Restore(D.Start);
+    TDemoPlayer Player(D, "seek");
+    const TDemoStep Step = Player.SeekToFrame(Sim, Frame);
+    EXPECT_FALSE(Step.WentItsOwnWay) << Step.Text();
+    return Sim.Digest();
+  };
+  const uint64_t Whole = Reached(Demo, 700);
+  const std::function<void(TSceneSnapshot&)> kDamages[] = {
+      [](TSceneSnapshot& S) { S.Targets[1].Pos.X += 50; },
+      [](TSceneSnapshot& S) { S.Targets.pop_back(); },
+  };
+  for (const auto& Damage : kDamages) {
+    TDemo Damaged = Demo;
+    for (TDemoEvent& E : Damaged.Events)
+      if (E.Kind == EKind::State) {
+        TSceneSnapshot State = *E.State;
+        Damage(State);
+        E.State = std::make_shared<const TSceneSnapshot>(State);
+        break;  // the first, at 0:10
+      }
+    EXPECT_EQ(Reached(Damaged, 700), Whole);
   }
 }
 
