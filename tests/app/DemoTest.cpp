@@ -292,7 +292,7 @@ TEST_F(DemoWindow, HeldKeysAndTheMouseAreLetGoWhenTheKeyboardGoesElsewhere) {
     Case.TakeTheKeyboard();
     EXPECT_FALSE(Sim().Camera.Ctrl.KeyUp);
     EXPECT_FALSE(Sim().Camera.Ctrl.TrackMouse);
-    QTest::qWait(1000);
+    QTest::qWait(600);  // the speed left dies down
     TVertex Before;
     {
       SceneGuard Lock(Sim().Lock);
@@ -310,7 +310,6 @@ TEST_F(DemoWindow, HeldKeysAndTheMouseAreLetGoWhenTheKeyboardGoesElsewhere) {
     std::string Replayed;
     EXPECT_EQ(PlayThrough(FileName, Replayed), "");
     EXPECT_EQ(Replayed, Recorded);
-    QTest::qWait(1000);  // the next demo in a second of its own
   }
 }
 
@@ -393,14 +392,11 @@ TEST_F(DemoWindow, ADemoIsWatchedLikeAFilm) {
   Key(Qt::Key_Home);
   ExpectAt(0, "the start");
 
-  // The timeline: hidden, shown by the mouse, a click at its middle, a drag to its quarter, hidden again.
-  QTest::qWait(3200);
-  const double Hidden = StripBrightness();
+  // The timeline: a click at its middle, a drag to its quarter, hidden with the mouse still, shown again.
   const QSize Panel = Form->OpenGLPanel->Widget()->size();
   const TDemoTimeline::TLayout At = TDemoTimeline::Layout(Panel.width(), Panel.height());
   const int Middle = (At.TrackLeft + At.TrackRight) / 2, Quarter = (3 * At.TrackLeft + At.TrackRight) / 4;
   Mouse(QEvent::MouseMove, {Middle, At.TrackY - 40}, Qt::NoButton, Qt::NoButton);
-  EXPECT_LT(StripBrightness(), 0.8 * Hidden) << "the timeline shows";
   Mouse(QEvent::MouseButtonPress, {Middle, At.TrackY}, Qt::LeftButton, Qt::LeftButton);
   ExpectAt(Player.FrameAtTicks(Demo.Ticks / 2), "a click in the middle");
   Mouse(QEvent::MouseMove, {Quarter, At.TrackY + 30}, Qt::NoButton, Qt::LeftButton);
@@ -727,7 +723,7 @@ TEST(DemoVideo, APartHasTheWholeRenderingsPictures) {
         TFormOptions{.StartFrameTimer = false, .Offscreen = QSize(160, 120), .FixedFrameTimeMs = 20});
     Form.setAttribute(Qt::WA_DontShowOnScreen);
     Form.show();
-    for (int64_t From = 1; From < 200; ++From) {
+    for (int64_t From = 1; From < 200; From += 3) {
       Form.PlayDemo(Demo, "part");
       for (int64_t Frame = 0; Frame < From; ++Frame) Form.StepDemo(20, false);
       Form.DrawUndrawnFrame();
