@@ -788,11 +788,7 @@ TEST(DemoProgram, ADemoOfAKilledProgramPlaysToItsLastWholeSecond) {
     Environment.insert("HOME", QString::fromStdString(Home.Path()));
     Environment.insert("XDG_DATA_HOME", QString::fromStdString(Home.File("data")));
     Environment.insert("XDG_CONFIG_HOME", QString::fromStdString(Home.File("config")));
-    if (Environment.contains("ASAN_OPTIONS"))
-      Environment.insert("ASAN_OPTIONS", Environment.value("ASAN_OPTIONS") + ":detect_leaks=0");
-    Window.setProcessEnvironment(Environment);
-    Window.setProcessChannelMode(QProcess::ForwardedChannels);
-    Window.start(VIRELUNE_PROGRAM, {});
+    StartProgram(Window, VIRELUNE_PROGRAM, Environment);
     ASSERT_TRUE(Window.waitForStarted());
     const std::string Main = FindWindow(Window.processId(), "Virelune");
     ASSERT_FALSE(Main.empty());

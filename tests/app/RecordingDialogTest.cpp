@@ -463,13 +463,7 @@ TEST(RecordingDialogProgram, EndingTheProgramWhileRecordingKeepsThePartialVideo)
     QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
     Environment.insert("HOME", QString::fromStdString(Root.File("home")));
     Environment.insert("XDG_CONFIG_HOME", QString::fromStdString(Root.File("home/.config")));
-    // As for the dialog's child: Mesa unloads its driver before the exit, and what it keeps would be
-    // reported from an unknown module.
-    if (Environment.contains("ASAN_OPTIONS"))
-      Environment.insert("ASAN_OPTIONS", Environment.value("ASAN_OPTIONS") + ":detect_leaks=0");
-    Window.setProcessEnvironment(Environment);
-    Window.setProcessChannelMode(QProcess::ForwardedChannels);
-    Window.start(QString::fromStdString(Program), {});
+    StartProgram(Window, QString::fromStdString(Program), Environment);
     ASSERT_TRUE(Window.waitForStarted());
     std::filesystem::remove(Program);
 
