@@ -164,8 +164,8 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& Arguments) {
         "--size, --route, --seed, --demo, --from, --to, --max-length, --overwrite and --no-overlay go with "
         "--record FILE "
         "(see --help)");
-  if (!Line.Record.DemoFile.empty() && (Line.Record.Seed || !Line.Record.RouteFile.empty()))
-    return Refuse("--seed and --route do not go with --demo: the demo holds its seed and its route");
+  if (!Line.Record.DemoFile.empty() && Line.Record.Seed)
+    return Refuse("--seed does not go with --demo: the demo holds its seed");
   if (Line.Record.DemoFile.empty() && (Line.Record.FromMs || Line.Record.ToMs))
     return Refuse("--from and --to go with --demo: they name a part of the demo (see --help)");
   if (Line.Record.ToMs && *Line.Record.ToMs <= Line.Record.FromMs.value_or(0))
@@ -180,8 +180,8 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& Arguments) {
 std::string CommandLineHelp() {
   return "Usage: virelune [--record FILE [--size WxH] [--route PATH] [--seed N] [--max-length MINUTES]\n"
          "                 [--overwrite] [--no-overlay]]\n"
-         "       virelune --record FILE --demo DEMO [--from TIME] [--to TIME] [--size WxH]\n"
-         "                 [--max-length MINUTES] [--overwrite] [--no-overlay]\n"
+         "       virelune --record FILE --demo DEMO [--route PATH] [--from TIME] [--to TIME]\n"
+         "                 [--size WxH] [--max-length MINUTES] [--overwrite] [--no-overlay]\n"
          "       virelune DEMO\n"
          "       virelune --check-demo DEMO...\n"
          "       virelune --thumbnail DEMO PICTURE.png SIZE\n"
@@ -195,7 +195,9 @@ std::string CommandLineHelp() {
          "                 it and keeps what was recorded as FILE with \"-partial\" before the extension\n"
          "                 (and a number after it when that name is taken). An existing FILE is refused.\n"
          "  --size WxH     the video's size, from 160x120 up to 3840x2160, even numbers (default 1280x720)\n"
-         "  --route PATH   the route file to fly (default: the route file F4 loads)\n"
+         "  --route PATH   the route file to fly (default: the route file F4 loads); with --demo, the camera\n"
+         "                 that films the demo, flown from its first checkpoint at the start of the part\n"
+         "                 and staying at its last (default: the demo's own eyes)\n"
          "  --seed N       the seed of the random numbers (targets, effects): the same route, seed and size\n"
          "                 make the same video (default: from the clock)\n"
          "  --demo DEMO    renders the demo (a .vdemo file that F9 recorded) instead of a route's flight,\n"

@@ -173,6 +173,9 @@ TRecordResult RecordFlight(const TRecordOptions& Options, std::FILE* Report) {
     int DemoSeconds = 0;
     std::string CutShort;  // said before the last line, that names the video
     if (Demo) {
+      // Filmed from a route: the watcher's camera flies it from the part's start.
+      const bool Filmed = !Options.RouteFile.empty();
+      if (Filmed) LoadFlight(Options, Form.Watcher().Camera);
       if (Demo->CutShort) CutShort = DemoCutShort(*Demo);
       // Whole seconds of the part, at least one: the progress has a length.
       const int64_t EndFrame = ToFrame.value_or((Demo->Ticks * Demo->TickMs + FrameMs - 1) / FrameMs);
@@ -183,6 +186,10 @@ TRecordResult RecordFlight(const TRecordOptions& Options, std::FILE* Report) {
       for (int64_t Frame = 0; Frame < FromFrame && Form.DemoPlaying() && StopSignal == 0; ++Frame)
         if (std::string Message = Form.StepDemo(double(FrameMs), false); !Message.empty())
           throw std::runtime_error(Message);
+      if (Filmed) {
+        Form.WatchOwnCamera(true);
+        Form.Watcher().FlyRoute();
+      }
       Form.DrawUndrawnFrame();
     } else {
       LoadFlight(Options, Camera);

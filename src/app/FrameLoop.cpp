@@ -127,21 +127,32 @@ void TMainForm::PaintPanel() {
 
 void TMainForm::RenderScene() {
   const TSimulation& Sim = *FSim;
+  // The watcher's own camera shows the demo's user from outside, as the fixed camera does; the fixed
+  // camera is the demo's eyes' alone.
+  const cCamera* Own = WatchingOwnCamera() ? &FWatcher.Camera : nullptr;
+  const cCamera& Viewer = Own ? *Own : Sim.Camera;
   FrameSolids().Clear();
   glPolygonMode(GL_FRONT, Sim.Land.WireFrame() ? GL_LINE : GL_FILL);
-  Sim.Camera.GlLocate();
+  Viewer.GlLocate();
   // After the view is set, so positions and the spot direction are world coordinates.
   ApplyLights(Sim.Lights);
   ApplyLightDirection(Sim.Lights, CameraLight);
   Sim.Land.Draw(Sim.Camera);
-  Sim.Camera.Draw();
-  if (Sim.Camera.FixedCam) DrawUserFigure();
+  if (Own) {
+    Sim.Camera.DrawMarker();
+    DrawUserFigure(Sim.Camera);
+    Own->Draw();  // the watcher's checkpoints
+  } else {
+    Sim.Camera.Draw();
+    if (Sim.Camera.FixedCam) DrawUserFigure(Sim.Camera);
+  }
   Sim.Work.Draw();
   Sim.Random.StartDrawing(uint32_t(Sim.Land.FreeCnt));
   Sim.Effect.Draw(Sim.Random);
   if (FOptions.Overlay == EOverlay::None) return;
-  Sim.Land.DrawPositionInfo(Sim.Camera, !Sim.HintDone && FOptions.Overlay == EOverlay::WithHint,
-                            RouteNote.At());
+  // The sight is where the demo's user aims: not in another camera's view.
+  Sim.Land.DrawPositionInfo(Viewer, Sim.Land.ShowSight && !Own && !Sim.Camera.FixedCam,
+                            !Sim.HintDone && FOptions.Overlay == EOverlay::WithHint, RouteNote.At());
   if (Sim.Land.ShowSight) Sim.Work.DrawPoints();
   DrawDemoMark();
 }

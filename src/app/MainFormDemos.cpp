@@ -162,6 +162,10 @@ void TMainForm::PlayDemo(TDemo Demo, const std::string& Name) {
   FDemoFile.clear();
   FMarkIn.reset();
   FMarkOut.reset();
+  // Each demo is first seen through its own eyes; the watcher's route stays loaded, its flight ends.
+  FWatcher.Leave();
+  FWatcher.RouteLoaded();
+  ShowWatchItems();
   OpenGLPanel->Widget()->setMouseTracking(true);
   // The start shows at once, also where the demo's first frame comes later.
   PaintFrame();
@@ -174,6 +178,10 @@ void TMainForm::StopDemoPlayback() {
   FDemoPlayer.reset();
   OpenGLPanel->Widget()->setMouseTracking(false);
   FTimeline.Dragging = false;
+  FWatcher.Leave();
+  ShowWatchItems();
+  // The flight the watcher's route keys loaded is not the user camera's.
+  Routes.ForgetFlight();
   // The user flies on from where the demo left the scene, holding nothing the demo held, with the
   // joystick switched as before.
   {
@@ -190,6 +198,8 @@ void TMainForm::StopDemoPlayback() {
 
 std::string TMainForm::StepDemo(double RealMs, bool Draw) {
   if (!FDemoPlayer) return {};
+  // The watcher's camera moves on the window's frame time, paused or not, beside the demo.
+  const bool WatcherMoved = FWatcher.Step(RealMs, double(HRTimer.Interval) * FDiv);
   const TDemoStep Step = FDemoPlayer->Step(*FSim, RealMs);
   if (Step.FrameDue && !Draw) {
     FUndrawnFrame = std::make_unique<TSceneSnapshot>(FSim->Snapshot());
@@ -201,7 +211,7 @@ std::string TMainForm::StepDemo(double RealMs, bool Draw) {
     StopDemoPlayback();
     return Message;
   }
-  if (Step.FrameDue && Draw) PaintFrame();
+  if ((Step.FrameDue || WatcherMoved) && Draw) PaintFrame();
   // Held at its end (End), it waits for the user.
   if (FDemoPlayer->AtEnd() && !FDemoPlayer->Paused()) {
     // A demo whose recording was cut short played to its last whole second: the user is told why it
@@ -306,7 +316,7 @@ void TMainForm::SeekDemo(size_t N) {
   PaintFrame();
 }
 
-void TMainForm::DemoMouse(QEvent::Type Type, const QPoint& At) {
+void TMainForm::DemoMouse(QEvent::Type Type, const QPoint& At, TShiftState Shift) {
   const QSize Size = OpenGLPanel->Widget()->size();
   const TDemoTimeline::TLayout Layout = TDemoTimeline::Layout(Size.width(), Size.height());
   bool Repaint = FTimeline.MouseMoved(At.x(), At.y(), Size.width(), Size.height());
@@ -315,6 +325,12 @@ void TMainForm::DemoMouse(QEvent::Type Type, const QPoint& At) {
   if (FTimeline.Dragging && Type != QEvent::MouseButtonRelease) {
     SeekDemo(TDemoTimeline::FrameAt(*FDemoPlayer, Layout, At.x()));
     Repaint = false;  // the seek showed its picture
+  } else if (WatchingOwnCamera()) {
+    // It turns and climbs at the watcher's next frame, as the user camera does.
+    cCamera& Camera = FWatcher.Camera;
+    if (Type == QEvent::MouseButtonPress) Camera.MouseDown(At.x(), At.y(), Shift);
+    if (Type == QEvent::MouseMove) Camera.MouseMove(At.x(), At.y(), Shift);
+    if (Type == QEvent::MouseButtonRelease) Camera.MouseUp(Shift);
   }
   if (Type == QEvent::MouseButtonRelease) FTimeline.Dragging = false;
   if (Repaint && FDemoPlayer) PaintFrame();
@@ -337,4 +353,19 @@ void TMainForm::DrawDemoMark() const {
     glColor3f(1, 1, 1);
     PrintText(X - (FDemoPlayer->Paused() ? 60 : 0), Y, FDemoPlayer->StatusText());
   }
+  // Which view shows, above the mark or the timeline.
+  if (FDemoPlayer) {
+    const int Above = FTimeline.Shown()
+                          ? Overlay.Height() - TDemoTimeline::Layout(Overlay.Width(), Overlay.Height()).Top + 6
+                          : Y + 16;
+    glColor3f(1, 1, 0.6f);
+    PrintText(X, Above, FWatcher.Active() ? "Own camera" : "Demo's eyes");
+  }
+}
+
+void TMainForm::ShowWatchItems() {
+  Panels.DemoEyesBt->setEnabled(DemoPlaying());
+  Panels.OwnCameraBt->setEnabled(DemoPlaying());
+  Panels.DemoEyesBt->setChecked(DemoPlaying() && !FWatcher.Active());
+  Panels.OwnCameraBt->setChecked(DemoPlaying() && FWatcher.Active());
 }

@@ -35,9 +35,10 @@ bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {
                 (Watched->isWidgetType() && static_cast<QWidget*>(Watched)->window() == this))) {
     // Key preview: the form sees each key once, whichever of its widgets (or the drawing panel) has it.
     const auto* Key = static_cast<QKeyEvent*>(Event);
-    // While a demo plays, the user's keys only steer the playback.
+    // While a demo plays, the user's keys steer the playback and the watcher's camera.
     if (FDemoPlayer) {
-      if (Event->type() == QEvent::KeyPress) PlaybackKey(Key->key());
+      const bool Down = Event->type() == QEvent::KeyPress;
+      if (!WatcherKey(Key->key(), Key->modifiers(), Down, Key->isAutoRepeat()) && Down) PlaybackKey(Key->key());
       return true;
     }
     // Held down, F9 would start and stop demos over and over.
@@ -117,14 +118,17 @@ void TMainForm::FormKeyUp(uint16_t Key, TShiftState Shift) {
 void TMainForm::ReleaseHeld() {
   const std::set<uint16_t> Keys = std::exchange(FHeldKeys, {});
   const bool Mouse = std::exchange(FMouseHeld, false);
-  // A demo being played holds what it recorded.
+  // A demo being played holds what it recorded; the watcher's camera lets go of what the user held.
+  FWatcher.LetGo();
   if (FDemoPlayer) return;
   for (const uint16_t Key : Keys) FSim->Input(TDemoEvent{.Kind = TDemoEvent::EKind::KeyUp, .A = Key});
   if (Mouse) FSim->Input(TDemoEvent{.Kind = TDemoEvent::EKind::MouseUp});
 }
 
 void TMainForm::OpenGLPanelMouseDown(const QMouseEvent& Event) {
-  if (FDemoPlayer) return DemoMouse(QEvent::MouseButtonPress, Event.position().toPoint());
+  if (FDemoPlayer)
+    return DemoMouse(QEvent::MouseButtonPress, Event.position().toPoint(),
+                     ShiftStateOf(Event.modifiers(), Event.buttons()));
   FMouseHeld = true;
   const QPoint At = Event.position().toPoint();
   FSim->Input(TDemoEvent{.Kind = TDemoEvent::EKind::MouseDown,
@@ -134,7 +138,9 @@ void TMainForm::OpenGLPanelMouseDown(const QMouseEvent& Event) {
 }
 
 void TMainForm::OpenGLPanelMouseMove(const QMouseEvent& Event) {
-  if (FDemoPlayer) return DemoMouse(QEvent::MouseMove, Event.position().toPoint());
+  if (FDemoPlayer)
+    return DemoMouse(QEvent::MouseMove, Event.position().toPoint(),
+                     ShiftStateOf(Event.modifiers(), Event.buttons()));
   const QPoint At = Event.position().toPoint();
   FSim->Input(TDemoEvent{.Kind = TDemoEvent::EKind::MouseMove,
                          .A = At.x(),
@@ -143,7 +149,9 @@ void TMainForm::OpenGLPanelMouseMove(const QMouseEvent& Event) {
 }
 
 void TMainForm::OpenGLPanelMouseUp(const QMouseEvent& Event) {
-  if (FDemoPlayer) return DemoMouse(QEvent::MouseButtonRelease, Event.position().toPoint());
+  if (FDemoPlayer)
+    return DemoMouse(QEvent::MouseButtonRelease, Event.position().toPoint(),
+                     ShiftStateOf(Event.modifiers(), Event.buttons()));
   FMouseHeld = false;
   FSim->Input(
       TDemoEvent{.Kind = TDemoEvent::EKind::MouseUp, .C = ShiftStateOf(Event.modifiers(), Event.buttons())});
@@ -155,10 +163,11 @@ void TMainForm::wheelEvent(QWheelEvent* Event) {
 }
 
 void TMainForm::MouseWheel(const QWheelEvent& Event) {
-  if (FDemoPlayer) return;
   // The wheel climbs whatever modifiers are held; with Alt the toolkit turns a vertical wheel horizontal.
   const QPoint Delta = Event.angleDelta();
   const int Vertical = Delta.y() == 0 && (Event.modifiers() & Qt::AltModifier) ? Delta.x() : Delta.y();
   // One notch of 120 arrives as 15; the division truncates towards zero.
+  if (WatchingOwnCamera()) return FWatcher.Camera.MouseWheel(Vertical / 8);
+  if (FDemoPlayer) return;
   FSim->Input(TDemoEvent{.Kind = TDemoEvent::EKind::Wheel, .A = Vertical / 8});
 }

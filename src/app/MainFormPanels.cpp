@@ -27,6 +27,8 @@ void TMainForm::ConnectSidePanels() {
   connect(Panels.MoreproductsBt, &QAction::triggered, this, &TMainForm::MoreproductsBtClick);
   connect(Panels.RecordBt, &QAction::triggered, this, &TMainForm::RecordBtClick);
   connect(Panels.PlayDemoBt, &QAction::triggered, this, &TMainForm::PlayDemoBtClick);
+  connect(Panels.DemoEyesBt, &QAction::triggered, this, [this] { WatchOwnCamera(false); });
+  connect(Panels.OwnCameraBt, &QAction::triggered, this, [this] { WatchOwnCamera(true); });
   connect(Panels.AdvCloseBt, &QToolButton::clicked, this, &TMainForm::AdvCloseBtClick);
   connect(Panels.CloseHelpBt, &QToolButton::clicked, this, &TMainForm::CloseHelpBtClick);
   connect(Panels.HomeLabel, &TClickLabel::Clicked, this, &TMainForm::HomeLabelClick);
@@ -71,7 +73,7 @@ void TMainForm::MoreproductsBtClick() {
 void TMainForm::RecordBtClick() {
   if (!RecordingDialog) RecordingDialog = new TRecordingDialog(this);
   if (!RecordingDialog->Recording()) RecordingDialog->Offer(OpenGLPanel->Widget()->size(), Routes.FileName());
-  // Opened on a paused demo from a file: its part, as I and O marked it. The picture shown at a mark is
+  // Opened on a paused demo from a file: its part, as I and O marked it, and the watcher's route. The picture shown at a mark is
   // the frame a video shows a frame's time before it (video frame K is the picture after K + 1 frames'
   // time of play), and the part begins with that picture.
   if (!RecordingDialog->Recording() && FDemoPlayer && FDemoPlayer->Paused() && !FDemoFile.empty()) {
@@ -79,7 +81,9 @@ void TMainForm::RecordBtClick() {
     const auto Mark = [TickMs](const std::optional<int64_t>& Ticks, int64_t Before) {
       return Ticks ? QString::fromStdString(PlayTimeText(*Ticks * TickMs - Before)) : QString();
     };
-    RecordingDialog->OfferPart(FDemoFile, Mark(FMarkIn, 1000 / VideoFramesPerSecond), Mark(FMarkOut, 0));
+    // Filmed from the route the watcher's camera used, if it used one.
+    RecordingDialog->OfferPart(FDemoFile, Mark(FMarkIn, 1000 / VideoFramesPerSecond), Mark(FMarkOut, 0),
+                               FWatcherRouteFile);
   }
   RecordingDialog->show();
   RecordingDialog->raise();

@@ -81,15 +81,21 @@ std::optional<std::string> DroppedRouteFile(const QMimeData* Data) {
 }  // namespace
 
 void TMainForm::LoadRoute() {
-  RunRouteCommand(*this, [this] { Routes.Load(FSim->Camera); });
+  const bool Watcher = WatchingOwnCamera();
+  RunRouteCommand(*this, [this] { Routes.Load(RouteCamera()); });
+  if (Watcher) {
+    FWatcher.RouteLoaded();
+    FWatcherRouteFile = Routes.FileName();
+  }
 }
 
 void TMainForm::AddRoutePt() {
-  RunRouteCommand(*this, [this] { Routes.AddCheckpoint(FSim->Camera); });
+  if (RunRouteCommand(*this, [this] { Routes.AddCheckpoint(RouteCamera()); }) && WatchingOwnCamera())
+    FWatcherRouteFile = Routes.FileName();
 }
 
 void TMainForm::TakeBackRoutePt() {
-  if (RunRouteCommand(*this, [this] { Routes.TakeBackCheckpoint(FSim->Camera); })) ShowRouteSummary();
+  if (RunRouteCommand(*this, [this] { Routes.TakeBackCheckpoint(RouteCamera()); })) ShowRouteSummary();
 }
 
 void TMainForm::OpenRouteFile() {
@@ -109,9 +115,9 @@ void TMainForm::RouteDropEvent(QDropEvent* Event) {
     Event->ignore();
     return;
   }
-  // While a demo plays, only another demo may change the scene.
+  // While a demo plays, only another demo may change the scene; a route goes to the watcher's camera.
   const bool Demo = IsDemoFileName(*Name);
-  if (DemoPlaying() && !Demo) {
+  if (DemoPlaying() && !Demo && !WatchingOwnCamera()) {
     Event->ignore();
     return;
   }

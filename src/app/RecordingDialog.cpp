@@ -88,27 +88,22 @@ TRecordingDialog::TRecordingDialog(QWidget* Parent) : QDialog(Parent) {
     SizeBox->addItem(QString("%1 × %2").arg(Size.width()).arg(Size.height()), Size);
   Form->addRow("Size:", SizeBox);
   // A route to fly, or a demo to play: its video.
-  RouteEdit = FileRow(FFields, Form, "Route or demo:", QString(), [this](const QString& Now) {
-    const QString Chosen = QFileDialog::getOpenFileName(
-        this, "Route file or demo", Now, "Route files (*.txt);;Demos (*.vdemo);;All files (*)");
-    // A file chosen here is not the offer, though its name may show alike (both in another encoding).
-    if (!Chosen.isEmpty()) FRouteAsOffered = false;
-    return Chosen;
-  });
-  // Typed over, the field holds the offer only while its text is the offer's (an edit undone).
-  connect(RouteEdit, &QLineEdit::textEdited, this,
-          [this](const QString& Text) { FRouteAsOffered = Text == FOfferedRoute; });
-  // A demo's part: from and to, as 1:05; empty, from its start and to its end. Only a demo has parts.
+  RouteEdit = OfferedFileRow(FFields, Form, "Route or demo:", "Route file or demo",
+                             "Route files (*.txt);;Demos (*.vdemo);;All files (*)", FRoute);
+  // A demo's part: from and to, as 1:05; empty, from its start and to its end; and the route of the
+  // camera that films it. Only a demo has them.
   FromEdit = new QLineEdit(FFields);
   ToEdit = new QLineEdit(FFields);
   FromEdit->setPlaceholderText("the start");
   ToEdit->setPlaceholderText("the end");
   Form->addRow("From:", FromEdit);
   Form->addRow("To:", ToEdit);
+  CameraEdit = OfferedFileRow(FFields, Form, "Camera route:", "Camera route", "Route files (*.txt);;All files (*)",
+                              FCamera);
+  CameraEdit->setPlaceholderText("the demo's eyes");
   const auto DemoChosen = [this] {
     const bool Demo = IsDemoFileName(SystemFileName(RouteEdit->text()));
-    FromEdit->setEnabled(Demo);
-    ToEdit->setEnabled(Demo);
+    for (QLineEdit* Edit : {FromEdit, ToEdit, CameraEdit}) Edit->setEnabled(Demo);
   };
   connect(RouteEdit, &QLineEdit::textChanged, this, DemoChosen);
   DemoChosen();
@@ -178,24 +173,49 @@ void TRecordingDialog::Offer(QSize WindowSize, const std::string& RouteFile) {
     FOfferedFile = DefaultFileName();
     FileEdit->setText(FOfferedFile);
   }
-  // A part is offered with its demo (OfferPart), not kept from an earlier opening.
+  // A part and its camera are offered with their demo (OfferPart), not kept from an earlier opening.
   FromEdit->clear();
   ToEdit->clear();
-  const QString Route = ToolkitFileName(RouteFile);
-  if (Route == FOfferedRoute && RouteFile == FOfferedRouteName) return;
-  FOfferedRoute = Route;
-  FOfferedRouteName = RouteFile;
-  FRouteAsOffered = true;
-  RouteEdit->setText(Route);
+  Offer(FCamera, CameraEdit, {});
+  if (ToolkitFileName(RouteFile) == FRoute.Shown && RouteFile == FRoute.Name) return;
+  Offer(FRoute, RouteEdit, RouteFile);
 }
 
-void TRecordingDialog::OfferPart(const std::string& DemoFile, const QString& From, const QString& To) {
-  FOfferedRoute = ToolkitFileName(DemoFile);
-  FOfferedRouteName = DemoFile;
-  FRouteAsOffered = true;
-  RouteEdit->setText(FOfferedRoute);
+void TRecordingDialog::OfferPart(const std::string& DemoFile, const QString& From, const QString& To,
+                                 const std::string& CameraRoute) {
+  Offer(FRoute, RouteEdit, DemoFile);
   FromEdit->setText(From);
   ToEdit->setText(To);
+  Offer(FCamera, CameraEdit, CameraRoute);
+}
+
+void TRecordingDialog::Offer(TOfferedName& Offered, QLineEdit* Edit, const std::string& FileName) {
+  Offered = {ToolkitFileName(FileName), FileName, true};
+  Edit->setText(Offered.Shown);
+}
+
+std::string TRecordingDialog::NameIn(const TOfferedName& Offered, const QLineEdit* Edit) {
+  const QString Text = Edit->text();
+  std::string Name = Offered.AsOffered && Text == Offered.Shown ? Offered.Name : SystemFileName(Text);
+  // The child runs in this program's folder of the moment: it gets whole paths, in the folder's own bytes.
+  std::error_code NoFolder;  // the working folder removed: the child, which shares it, finds no file
+  if (const auto Here = std::filesystem::current_path(NoFolder); !Name.empty() && Name[0] != '/' && !NoFolder)
+    Name = Here.native() + "/" + Name;
+  return Name;
+}
+
+QLineEdit* TRecordingDialog::OfferedFileRow(QWidget* Parent, QFormLayout* Form, const QString& Label,
+                                            const QString& Title, const QString& Filter, TOfferedName& Offered) {
+  QLineEdit* Edit = FileRow(Parent, Form, Label, QString(), [this, Title, Filter, &Offered](const QString& Now) {
+    const QString Chosen = QFileDialog::getOpenFileName(this, Title, Now, Filter);
+    // A file chosen here is not the offer, though its name may show alike (both in another encoding).
+    if (!Chosen.isEmpty()) Offered.AsOffered = false;
+    return Chosen;
+  });
+  // Typed over, the field holds the offer only while its text is the offer's (an edit undone).
+  connect(Edit, &QLineEdit::textEdited, this,
+          [&Offered](const QString& Text) { Offered.AsOffered = Text == Offered.Shown; });
+  return Edit;
 }
 
 TRecordingDialog::~TRecordingDialog() {
@@ -245,24 +265,20 @@ void TRecordingDialog::Start() {
   const QString File = QFileInfo(FileEdit->text()).absoluteFilePath();
   QStringList Arguments{"--record", File};
   // The child finds the default route file as F4 does, built-in when missing; any other is named, and so
-  // is the default one when it exists (the child's own folder may read otherwise after an upgrade). The
-  // route offered goes by its own bytes while the field holds it unchanged.
+  // is the default one when it exists (the child's own folder may read otherwise after an upgrade). An
+  // offered file goes by its own bytes while its field holds it unchanged.
   const QString Route = RouteEdit->text();
-  std::string RouteName =
-      FRouteAsOffered && Route == FOfferedRoute ? FOfferedRouteName : SystemFileName(Route);
-  std::error_code NoFolder;  // the working folder removed: the child, which shares it, finds no route
-  if (const auto Here = std::filesystem::current_path(NoFolder);
-      !RouteName.empty() && RouteName[0] != '/' && !NoFolder)
-    RouteName = Here.native() + "/" + RouteName;  // the folder's own bytes
+  const std::string RouteName = NameIn(FRoute, RouteEdit);
   const bool Demo = IsDemoFileName(RouteName);
   const bool Named =
       Demo || (!Route.isEmpty() && (!SameName(RouteName, DefaultRouteFileName()) || FileExists(RouteName)));
-  qsizetype RouteAt = -1;
-  if (Named) {
-    Arguments << (Demo ? "--demo" : "--route");
-    RouteAt = Arguments.size();
-    Arguments << ToolkitFileName(RouteName);
-  }
+  std::vector<std::pair<qsizetype, std::string>> Names;  // the arguments that are files, by their bytes
+  const auto AddFile = [&](const char* Option, const std::string& Name) {
+    Arguments << Option;
+    Names.emplace_back(Arguments.size(), Name);
+    Arguments << ToolkitFileName(Name);
+  };
+  if (Named) AddFile(Demo ? "--demo" : "--route", RouteName);
   if (Demo) {
     // The part, checked here as the child would: a bad time is said at once.
     const QString From = FromEdit->text().trimmed(), To = ToEdit->text().trimmed();
@@ -280,6 +296,7 @@ void TRecordingDialog::Start() {
     }
     if (!From.isEmpty()) Arguments << "--from" << From;
     if (!To.isEmpty()) Arguments << "--to" << To;
+    if (!CameraEdit->text().isEmpty()) AddFile("--route", NameIn(FCamera, CameraEdit));
   }
   const QSize Size = SizeBox->currentData().toSize();
   Arguments << "--size" << QString("%1x%2").arg(Size.width()).arg(Size.height());
@@ -292,8 +309,8 @@ void TRecordingDialog::Start() {
   }
   const QString Program = RecordingProgramForTests.isEmpty() ? OwnProgram() : RecordingProgramForTests;
   FChildArguments = {SystemFileName(Program)};
-  for (qsizetype At = 0; At < Arguments.size(); ++At)
-    FChildArguments.push_back(At == RouteAt ? RouteName : SystemFileName(Arguments[At]));
+  for (qsizetype At = 0; At < Arguments.size(); ++At) FChildArguments.push_back(SystemFileName(Arguments[At]));
+  for (const auto& [At, Name] : Names) FChildArguments[size_t(At) + 1] = Name;
   FChildArgv.clear();
   for (std::string& Argument : FChildArguments) FChildArgv.push_back(Argument.data());
   FChildArgv.push_back(nullptr);

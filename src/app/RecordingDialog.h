@@ -41,8 +41,9 @@ class TRecordingDialog : public QDialog {
   // offered last (another chosen here stays until the route file changes).
   void Offer(QSize WindowSize, const std::string& RouteFile);
   // Offers a part of a demo as the timeline marked it: the demo, and the marks' times ("1:05"; empty: from
-  // its start, to its end).
-  void OfferPart(const std::string& DemoFile, const QString& From, const QString& To);
+  // its start, to its end), filmed from the camera route the watcher used (empty: the demo's eyes).
+  void OfferPart(const std::string& DemoFile, const QString& From, const QString& To,
+                 const std::string& CameraRoute = {});
   // Stops the child as Ctrl+C does, and waits for it to keep what it recorded. No box asks or tells
   // anything then: the program may be ending.
   void StopRecording();
@@ -52,6 +53,7 @@ class TRecordingDialog : public QDialog {
   QLineEdit* RouteEdit;
   QLineEdit* FromEdit;  // with a demo: the part rendered, as --from and --to take it; empty, its ends
   QLineEdit* ToEdit;
+  QLineEdit* CameraEdit;  // with a demo: the route its camera flies; empty, the demo's eyes
   QPushButton* StartButton;
   QPushButton* CancelButton;  // stops a recording; closes the dialog otherwise
   QProgressBar* Progress;     // checkpoints passed
@@ -72,10 +74,23 @@ class TRecordingDialog : public QDialog {
   void Stop();
   void RemoveLeftover();
 
+  // A file the dialog offered in a field, by its name as the system's bytes, which the field's text may not
+  // hold (a name in another encoding).
+  struct TOfferedName {
+    QString Shown;
+    std::string Name;
+    bool AsOffered = false;  // the field holds the offer, neither typed over nor chosen again
+  };
+  // Shows FileName in Edit as the offer.
+  static void Offer(TOfferedName& Offered, QLineEdit* Edit, const std::string& FileName);
+  // The file Edit names, as a whole path: the offer's bytes while it holds the offer.
+  static std::string NameIn(const TOfferedName& Offered, const QLineEdit* Edit);
+  // A row with a "Browse..." button for a file to open, offered by the dialog.
+  QLineEdit* OfferedFileRow(QWidget* Parent, class QFormLayout* Form, const QString& Label,
+                            const QString& Title, const QString& Filter, TOfferedName& Offered);
+
   QWidget* FFields;  // what a recording is made of: not edited while it records
-  QString FOfferedRoute;
-  std::string FOfferedRouteName;  // its name as the system's bytes, which the field's text may not hold
-  bool FRouteAsOffered = false;   // the field holds the offer, neither typed over nor chosen again
+  TOfferedName FRoute, FCamera;
   QString FOfferedFile;
   QElapsedTimer FClock;
   QString FAsked;       // the video asked for, as the child was told

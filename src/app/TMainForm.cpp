@@ -137,8 +137,14 @@ TMainForm::TMainForm(TFormOptions Options) : FOptions(Options) {
   FJoystickPoll.setInterval(10);
   FJoystickPoll.setTimerType(Qt::PreciseTimer);
   connect(&FJoystickPoll, &QTimer::timeout, this, [this] {
-    // A demo plays the readings it recorded; a device taken up meanwhile would reset its steering.
-    if (FDemoPlayer) return;
+    // A demo plays the readings it recorded; a device taken up meanwhile would reset its steering. The
+    // captured device steers the watcher's camera, when the user's switch is on.
+    if (FDemoPlayer) {
+      if (WatchingOwnCamera() && FJoystickBeforeDemo)
+        if (const std::optional<TJoyReading> Reading = FSim->Camera.JoyReadDevice())
+          FWatcher.Camera.JoyApply(*Reading);
+      return;
+    }
     FSim->Camera.JoyWatchDevices();
     if (const std::optional<TJoyReading> Reading = FSim->Camera.JoyRead())
       FSim->Input(TDemoEvent{.Kind = TDemoEvent::EKind::Joystick, .Joy = *Reading});
@@ -248,6 +254,7 @@ void TMainForm::MakeGlObjects() {
   LoadTextureFile("Head.jpg", HeadTex, true);
   LoadTextureFile("Body.jpg", BodyTex, true);
   FSim->Camera.MakeGlObjects();
+  FWatcher.Camera.MakeGlObjects();
 
   glDisable(GL_TEXTURE_2D);
   glDisable(GL_BLEND);
@@ -286,6 +293,7 @@ void TMainForm::FreeGlObjects() {
   FSim->Effect.FreeGlObjects();
   FSim->Land.FreeGlObjects();
   FreeGlLists({&HeadDL, &BodyDL});
+  FWatcher.Camera.FreeGlObjects();
   FSim->Camera.FreeGlObjects();
   FreeGlTextures({&HeadTex, &BodyTex});
   if (FontBase != 0) FreeFontLists();

@@ -20,6 +20,7 @@
 #include "app/DemoTimeline.h"
 #include "app/RouteFiles.h"
 #include "app/TimedText.h"
+#include "camera/WatcherCamera.h"
 #include "camera/cCamera.h"
 #include "platform/GlyphRasterizer.h"
 #include "platform/PeriodicTimer.h"
@@ -131,6 +132,12 @@ class TMainForm : public QWidget {
   void DrawUndrawnFrame();
   // A played demo to frame N, its picture shown; a seek that goes its own way stops it with the message.
   void SeekDemo(size_t N);
+  // While a demo plays: the view from the watcher's own camera (Tab, the options menu), which starts where
+  // the demo's eyes are, or from the demo's eyes. The route keys fly the watcher's camera.
+  void WatchOwnCamera(bool Own);
+  bool WatchingOwnCamera() const { return FDemoPlayer && FWatcher.Active(); }
+  const TWatcherCamera& Watcher() const { return FWatcher; }
+  TWatcherCamera& Watcher() { return FWatcher; }
   std::string DemoAtStart;  // played as soon as the window shows the scene
 
   const TFrameStats& FrameStats() const { return FStats; }
@@ -200,8 +207,11 @@ class TMainForm : public QWidget {
   void TimerTick();
   bool PlaybackKey(int QtKey);
   void DrawDemoMark() const;
-  // The mouse over the scene while a demo plays: the timeline shows, and a press or a drag on it seeks.
-  void DemoMouse(QEvent::Type Type, const QPoint& At);
+  // The options menu's two views: enabled while a demo plays, the one shown checked.
+  void ShowWatchItems();
+  // The mouse over the scene while a demo plays: the timeline shows, and a press or a drag on it seeks;
+  // elsewhere the mouse steers the watcher's camera, in its view.
+  void DemoMouse(QEvent::Type Type, const QPoint& At, TShiftState Shift);
   void RenderScene();
   void MakeGlObjects();
   void FreeGlObjects();
@@ -212,7 +222,13 @@ class TMainForm : public QWidget {
   void ConnectSidePanels();
   void BuildHeadList();
   void BuildBodyList();
-  void DrawUserFigure() const;
+  // The user's figure where Camera stands, facing where it looks.
+  void DrawUserFigure(const cCamera& Camera) const;
+  // The camera the route keys work on: the watcher's while its view shows, else the user camera.
+  cCamera& RouteCamera();
+  // A key while a demo plays: Tab switches the view; in the watcher's view the arrows steer and the route
+  // keys work. False when it is the playback's.
+  bool WatcherKey(int QtKey, Qt::KeyboardModifiers Modifiers, bool Down, bool AutoRepeat);
   static uint32_t TimerMinPeriod();
   void AcquirePostedFrames() const;
   void PostFrameEvent();
@@ -256,6 +272,8 @@ class TMainForm : public QWidget {
   std::string FDemoFile;                     // the file of the demo played, if it came from one
   std::optional<int64_t> FMarkIn, FMarkOut;  // the part marked with I and O, in ticks of play
   std::unique_ptr<TSceneSnapshot> FUndrawnFrame;  // the state of the last frame played undrawn
+  TWatcherCamera FWatcher;                        // the watcher's own camera over a demo played
+  std::string FWatcherRouteFile;                  // the route file its route keys used last
   // What went down through the simulation's door and is not yet up: only these releases go through it.
   std::set<uint16_t> FHeldKeys;
   bool FMouseHeld = false;

@@ -1,4 +1,4 @@
-// The user's own figure, drawn where the user camera stands while the fixed camera views: a textured head
+// The user's own figure, drawn where the user camera stands while the fixed camera or a demo's watcher views: a textured head
 // with a red nose that turns with heading and tilt, on a funnel-shaped body that turns with the heading.
 #include "app/ProgramObjects.h"
 #include "app/TMainForm.h"
@@ -62,9 +62,8 @@ void TMainForm::BuildBodyList() {
   glEndList();
 }
 
-void TMainForm::DrawUserFigure() const {
+void TMainForm::DrawUserFigure(const cCamera& Camera) const {
   // The head's 10 and its nose's 15 about the eye, the body 50 down and 10 about its axis.
-  const cCamera& Camera = FSim->Camera;
   const TVertex& At = Camera.Src;
   FrameSolids().Add(At, {At.X, At.Y, At.Z - 50}, 16);
   glPushMatrix();

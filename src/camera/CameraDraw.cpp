@@ -39,14 +39,16 @@ void cCamera::GlLocate() const {
 }
 
 void cCamera::Draw() const {
-  if (FixedCam) {
-    SetMaterial(GL_SPECULAR, 1, 1, 1, 0.05f);
-    SetMaterial(GL_DIFFUSE, 0.5f, 0.5f, 0.2f, 1);
-    SetMaterial(GL_AMBIENT, 0.9f, 0.9f, 0.4f, 0.5f);
-    SetShininess(30);
-    DrawPoseMarker(Src, Dst, AngH, AngV);
-  }
+  if (FixedCam) DrawMarker();
   DrawRoute();
+}
+
+void cCamera::DrawMarker() const {
+  SetMaterial(GL_SPECULAR, 1, 1, 1, 0.05f);
+  SetMaterial(GL_DIFFUSE, 0.5f, 0.5f, 0.2f, 1);
+  SetMaterial(GL_AMBIENT, 0.9f, 0.9f, 0.4f, 0.5f);
+  SetShininess(30);
+  DrawPoseMarker(Src, Dst, AngH, AngV);
 }
 
 void cCamera::DrawPoseMarker(const TVertex& From, const TVertex& To, double Heading, double Tilt) const {

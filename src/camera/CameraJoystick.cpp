@@ -48,7 +48,7 @@ constexpr THatStep HatSteps[] = {
 }  // namespace
 
 void cCamera::JoyInitialize() {
-  if (Joy.Initialized) return;
+  if (Joy.Initialized || FJoystickLook == EJoystickLook::Never) return;
   Joy.InfoEx.dwSize = 52;
   Joy.InfoEx.dwFlags = JOY_RETURNALL;
   if (JoyGetNumDevs() == 0 || !JoyGetDevCaps(Joy.Caps) || !JoySetCapture()) {
@@ -77,7 +77,12 @@ void cCamera::JoyDoMove() {
 }
 
 std::optional<TJoyReading> cCamera::JoyRead() {
-  if (!Joy.Initialized || !Joy.Enabled || Joy.Error) return std::nullopt;
+  if (!Joy.Enabled) return std::nullopt;
+  return JoyReadDevice();
+}
+
+std::optional<TJoyReading> cCamera::JoyReadDevice() {
+  if (!Joy.Initialized || Joy.Error) return std::nullopt;
   if (!JoyGetPosEx(Joy.InfoEx)) {
     // A device that is gone steers nothing: the camera comes to rest by its own damping.
     Joy.Error = true;

@@ -80,6 +80,10 @@ void cCamera::ReplaceRoute(std::vector<TRteInfo> Checkpoints) {
 
 void cCamera::StepRoute() {
   if (!RoutePlaying) return;
+  if (RoutePtr >= int(Route.size()) && !RouteLoops) {
+    RoutePlaying = false;
+    return;
+  }
   if (RoutePtr >= int(Route.size())) RoutePtr = 0;
   if (Route.empty()) return;
   const TRteInfo& P = *Route[size_t(RoutePtr)];

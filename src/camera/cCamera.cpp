@@ -19,12 +19,14 @@ void Damp(int& Velocity, int Step) {
 
 }  // namespace
 
-cCamera::cCamera(EJoystickLook Look) {
+cCamera::cCamera(EJoystickLook Look) : FJoystickLook(Look) {
   if (Look == EJoystickLook::Now) JoyInitialize();
 }
 
 cCamera::~cCamera() {
-  JoyReleaseCapture();  // SDL's joystick part too, which a look for devices starts with none found
+  // SDL's joystick part too, which a look for devices starts with none found; a camera that never looked
+  // leaves the device to the one that did.
+  if (FJoystickLook != EJoystickLook::Never) JoyReleaseCapture();
 }
 
 void cCamera::Init(TCamDef User, TCamDef FixedDef) {

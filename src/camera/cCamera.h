@@ -65,8 +65,8 @@ class cCamera {
  public:
   // When the joystick is first looked for: at once (JoyInitialize), or at the first JoyWatchDevices, which
   // a window calls once its first frame is on the screen (starting the joystick library takes a tenth of
-  // the window's start).
-  enum class EJoystickLook { Now, AtFirstWatch };
+  // the window's start); or never, for a camera that another one's device steers (JoyApply).
+  enum class EJoystickLook { Now, AtFirstWatch, Never };
   // No OpenGL here: the lists follow the rendering context.
   explicit cCamera(EJoystickLook Look = EJoystickLook::Now);
   virtual ~cCamera();
@@ -82,7 +82,10 @@ class cCamera {
   void CalcFixedDest();
   void Update();
   void GlLocate() const;
+  // The view's own: the user camera's pose marker while the fixed camera views, and the route's checkpoints.
   void Draw() const;
+  // The user camera's pose as the scene shows it, in the marker's material.
+  void DrawMarker() const;
 
   // Steering: the arrow keys set velocity flags, drags turn and lift, the wheel lifts. They change
   // velocities and angles only; Update moves the camera at the next frame.
@@ -102,8 +105,10 @@ class cCamera {
   void JoyWatchDevices();
   void JoyDoMove();
   // JoyDoMove's two halves: the device's reading (none while no joystick steers), and what a reading does
-  // to the camera. A device that is gone reads as centred.
+  // to the camera. A device that is gone reads as centred. JoyReadDevice reads the captured device whether
+  // this camera's switch is on or not.
   std::optional<TJoyReading> JoyRead();
+  std::optional<TJoyReading> JoyReadDevice();
   void JoyApply(const TJoyReading& Reading);
 
   // Routes. The file operations throw with the message for the user when a file cannot be read or
@@ -147,9 +152,12 @@ class cCamera {
   bool RouteDisplay = false;
   bool RoutePlaying = false;
   bool RouteLoaded = false;
+  // Past its last checkpoint a flight starts over; unset, it ends there and the camera stays.
+  bool RouteLoops = true;
 
  private:
   void ApplyHeightLimits();
+  EJoystickLook FJoystickLook;
   void Climb(int64_t Step);
   static constexpr int64_t MaxClimbSpeed = 1'000'000;
   void StepRoute();

@@ -32,7 +32,7 @@ void cLand::StepFrameTimeWindow(double FrameTime) {
   }
 }
 
-void cLand::DrawPositionInfo(const cCamera& Camera, bool ShowHint, const std::string& Note) const {
+void cLand::DrawPositionInfo(const cCamera& Camera, bool Sight, bool ShowHint, const std::string& Note) const {
   const TWindowOverlay Overlay;
   const int W = Overlay.Width(), H = Overlay.Height();
   glPushMatrix();
@@ -58,7 +58,7 @@ void cLand::DrawPositionInfo(const cCamera& Camera, bool ShowHint, const std::st
 
   PrintText(W - 130, 5, "Frame time: " + FrameTimeText(FrmTimeShw));
 
-  if (ShowSight && !Camera.FixedCam) {
+  if (Sight) {
     glPushMatrix();
     glTranslated(W / 2, H / 2, 0);
     glCallList(SightDL);

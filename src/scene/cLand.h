@@ -28,9 +28,10 @@ class cLand {
   // is a multiple of 12. Once per frame event, before the frame is drawn; a repaint between frames must
   // not move the window.
   void StepFrameTimeWindow(double FrameTime);
-  // The overlay, in window pixels over the drawing panel, with the one-line hint while ShowHint and a
-  // note under the position when there is one; leaves matrices, lighting and depth test as found.
-  void DrawPositionInfo(const cCamera& Camera, bool ShowHint, const std::string& Note = {}) const;
+  // The overlay for the view from Camera, in window pixels over the drawing panel, with the sight while
+  // Sight, the one-line hint while ShowHint and a note under the position when there is one; leaves
+  // matrices, lighting and depth test as found.
+  void DrawPositionInfo(const cCamera& Camera, bool Sight, bool ShowHint, const std::string& Note = {}) const;
 
   // Whether the scene is drawn as lines: a wish of the simulation's, which each frame gives OpenGL.
   bool WireFrame() const { return FWireFrame; }

@@ -1,5 +1,6 @@
 #include "ui/SidePanels.h"
 
+#include <QActionGroup>
 #include <QEvent>
 #include <QHeaderView>
 #include <QLabel>
@@ -212,6 +213,14 @@ TSidePanels BuildSidePanels(QWidget* Form) {
   P.RecordBt->setShortcut(QKeySequence("Ctrl+R"));
   P.RecordBt->setShortcutContext(Qt::WidgetShortcut);  // shown in the menu; the form's keys handle it
   P.PlayDemoBt = P.OptionPopup->addAction("Play demo...");
+  P.OptionPopup->addSeparator();
+  auto* Views = new QActionGroup(P.OptionPopup);
+  for (QAction** Item : {&P.DemoEyesBt, &P.OwnCameraBt}) {
+    *Item = Views->addAction(Item == &P.DemoEyesBt ? "Watch from the demo's eyes" : "Own camera");
+    (*Item)->setCheckable(true);
+    (*Item)->setEnabled(false);
+    P.OptionPopup->addAction(*Item);
+  }
   return P;
 }
 

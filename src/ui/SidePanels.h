@@ -42,6 +42,9 @@ struct TSidePanels {
   QAction* MoreproductsBt = nullptr;
   QAction* RecordBt = nullptr;
   QAction* PlayDemoBt = nullptr;
+  // While a demo plays: the view from its user's eyes or from the watcher's own camera.
+  QAction* DemoEyesBt = nullptr;
+  QAction* OwnCameraBt = nullptr;
 };
 
 // Makes the three panels as children of Form, stacked in this order over what it already holds, at their

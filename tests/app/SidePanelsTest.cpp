@@ -138,11 +138,19 @@ TEST_F(SidePanelsTest, OptionsMenuOpensAtTheButtonsCentreAndSetsTheJoystickFromI
   const TSidePanels& P = Form->Panels;
   QTest::mouseClick(P.OptionBt, Qt::LeftButton);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(P.OptionPopup));
-  EXPECT_EQ(P.OptionPopup->pos(), Form->mapToGlobal(QPoint(767 + 3 + 11, 5 + 3 + 11)));
+  // At the centre, or as far right as the screen lets it show whole.
+  const QPoint Centre = Form->mapToGlobal(QPoint(767 + 3 + 11, 5 + 3 + 11));
+  const int ScreenRight = Form->screen()->geometry().right();
+  EXPECT_EQ(P.OptionPopup->pos(),
+            QPoint(std::min(Centre.x(), ScreenRight + 1 - P.OptionPopup->width()), Centre.y()));
   QStringList Items;
   for (const QAction* Item : P.OptionPopup->actions()) Items << (Item->isSeparator() ? "-" : Item->text());
   EXPECT_EQ(Items, QStringList({"Use Joystick", "-", "Help (F1)", "About...", "More products",
-                                "Record flight to video...", "Play demo..."}));
+                                "Record flight to video...", "Play demo...", "-", "Watch from the demo's eyes",
+                                "Own camera"}));
+  // The views are a demo's: not offered without one.
+  EXPECT_FALSE(P.DemoEyesBt->isEnabled());
+  EXPECT_FALSE(P.OwnCameraBt->isEnabled());
   P.OptionPopup->setActiveAction(P.HelpBt);
   QTest::qWait(50);
   Form->screen()->grabWindow(0).save(TEST_OUTPUT_DIR "/options-menu.png");

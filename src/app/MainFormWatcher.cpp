@@ -1,0 +1,103 @@
+// The watcher's own camera over a demo played: Tab and the options menu switch the view, the arrow keys,
+// the mouse, the wheel and the joystick steer it, and the route keys fly it. Nothing of it reaches the
+// simulation.
+#include <QAction>
+#include <QApplication>
+
+#include "app/TMainForm.h"
+#include "app/VirtualKeys.h"
+#include "sim/TSimulation.h"
+
+namespace {
+constexpr auto WatcherNoteTime = std::chrono::seconds(3);
+
+// The arrow keys' codes for the camera's steering, or 0.
+uint16_t ArrowKey(int QtKey) {
+  switch (QtKey) {
+    case Qt::Key_Left:
+      return VK::Left;
+    case Qt::Key_Right:
+      return VK::Right;
+    case Qt::Key_Up:
+      return VK::Up;
+    case Qt::Key_Down:
+      return VK::Down;
+    default:
+      return 0;
+  }
+}
+
+bool IsRouteKey(int QtKey, Qt::KeyboardModifiers Modifiers) {
+  const bool Ctrl = Modifiers & Qt::ControlModifier;
+  return (QtKey >= Qt::Key_F4 && QtKey <= Qt::Key_F8) || (Ctrl && QtKey == Qt::Key_O) ||
+         (Ctrl && (Modifiers & Qt::ShiftModifier) && QtKey == Qt::Key_S);
+}
+}  // namespace
+
+void TMainForm::WatchOwnCamera(bool Own) {
+  if (!FDemoPlayer || Own == FWatcher.Active()) return;
+  if (Own)
+    FWatcher.Start(FSim->Camera);
+  else
+    FWatcher.Leave();
+  ShowWatchItems();
+  PaintFrame();
+}
+
+cCamera& TMainForm::RouteCamera() {
+  return WatchingOwnCamera() ? FWatcher.Camera : FSim->Camera;
+}
+
+bool TMainForm::WatcherKey(int QtKey, Qt::KeyboardModifiers Modifiers, bool Down, bool AutoRepeat) {
+  if (QtKey == Qt::Key_Tab || QtKey == Qt::Key_Backtab) {
+    if (Down && !AutoRepeat) WatchOwnCamera(!FWatcher.Active());
+    return true;
+  }
+  if (!WatchingOwnCamera()) {
+    // The demo's own route is its user's: the route keys wait for the watcher's camera.
+    if (!IsRouteKey(QtKey, Modifiers)) return false;
+    if (Down && !AutoRepeat)
+      RouteNote.Show("The route keys fly your own camera: press Tab for it.", WatcherNoteTime);
+    return true;
+  }
+  // The plain arrow keys steer; with Shift they seek, as the playback's.
+  if (const uint16_t Arrow = ArrowKey(QtKey); Arrow != 0 && !(Modifiers & Qt::ShiftModifier)) {
+    if (Down)
+      FWatcher.Camera.KeyDown(Arrow, 0);
+    else
+      FWatcher.Camera.KeyUp(Arrow, 0);
+    return true;
+  }
+  if (!IsRouteKey(QtKey, Modifiers)) return false;
+  if (!Down || AutoRepeat) return true;
+  switch (QtKey) {
+    case Qt::Key_F4:
+      LoadRoute();
+      break;
+    case Qt::Key_F5:
+      FWatcher.FlyRoute();
+      break;
+    case Qt::Key_F6:
+      FWatcher.PauseFlight();
+      break;
+    case Qt::Key_F7:
+      FWatcher.Camera.RouteDisplay = !FWatcher.Camera.RouteDisplay;
+      break;
+    case Qt::Key_F8:
+      if (Modifiers & Qt::ShiftModifier)
+        TakeBackRoutePt();
+      else
+        AddRoutePt();
+      break;
+    case Qt::Key_O:
+      OpenRouteFile();
+      break;
+    case Qt::Key_S:
+      SaveRouteAs();
+      break;
+    default:
+      break;
+  }
+  if (FDemoPlayer) PaintFrame();
+  return true;
+}

@@ -1,0 +1,81 @@
+#include "camera/WatcherCamera.h"
+
+#include <algorithm>
+
+namespace {
+constexpr int MaxFramesPerStep = 5;
+}  // namespace
+
+TWatcherCamera::TWatcherCamera() : Camera(cCamera::EJoystickLook::Never) {
+  Camera.RouteLoops = false;
+}
+
+void TWatcherCamera::Start(const cCamera& Eyes) {
+  FActive = true;
+  FOwedMs = 0;
+  LetGo();
+  Camera.Floor = Eyes.Floor;
+  Camera.UseFloor = Eyes.UseFloor;
+  Camera.Ceiling = Eyes.Ceiling;
+  Camera.UseCeiling = Eyes.UseCeiling;
+  if (Camera.RoutePlaying) return;
+  Camera.Src = Eyes.Src;
+  Camera.AngH = Eyes.AngH;
+  Camera.AngV = Eyes.AngV;
+  Camera.Dist = Eyes.Dist;
+  Camera.VelFw = Camera.VelLt = Camera.VelVt = 0;
+  Camera.CalcUserDest();
+}
+
+void TWatcherCamera::Leave() {
+  FActive = false;
+  LetGo();
+}
+
+void TWatcherCamera::LetGo() {
+  TCtrl& Ctrl = Camera.Ctrl;
+  Ctrl.KeyUp = Ctrl.KeyDw = Ctrl.KeyLf = Ctrl.KeyRg = false;
+  Ctrl.TrackMouse = false;
+  Ctrl.JoyX = Ctrl.JoyY = Ctrl.JoyZ = Ctrl.JoyR = 0;
+  Ctrl.Button1 = Ctrl.Button2 = false;
+}
+
+void TWatcherCamera::RouteLoaded() {
+  Camera.RoutePlaying = false;
+  FFlightStarted = false;
+}
+
+void TWatcherCamera::FlyRoute() {
+  if (!Camera.RouteLoaded || Camera.Route.empty()) return;
+  const TRteInfo& First = *Camera.Route.front();
+  Camera.Src = First.Src;
+  Camera.AngH = First.AngH;
+  Camera.AngV = First.AngV;
+  Camera.VelFw = Camera.VelLt = Camera.VelVt = 0;
+  Camera.CalcUserDest();
+  // At the first checkpoint, aiming where it aims: the next frame passes it and heads for the second.
+  Camera.RoutePtr = 0;
+  Camera.RteSrcMod = Camera.RteDstMod = TVertex{};
+  Camera.RteDst = First.Dst;
+  Camera.RoutePlaying = true;
+  FFlightStarted = true;
+}
+
+void TWatcherCamera::PauseFlight() {
+  // A route loaded anew (F4) waits for F5: F6 alone would hold the camera still at no flight.
+  if (!FFlightStarted || !Camera.RouteLoaded || Camera.RoutePtr >= int(Camera.Route.size())) return;
+  Camera.RoutePlaying = !Camera.RoutePlaying;
+}
+
+bool TWatcherCamera::Step(double RealMs, double FrameMs) {
+  if (!FActive || FrameMs <= 0) return false;
+  FOwedMs = std::min(FOwedMs + RealMs, MaxFramesPerStep * FrameMs);
+  bool Moved = false;
+  for (; FOwedMs >= FrameMs; FOwedMs -= FrameMs) {
+    const TVertex Src = Camera.Src, Dst = Camera.Dst;
+    Frame();
+    Moved = Moved || Src.X != Camera.Src.X || Src.Y != Camera.Src.Y || Src.Z != Camera.Src.Z ||
+            Dst.X != Camera.Dst.X || Dst.Y != Camera.Dst.Y || Dst.Z != Camera.Dst.Z;
+  }
+  return Moved;
+}
