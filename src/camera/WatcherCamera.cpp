@@ -70,12 +70,12 @@ void TWatcherCamera::PauseFlight() {
 bool TWatcherCamera::Step(double RealMs, double FrameMs) {
   if (!FActive || FrameMs <= 0) return false;
   FOwedMs = std::min(FOwedMs + RealMs, MaxFramesPerStep * FrameMs);
-  bool Moved = false;
-  for (; FOwedMs >= FrameMs; FOwedMs -= FrameMs) {
-    const TVertex Src = Camera.Src, Dst = Camera.Dst;
-    Frame();
-    Moved = Moved || Src.X != Camera.Src.X || Src.Y != Camera.Src.Y || Src.Z != Camera.Src.Z ||
-            Dst.X != Camera.Dst.X || Dst.Y != Camera.Dst.Y || Dst.Z != Camera.Dst.Z;
-  }
+  for (; FOwedMs >= FrameMs; FOwedMs -= FrameMs) Frame();
+  // Against the pose last shown: a pose put in its place between two steps shows too.
+  const TVertex Src = Camera.Src, Dst = Camera.Dst;
+  const bool Moved = Src.X != FShownSrc.X || Src.Y != FShownSrc.Y || Src.Z != FShownSrc.Z ||
+                     Dst.X != FShownDst.X || Dst.Y != FShownDst.Y || Dst.Z != FShownDst.Z;
+  FShownSrc = Src;
+  FShownDst = Dst;
   return Moved;
 }

@@ -30,7 +30,7 @@ class TWatcherCamera {
   void PauseFlight();
   bool Flying() const { return Camera.RoutePlaying; }
   // The frames of motion due after RealMs more of real time, at FrameMs each (a few at most: a stalled
-  // window does not fling the camera); whether it moved.
+  // window does not fling the camera); whether its pose changed since the last step.
   bool Step(double RealMs, double FrameMs);
   // One frame's motion.
   void Frame() { Camera.Update(); }
@@ -41,4 +41,5 @@ class TWatcherCamera {
   bool FActive = false;
   bool FFlightStarted = false;  // F5 flew the route loaded: F6 pauses and resumes it
   double FOwedMs = 0;
+  TVertex FShownSrc, FShownDst;  // the pose at the last step
 };

@@ -35,13 +35,6 @@ bool IsNoseRed(QColor C) {
   return C.red() >= 50 && C.red() * 10 >= C.green() * 17 && C.red() * 10 >= C.blue() * 17;
 }
 
-int ChangedPixels(const QImage& A, const QImage& B, QRect Area) {
-  int Count = 0;
-  for (int y = Area.top(); y <= Area.bottom(); ++y)
-    for (int x = Area.left(); x <= Area.right(); ++x) Count += A.pixel(x, y) != B.pixel(x, y) ? 1 : 0;
-  return Count;
-}
-
 TEST_F(EffectsAndFigure, ShotGlowsAndTrailsAcrossTheView) {
   const QRect Centre(300, 200, 200, 200);
   Tick(2);

@@ -24,6 +24,14 @@ inline int CountPixels(const QImage& Image, const std::function<bool(QColor)>& M
   return Count;
 }
 
+// Pixels that differ between two pictures, in a rectangle.
+inline int ChangedPixels(const QImage& A, const QImage& B, QRect Area) {
+  int Count = 0;
+  for (int y = Area.top(); y <= Area.bottom(); ++y)
+    for (int x = Area.left(); x <= Area.right(); ++x) Count += A.pixel(x, y) != B.pixel(x, y) ? 1 : 0;
+  return Count;
+}
+
 // Answers the frames owed, one frame event after another, as the window's event loop would: each event
 // drawn posts the next while frames are owed.
 inline void AnswerFrameEvents(TMainForm& Form) {
