@@ -4,6 +4,7 @@
 
 #include <QTest>
 #include <QWheelEvent>
+#include <filesystem>
 #include <random>
 
 #include "app/FlightRecorder.h"
@@ -16,6 +17,7 @@
 #include "render/PortableMaths.h"
 #include "tests/app/FormFixture.h"
 #include "tests/app/MessageBoxRecorder.h"
+#include "tests/app/XdoTool.h"
 #include "tests/platform/TemporaryFolder.h"
 #include "tests/platform/VideoReader.h"
 
@@ -249,5 +251,56 @@ TEST(DemoFilm, AFilmFromARouteIsTheSameEachTime) {
   int Same = 0;
   for (size_t i = 0; i < One.size(); ++i) Same += One[i] == Eyes[i] ? 1 : 0;
   EXPECT_EQ(Same, 0);
+}
+
+// The real program playing a demo, driven through the keyboard as a user drives it and read on the screen:
+// Tab and the arrow keys fly the watcher's camera over the paused demo, F8 keeps its place, and Tab again
+// shows the demo's eyes as they were.
+TEST(WatcherProgram, TheOwnCameraFliesOverAPausedDemoOnTheScreen) {
+  TemporaryFolder Root;
+  const std::string Program = Root.File("virelune");
+  std::filesystem::copy_file(VIRELUNE_PROGRAM, Program);  // its folder keeps the route file
+  QProcess Window;
+  QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
+  Environment.insert("HOME", QString::fromStdString(Root.File("home")));
+  Environment.insert("XDG_DATA_HOME", QString::fromStdString(Root.File("home/data")));
+  Environment.insert("XDG_CONFIG_HOME", QString::fromStdString(Root.File("home/config")));
+  StartProgram(Window, QString::fromStdString(Program), Environment,
+               {DEMO_FIXTURES "/fly-and-look.vdemo"});
+  ASSERT_TRUE(Window.waitForStarted());
+  const std::string Main = FindWindow(Window.processId(), "Virelune");
+  ASSERT_FALSE(Main.empty());
+  XdoTool({"windowfocus", "--sync", QString::fromStdString(Main)});
+  QTest::qWait(500);
+  XdoTool({"key", "space"});
+  // The scene left of the products panel, below the position's line, above the timeline.
+  const auto SceneStrip = [&Main] {
+    QTest::qWait(400);
+    QProcess Tool;
+    Tool.start("xdotool", {"getwindowgeometry", "--shell", QString::fromStdString(Main)});
+    Tool.waitForFinished(20000);
+    int X = 0, Y = 0;
+    for (const QString& Line : QString::fromUtf8(Tool.readAllStandardOutput()).split('\n')) {
+      if (Line.startsWith("X=")) X = Line.mid(2).toInt();
+      if (Line.startsWith("Y=")) Y = Line.mid(2).toInt();
+    }
+    return QGuiApplication::primaryScreen()->grabWindow(0).toImage().copy(X, Y + 40, 190, 440).convertToFormat(
+        QImage::Format_RGB32);
+  };
+  const QImage Eyes = SceneStrip();
+  XdoTool({"key", "Tab"});
+  XdoTool({"keydown", "Down"});
+  QTest::qWait(800);
+  XdoTool({"keyup", "Down"});
+  const QImage Own = SceneStrip();
+  EXPECT_GT(ChangedPixels(Eyes, Own, Eyes.rect()), Eyes.width() * Eyes.height() / 4) << "the view moved back";
+  XdoTool({"key", "F8"});
+  EXPECT_TRUE(QTest::qWaitFor([&] { return FileExists(Root.File("Route.txt")); }, 5000));
+  XdoTool({"key", "Tab"});
+  EXPECT_EQ(ChangedPixels(Eyes, SceneStrip(), Eyes.rect()), 0) << "the demo's eyes, paused where they were";
+  Window.terminate();
+  EXPECT_TRUE(Window.waitForFinished(30000));
+  // F8 kept one checkpoint (whose pose the in-process tests read).
+  ASSERT_EQ(ReadTextLines(Root.File("Route.txt")).Lines.size(), 1u);
 }
 }  // namespace

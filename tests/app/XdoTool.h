@@ -7,15 +7,16 @@
 #include <QTest>
 #include <string>
 
-// Starts the real program with Environment, its output forwarded. Under the AddressSanitizer, leaks are
+// Starts the real program with Environment and Arguments, its output forwarded. Under the AddressSanitizer, leaks are
 // not looked for: Mesa unloads its driver before the exit, and what it keeps would be reported from an
 // unknown module.
-inline void StartProgram(QProcess& Window, const QString& Program, QProcessEnvironment Environment) {
+inline void StartProgram(QProcess& Window, const QString& Program, QProcessEnvironment Environment,
+                         const QStringList& Arguments = {}) {
   if (Environment.contains("ASAN_OPTIONS"))
     Environment.insert("ASAN_OPTIONS", Environment.value("ASAN_OPTIONS") + ":detect_leaks=0");
   Window.setProcessEnvironment(Environment);
   Window.setProcessChannelMode(QProcess::ForwardedChannels);
-  Window.start(Program, {});
+  Window.start(Program, Arguments);
 }
 
 // xdotool's first line of output, empty when it fails or finds nothing.
