@@ -355,9 +355,9 @@ void TMainForm::DrawDemoMark() const {
   }
   // Which view shows, above the mark or the timeline.
   if (FDemoPlayer) {
-    const int Above = FTimeline.Shown()
-                          ? Overlay.Height() - TDemoTimeline::Layout(Overlay.Width(), Overlay.Height()).Top + 6
-                          : Y + 16;
+    const int Above = FTimeline.Shown() ? Overlay.Height() -
+                                              TDemoTimeline::Layout(Overlay.Width(), Overlay.Height()).Top + 6
+                                        : Y + 16;
     glColor3f(1, 1, 0.6f);
     PrintText(X, Above, FWatcher.Active() ? "Own camera" : "Demo's eyes");
   }

@@ -38,7 +38,8 @@ bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {
     // While a demo plays, the user's keys steer the playback and the watcher's camera.
     if (FDemoPlayer) {
       const bool Down = Event->type() == QEvent::KeyPress;
-      if (!WatcherKey(Key->key(), Key->modifiers(), Down, Key->isAutoRepeat()) && Down) PlaybackKey(Key->key());
+      if (!WatcherKey(Key->key(), Key->modifiers(), Down, Key->isAutoRepeat()) && Down)
+        PlaybackKey(Key->key());
       return true;
     }
     // Held down, F9 would start and stop demos over and over.

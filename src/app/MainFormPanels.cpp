@@ -73,9 +73,9 @@ void TMainForm::MoreproductsBtClick() {
 void TMainForm::RecordBtClick() {
   if (!RecordingDialog) RecordingDialog = new TRecordingDialog(this);
   if (!RecordingDialog->Recording()) RecordingDialog->Offer(OpenGLPanel->Widget()->size(), Routes.FileName());
-  // Opened on a paused demo from a file: its part, as I and O marked it, and the watcher's route. The picture shown at a mark is
-  // the frame a video shows a frame's time before it (video frame K is the picture after K + 1 frames'
-  // time of play), and the part begins with that picture.
+  // Opened on a paused demo from a file: its part, as I and O marked it, and the watcher's route. The picture
+  // shown at a mark is the frame a video shows a frame's time before it (video frame K is the picture after K
+  // + 1 frames' time of play), and the part begins with that picture.
   if (!RecordingDialog->Recording() && FDemoPlayer && FDemoPlayer->Paused() && !FDemoFile.empty()) {
     const uint32_t TickMs = FDemoPlayer->Demo().TickMs;
     const auto Mark = [TickMs](const std::optional<int64_t>& Ticks, int64_t Before) {

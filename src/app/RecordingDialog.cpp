@@ -98,8 +98,8 @@ TRecordingDialog::TRecordingDialog(QWidget* Parent) : QDialog(Parent) {
   ToEdit->setPlaceholderText("the end");
   Form->addRow("From:", FromEdit);
   Form->addRow("To:", ToEdit);
-  CameraEdit = OfferedFileRow(FFields, Form, "Camera route:", "Camera route", "Route files (*.txt);;All files (*)",
-                              FCamera);
+  CameraEdit = OfferedFileRow(FFields, Form, "Camera route:", "Camera route",
+                              "Route files (*.txt);;All files (*)", FCamera);
   CameraEdit->setPlaceholderText("the demo's eyes");
   const auto DemoChosen = [this] {
     const bool Demo = IsDemoFileName(SystemFileName(RouteEdit->text()));
@@ -205,13 +205,15 @@ std::string TRecordingDialog::NameIn(const TOfferedName& Offered, const QLineEdi
 }
 
 QLineEdit* TRecordingDialog::OfferedFileRow(QWidget* Parent, QFormLayout* Form, const QString& Label,
-                                            const QString& Title, const QString& Filter, TOfferedName& Offered) {
-  QLineEdit* Edit = FileRow(Parent, Form, Label, QString(), [this, Title, Filter, &Offered](const QString& Now) {
-    const QString Chosen = QFileDialog::getOpenFileName(this, Title, Now, Filter);
-    // A file chosen here is not the offer, though its name may show alike (both in another encoding).
-    if (!Chosen.isEmpty()) Offered.AsOffered = false;
-    return Chosen;
-  });
+                                            const QString& Title, const QString& Filter,
+                                            TOfferedName& Offered) {
+  QLineEdit* Edit =
+      FileRow(Parent, Form, Label, QString(), [this, Title, Filter, &Offered](const QString& Now) {
+        const QString Chosen = QFileDialog::getOpenFileName(this, Title, Now, Filter);
+        // A file chosen here is not the offer, though its name may show alike (both in another encoding).
+        if (!Chosen.isEmpty()) Offered.AsOffered = false;
+        return Chosen;
+      });
   // Typed over, the field holds the offer only while its text is the offer's (an edit undone).
   connect(Edit, &QLineEdit::textEdited, this,
           [&Offered](const QString& Text) { Offered.AsOffered = Text == Offered.Shown; });
@@ -309,7 +311,8 @@ void TRecordingDialog::Start() {
   }
   const QString Program = RecordingProgramForTests.isEmpty() ? OwnProgram() : RecordingProgramForTests;
   FChildArguments = {SystemFileName(Program)};
-  for (qsizetype At = 0; At < Arguments.size(); ++At) FChildArguments.push_back(SystemFileName(Arguments[At]));
+  for (qsizetype At = 0; At < Arguments.size(); ++At)
+    FChildArguments.push_back(SystemFileName(Arguments[At]));
   for (const auto& [At, Name] : Names) FChildArguments[size_t(At) + 1] = Name;
   FChildArgv.clear();
   for (std::string& Argument : FChildArguments) FChildArgv.push_back(Argument.data());

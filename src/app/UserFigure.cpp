@@ -1,5 +1,6 @@
-// The user's own figure, drawn where the user camera stands while the fixed camera or a demo's watcher views: a textured head
-// with a red nose that turns with heading and tilt, on a funnel-shaped body that turns with the heading.
+// The user's own figure, drawn where the user camera stands while the fixed camera or a demo's watcher views:
+// a textured head with a red nose that turns with heading and tilt, on a funnel-shaped body that turns with
+// the heading.
 #include "app/ProgramObjects.h"
 #include "app/TMainForm.h"
 #include "camera/cCamera.h"

@@ -32,7 +32,8 @@ void cLand::StepFrameTimeWindow(double FrameTime) {
   }
 }
 
-void cLand::DrawPositionInfo(const cCamera& Camera, bool Sight, bool ShowHint, const std::string& Note) const {
+void cLand::DrawPositionInfo(const cCamera& Camera, bool Sight, bool ShowHint,
+                             const std::string& Note) const {
   const TWindowOverlay Overlay;
   const int W = Overlay.Width(), H = Overlay.Height();
   glPushMatrix();

@@ -426,6 +426,9 @@ TEST_F(DemoWindow, TheMarkedPartIsOfferedForAVideo) {
   Key(Qt::Key_I);
   Form->SeekDemo(Player.FrameAtTicks(1200));
   Key(Qt::Key_O);
+  // A checkpoint placed from the watcher's own camera: its route file films the part.
+  Key(Qt::Key_Tab);
+  Key(Qt::Key_F8);
   Key(Qt::Key_R, Qt::ControlModifier);
   ASSERT_NE(Form->RecordingDialog, nullptr);
   TRecordingDialog& Dialog = *Form->RecordingDialog;
@@ -433,7 +436,9 @@ TEST_F(DemoWindow, TheMarkedPartIsOfferedForAVideo) {
   // The frame at or before the mark (0:06.520), whose picture a video shows a frame sooner.
   EXPECT_EQ(Dialog.FromEdit->text().toStdString(), "0:06.500");
   EXPECT_EQ(Dialog.ToEdit->text().toStdString(), "0:12");
+  EXPECT_EQ(Dialog.CameraEdit->text().toStdString(), Program.File("Route.txt"));
   EXPECT_TRUE(Dialog.FromEdit->isEnabled());
+  EXPECT_TRUE(Dialog.CameraEdit->isEnabled());
   RecordedMessageBoxes.clear();
   for (const auto& [From, To, Said] :
        {std::tuple{"0:07", "0:05", "The part must end after it starts."},
@@ -447,6 +452,7 @@ TEST_F(DemoWindow, TheMarkedPartIsOfferedForAVideo) {
   }
   Dialog.RouteEdit->setText("route.txt");
   EXPECT_FALSE(Dialog.FromEdit->isEnabled()) << "a route has no part";
+  EXPECT_FALSE(Dialog.CameraEdit->isEnabled()) << "nor a camera of its own";
   Dialog.close();
 }
 

@@ -235,9 +235,11 @@ TEST(FlightRecording, BadInputGetsItsMessageAndWritesNothing) {
        "not a valid"},
       {{"--record", "/proc/clip.webm", "--route", Folder.File("empty.txt")}, "holds no checkpoints"},
       // A demo filmed from a route that cannot be flown.
-      {{"--record", Video, "--demo", DEMO_FIXTURES "/shots-and-hits.vdemo", "--route", Folder.File("damaged.txt")},
+      {{"--record", Video, "--demo", DEMO_FIXTURES "/shots-and-hits.vdemo", "--route",
+        Folder.File("damaged.txt")},
        "'x480' is not a valid floating point value"},
-      {{"--record", Video, "--demo", DEMO_FIXTURES "/shots-and-hits.vdemo", "--route", Folder.File("missing.txt")},
+      {{"--record", Video, "--demo", DEMO_FIXTURES "/shots-and-hits.vdemo", "--route",
+        Folder.File("missing.txt")},
        "missing.txt\". No such file or directory"},
   };
   for (const BadCase& Case : kCases) {

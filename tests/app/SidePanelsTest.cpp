@@ -146,8 +146,8 @@ TEST_F(SidePanelsTest, OptionsMenuOpensAtTheButtonsCentreAndSetsTheJoystickFromI
   QStringList Items;
   for (const QAction* Item : P.OptionPopup->actions()) Items << (Item->isSeparator() ? "-" : Item->text());
   EXPECT_EQ(Items, QStringList({"Use Joystick", "-", "Help (F1)", "About...", "More products",
-                                "Record flight to video...", "Play demo...", "-", "Watch from the demo's eyes",
-                                "Own camera"}));
+                                "Record flight to video...", "Play demo...", "-",
+                                "Watch from the demo's eyes", "Own camera"}));
   // The views are a demo's: not offered without one.
   EXPECT_FALSE(P.DemoEyesBt->isEnabled());
   EXPECT_FALSE(P.OwnCameraBt->isEnabled());

@@ -95,13 +95,15 @@ TEST_F(WatcherCamera, TheWatchersInputChangesNothingOfTheDemo) {
         const QPoint At(100 + Pick(500), 50 + Pick(400));
         const Qt::MouseButton Button = Pick(2) ? Qt::LeftButton : Qt::RightButton;
         Mouse(QEvent::MouseButtonPress, At, Button, Button);
-        for (int i = 0; i < 5; ++i) Mouse(QEvent::MouseMove, At + QPoint(9 * i, -7 * i), Qt::NoButton, Button);
+        for (int i = 0; i < 5; ++i)
+          Mouse(QEvent::MouseMove, At + QPoint(9 * i, -7 * i), Qt::NoButton, Button);
         if (Pick(3)) Mouse(QEvent::MouseButtonRelease, At, Button, Qt::NoButton);
         break;
       }
       case 4: {
         QWheelEvent Wheel(QPointF(200, 200), Form->mapToGlobal(QPointF(200, 200)), QPoint(),
-                          QPoint(0, Pick(2) ? 120 : -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+                          QPoint(0, Pick(2) ? 120 : -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                          false);
         QApplication::sendEvent(Form->OpenGLPanel->InputReceiver(), &Wheel);
         break;
       }
@@ -151,7 +153,8 @@ TEST_F(WatcherCamera, TheOwnCameraSeesTheDemosUserWhereItsCameraIs) {
   // In front of the demo's user, facing it: its nose at the middle of the picture.
   cCamera& Watcher = Form->Watcher().Camera;
   const double Heading = User.AngH * DegToRad;
-  Watcher.Src = MakeVertex(User.Src.X + 60 * std::sin(Heading), User.Src.Y + 60 * std::cos(Heading), User.Src.Z);
+  Watcher.Src =
+      MakeVertex(User.Src.X + 60 * std::sin(Heading), User.Src.Y + 60 * std::cos(Heading), User.Src.Z);
   Watcher.AngH = WrapAngle(User.AngH + 180);
   Watcher.AngV = 0;
   Watcher.CalcUserDest();
@@ -220,7 +223,8 @@ TEST_F(WatcherCamera, TheRouteKeysWorkOnTheWatchersCamera) {
   for (int i = 0; i < 50; ++i) Form->StepDemo(20);
   EXPECT_EQ(Own().Src.Y, Stays.Y) << "and stays there";
   const auto RouteText = [](const TRouteState& Route) {
-    return DemoEventText({.Kind = TDemoEvent::EKind::Route, .Route = std::make_shared<const TRouteState>(Route)});
+    return DemoEventText(
+        {.Kind = TDemoEvent::EKind::Route, .Route = std::make_shared<const TRouteState>(Route)});
   };
   EXPECT_EQ(RouteText(Sim().Route()), RouteText(DemoRoute)) << "the demo's route as it was";
 }
@@ -265,8 +269,7 @@ TEST(WatcherProgram, TheOwnCameraFliesOverAPausedDemoOnTheScreen) {
   Environment.insert("HOME", QString::fromStdString(Root.File("home")));
   Environment.insert("XDG_DATA_HOME", QString::fromStdString(Root.File("home/data")));
   Environment.insert("XDG_CONFIG_HOME", QString::fromStdString(Root.File("home/config")));
-  StartProgram(Window, QString::fromStdString(Program), Environment,
-               {DEMO_FIXTURES "/fly-and-look.vdemo"});
+  StartProgram(Window, QString::fromStdString(Program), Environment, {DEMO_FIXTURES "/fly-and-look.vdemo"});
   ASSERT_TRUE(Window.waitForStarted());
   const std::string Main = FindWindow(Window.processId(), "Virelune");
   ASSERT_FALSE(Main.empty());
@@ -284,8 +287,11 @@ TEST(WatcherProgram, TheOwnCameraFliesOverAPausedDemoOnTheScreen) {
       if (Line.startsWith("X=")) X = Line.mid(2).toInt();
       if (Line.startsWith("Y=")) Y = Line.mid(2).toInt();
     }
-    return QGuiApplication::primaryScreen()->grabWindow(0).toImage().copy(X, Y + 40, 190, 440).convertToFormat(
-        QImage::Format_RGB32);
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(0)
+        .toImage()
+        .copy(X, Y + 40, 190, 440)
+        .convertToFormat(QImage::Format_RGB32);
   };
   const QImage Eyes = SceneStrip();
   XdoTool({"key", "Tab"});

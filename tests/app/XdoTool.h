@@ -7,9 +7,9 @@
 #include <QTest>
 #include <string>
 
-// Starts the real program with Environment and Arguments, its output forwarded. Under the AddressSanitizer, leaks are
-// not looked for: Mesa unloads its driver before the exit, and what it keeps would be reported from an
-// unknown module.
+// Starts the real program with Environment and Arguments, its output forwarded. Under the AddressSanitizer,
+// leaks are not looked for: Mesa unloads its driver before the exit, and what it keeps would be reported from
+// an unknown module.
 inline void StartProgram(QProcess& Window, const QString& Program, QProcessEnvironment Environment,
                          const QStringList& Arguments = {}) {
   if (Environment.contains("ASAN_OPTIONS"))
