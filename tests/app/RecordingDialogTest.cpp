@@ -358,8 +358,9 @@ TEST_F(RecordingDialog, TheRouteOfferedIsFlownWhateverTheEncodingOfItsName) {
   const QList<QPushButton*> Browse =
       Dialog->findChildren<QPushButton*>(QString(), Qt::FindChildrenRecursively);
   QPushButton* RouteBrowse = nullptr;  // the second "Browse...", the route's row
+  int Rows = 0;
   for (QPushButton* Button : Browse)
-    if (Button->text() == "Browse...") RouteBrowse = Button;
+    if (Button->text() == "Browse..." && ++Rows == 2) RouteBrowse = Button;
   ASSERT_NE(RouteBrowse, nullptr);
   ASSERT_TRUE(
       AnswerFileDialog([&] { RouteBrowse->click(); }, [&](QFileDialog& Files) { ChooseFile(Files, Shown); }));
