@@ -173,7 +173,9 @@ TRecordResult RecordFlight(const TRecordOptions& Options, std::FILE* Report) {
     int DemoSeconds = 0;
     std::string CutShort;  // said before the last line, that names the video
     if (Demo) {
-      // Filmed from a route: the watcher's camera flies it from the part's start.
+      // Filmed from a route: the watcher's camera flies it from the part's start, a frame of its motion in
+      // each video frame.
+      static_assert(TWatcherCamera::FrameMs * VideoFramesPerSecond == 1000);
       const bool Filmed = !Options.RouteFile.empty();
       if (Filmed) LoadFlight(Options, Form.Watcher().Camera);
       if (Demo->CutShort) CutShort = DemoCutShort(*Demo);

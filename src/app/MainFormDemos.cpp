@@ -164,7 +164,8 @@ void TMainForm::PlayDemo(TDemo Demo, const std::string& Name) {
   FMarkOut.reset();
   // Each demo is first seen through its own eyes; the watcher's route stays loaded, its flight ends.
   FWatcher.Leave();
-  FWatcher.RouteLoaded();
+  FWatcher.NewRoute();
+  FWatcherRouteFile.clear();
   ShowWatchItems();
   OpenGLPanel->Widget()->setMouseTracking(true);
   // The start shows at once, also where the demo's first frame comes later.
@@ -199,7 +200,7 @@ void TMainForm::StopDemoPlayback() {
 std::string TMainForm::StepDemo(double RealMs, bool Draw) {
   if (!FDemoPlayer) return {};
   // The watcher's camera moves on the window's frame time, paused or not, beside the demo.
-  const bool WatcherMoved = FWatcher.Step(RealMs, double(HRTimer.Interval) * FDiv);
+  const bool WatcherMoved = FWatcher.Step(RealMs);
   const TDemoStep Step = FDemoPlayer->Step(*FSim, RealMs);
   if (Step.FrameDue && !Draw) {
     FUndrawnFrame = std::make_unique<TSceneSnapshot>(FSim->Snapshot());

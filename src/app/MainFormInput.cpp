@@ -58,6 +58,12 @@ bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {
     if (!Key->isAutoRepeat() && FHeldKeys.count(VirtualKeyOf(*Key)) > 0)
       FormKeyUp(VirtualKeyOf(*Key), ShiftStateOf(Key->modifiers(), QApplication::mouseButtons()));
   }
+  // The same for the watcher's camera, whose arrows are all that it holds.
+  if (Event->type() == QEvent::KeyRelease && WatchingOwnCamera()) {
+    const auto* Key = static_cast<QKeyEvent*>(Event);
+    if (!Key->isAutoRepeat() && Key->key() >= Qt::Key_Left && Key->key() <= Qt::Key_Down)
+      WatcherKey(Key->key(), Key->modifiers(), false, false);
+  }
   // A double-click anywhere in the products list, on a row or not, opens the selected row, once the list
   // has taken the click.
   if (Event->type() == QEvent::MouseButtonDblClick && Watched == Panels.ProdList->viewport())

@@ -47,9 +47,11 @@ void TMainForm::OptionBtClick() {
 void TMainForm::UseJoystickBtClick() {
   // The item has already toggled its mark; "J" may have left the two apart.
   // While a demo plays, its own switch steers the replay; the user's is given back when it stops.
-  if (DemoPlaying())
+  if (DemoPlaying()) {
     FJoystickBeforeDemo = Panels.UseJoystickBt->isChecked();
-  else if (FSim->Camera.Joy.Enabled != Panels.UseJoystickBt->isChecked())
+    // Switched off, the stick lets go of the watcher's camera, which its readings no longer reach.
+    if (!FJoystickBeforeDemo) FWatcher.LetGoOfTheStick();
+  } else if (FSim->Camera.Joy.Enabled != Panels.UseJoystickBt->isChecked())
     FSim->Input(TDemoEvent{.Kind = TDemoEvent::EKind::KeyDown, .A = 'J'});
 }
 

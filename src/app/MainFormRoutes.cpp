@@ -81,20 +81,23 @@ std::optional<std::string> DroppedRouteFile(const QMimeData* Data) {
 }  // namespace
 
 void TMainForm::LoadRoute() {
+  // A demo's own route is its user's (a command queued from the watcher's view comes too late).
+  if (DemoPlaying() && !WatchingOwnCamera()) return;
   const bool Watcher = WatchingOwnCamera();
-  RunRouteCommand(*this, [this] { Routes.Load(RouteCamera()); });
-  if (Watcher) {
-    FWatcher.RouteLoaded();
-    FWatcherRouteFile = Routes.FileName();
-  }
+  const bool Loaded = RunRouteCommand(*this, [this] { Routes.Load(RouteCamera()); });
+  if (!Watcher) return;
+  FWatcher.NewRoute();
+  if (Loaded) FWatcherRouteFile = Routes.FileName();
 }
 
 void TMainForm::AddRoutePt() {
+  if (DemoPlaying() && !WatchingOwnCamera()) return;
   if (RunRouteCommand(*this, [this] { Routes.AddCheckpoint(RouteCamera()); }) && WatchingOwnCamera())
     FWatcherRouteFile = Routes.FileName();
 }
 
 void TMainForm::TakeBackRoutePt() {
+  if (DemoPlaying() && !WatchingOwnCamera()) return;
   if (RunRouteCommand(*this, [this] { Routes.TakeBackCheckpoint(RouteCamera()); })) ShowRouteSummary();
 }
 

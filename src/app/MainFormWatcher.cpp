@@ -1,9 +1,6 @@
 // The watcher's own camera over a demo played: Tab and the options menu switch the view, the arrow keys,
 // the mouse, the wheel and the joystick steer it, and the route keys fly it. Nothing of it reaches the
 // simulation.
-#include <QAction>
-#include <QApplication>
-
 #include "app/TMainForm.h"
 #include "app/VirtualKeys.h"
 #include "sim/TSimulation.h"
@@ -60,12 +57,15 @@ bool TMainForm::WatcherKey(int QtKey, Qt::KeyboardModifiers Modifiers, bool Down
       RouteNote.Show("The route keys fly your own camera: press Tab for it.", WatcherNoteTime);
     return true;
   }
-  // The plain arrow keys steer; with Shift they seek, as the playback's.
-  if (const uint16_t Arrow = ArrowKey(QtKey); Arrow != 0 && !(Modifiers & Qt::ShiftModifier)) {
-    if (Down)
-      FWatcher.Camera.KeyDown(Arrow, 0);
-    else
-      FWatcher.Camera.KeyUp(Arrow, 0);
+  // The plain arrow keys steer; with Shift they seek, as the playback's. A release lets go whatever is held
+  // with it (Shift pressed meanwhile); a release the key's repeat makes holds on.
+  if (const uint16_t Arrow = ArrowKey(QtKey); Arrow != 0) {
+    if (!Down) {
+      if (!AutoRepeat) FWatcher.Camera.KeyUp(Arrow, 0);
+      return true;
+    }
+    if (Modifiers & Qt::ShiftModifier) return false;
+    FWatcher.Camera.KeyDown(Arrow, 0);
     return true;
   }
   if (!IsRouteKey(QtKey, Modifiers)) return false;

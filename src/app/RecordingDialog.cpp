@@ -40,7 +40,8 @@
 namespace {
 // A line edit with a "Browse..." button beside it.
 QLineEdit* FileRow(QWidget* Parent, QFormLayout* Form, const QString& Label, const QString& Text,
-                   const std::function<QString(const QString&)>& Choose) {
+                   const std::function<QString(const QString&)>& Choose,
+                   QPushButton** BrowseButton = nullptr) {
   auto* Row = new QHBoxLayout;
   auto* Edit = new QLineEdit(Text, Parent);
   auto* Browse = new QPushButton("Browse...", Parent);
@@ -48,6 +49,7 @@ QLineEdit* FileRow(QWidget* Parent, QFormLayout* Form, const QString& Label, con
   Row->addWidget(Edit);
   Row->addWidget(Browse);
   Form->addRow(Label, Row);
+  if (BrowseButton) *BrowseButton = Browse;
   QObject::connect(Browse, &QPushButton::clicked, Parent, [Edit, Choose] {
     if (const QString Chosen = Choose(Edit->text()); !Chosen.isEmpty()) Edit->setText(Chosen);
   });
@@ -98,12 +100,14 @@ TRecordingDialog::TRecordingDialog(QWidget* Parent) : QDialog(Parent) {
   ToEdit->setPlaceholderText("the end");
   Form->addRow("From:", FromEdit);
   Form->addRow("To:", ToEdit);
+  QPushButton* CameraBrowse = nullptr;
   CameraEdit = OfferedFileRow(FFields, Form, "Camera route:", "Camera route",
-                              "Route files (*.txt);;All files (*)", FCamera);
+                              "Route files (*.txt);;All files (*)", FCamera, &CameraBrowse);
   CameraEdit->setPlaceholderText("the demo's eyes");
-  const auto DemoChosen = [this] {
+  const auto DemoChosen = [this, CameraBrowse] {
     const bool Demo = IsDemoFileName(SystemFileName(RouteEdit->text()));
-    for (QLineEdit* Edit : {FromEdit, ToEdit, CameraEdit}) Edit->setEnabled(Demo);
+    for (QWidget* Field : std::initializer_list<QWidget*>{FromEdit, ToEdit, CameraEdit, CameraBrowse})
+      Field->setEnabled(Demo);
   };
   connect(RouteEdit, &QLineEdit::textChanged, this, DemoChosen);
   DemoChosen();
@@ -206,14 +210,16 @@ std::string TRecordingDialog::NameIn(const TOfferedName& Offered, const QLineEdi
 
 QLineEdit* TRecordingDialog::OfferedFileRow(QWidget* Parent, QFormLayout* Form, const QString& Label,
                                             const QString& Title, const QString& Filter,
-                                            TOfferedName& Offered) {
-  QLineEdit* Edit =
-      FileRow(Parent, Form, Label, QString(), [this, Title, Filter, &Offered](const QString& Now) {
+                                            TOfferedName& Offered, QPushButton** Browse) {
+  QLineEdit* Edit = FileRow(
+      Parent, Form, Label, QString(),
+      [this, Title, Filter, &Offered](const QString& Now) {
         const QString Chosen = QFileDialog::getOpenFileName(this, Title, Now, Filter);
         // A file chosen here is not the offer, though its name may show alike (both in another encoding).
         if (!Chosen.isEmpty()) Offered.AsOffered = false;
         return Chosen;
-      });
+      },
+      Browse);
   // Typed over, the field holds the offer only while its text is the offer's (an edit undone).
   connect(Edit, &QLineEdit::textEdited, this,
           [&Offered](const QString& Text) { Offered.AsOffered = Text == Offered.Shown; });

@@ -87,7 +87,8 @@ class TRecordingDialog : public QDialog {
   static std::string NameIn(const TOfferedName& Offered, const QLineEdit* Edit);
   // A row with a "Browse..." button for a file to open, offered by the dialog.
   QLineEdit* OfferedFileRow(QWidget* Parent, class QFormLayout* Form, const QString& Label,
-                            const QString& Title, const QString& Filter, TOfferedName& Offered);
+                            const QString& Title, const QString& Filter, TOfferedName& Offered,
+                            QPushButton** Browse = nullptr);
 
   QWidget* FFields;  // what a recording is made of: not edited while it records
   TOfferedName FRoute, FCamera;

@@ -137,9 +137,10 @@ TMainForm::TMainForm(TFormOptions Options) : FOptions(Options) {
   FJoystickPoll.setInterval(10);
   FJoystickPoll.setTimerType(Qt::PreciseTimer);
   connect(&FJoystickPoll, &QTimer::timeout, this, [this] {
-    // A demo plays the readings it recorded; a device taken up meanwhile would reset its steering. The
-    // captured device steers the watcher's camera, when the user's switch is on.
+    // A demo plays the readings it recorded: a device taken up meanwhile leaves its steering as it is, and
+    // steers the watcher's camera, when the user's switch is on.
     if (FDemoPlayer) {
+      FSim->Camera.JoyWatchDevices(cCamera::ESteering::Kept);
       if (WatchingOwnCamera() && FJoystickBeforeDemo)
         if (const std::optional<TJoyReading> Reading = FSim->Camera.JoyReadDevice())
           FWatcher.Camera.JoyApply(*Reading);

@@ -136,7 +136,6 @@ class TMainForm : public QWidget {
   // the demo's eyes are, or from the demo's eyes. The route keys fly the watcher's camera.
   void WatchOwnCamera(bool Own);
   bool WatchingOwnCamera() const { return FDemoPlayer && FWatcher.Active(); }
-  const TWatcherCamera& Watcher() const { return FWatcher; }
   TWatcherCamera& Watcher() { return FWatcher; }
   std::string DemoAtStart;  // played as soon as the window shows the scene
 

@@ -47,7 +47,7 @@ constexpr THatStep HatSteps[] = {
     {18000, -0.3, 0}, {22500, -0.213, -0.213}, {27000, 0, -0.3}, {31500, 0.213, -0.213}};
 }  // namespace
 
-void cCamera::JoyInitialize() {
+void cCamera::JoyInitialize(ESteering Steering) {
   if (Joy.Initialized || FJoystickLook == EJoystickLook::Never) return;
   Joy.InfoEx.dwSize = 52;
   Joy.InfoEx.dwFlags = JOY_RETURNALL;
@@ -55,11 +55,11 @@ void cCamera::JoyInitialize() {
     Joy.Error = true;
     return;
   }
-  Ctrl.JoyX = Ctrl.JoyY = Ctrl.JoyZ = 0;
+  if (Steering == ESteering::Centred) Ctrl.JoyX = Ctrl.JoyY = Ctrl.JoyZ = 0;
   Joy.Initialized = true;
 }
 
-void cCamera::JoyWatchDevices() {
+void cCamera::JoyWatchDevices(ESteering Steering) {
   if (Joy.Initialized && !Joy.Error) return;
   if (JoyGetNumDevs() == 0) return;  // also lets go of a captured device that was pulled out
   const auto Now = std::chrono::steady_clock::now();
@@ -67,8 +67,8 @@ void cCamera::JoyWatchDevices() {
   // Captured afresh, as at start; no reading of the last device lingers (a rudder the new one lacks).
   Joy.Initialized = false;
   Joy.Error = false;
-  Ctrl.JoyR = 0;
-  JoyInitialize();
+  if (Steering == ESteering::Centred) Ctrl.JoyR = 0;
+  JoyInitialize(Steering);
   if (Joy.Error) Joy.NextCapture = Now + std::chrono::seconds(1);
 }
 

@@ -81,7 +81,9 @@ void cCamera::ReplaceRoute(std::vector<TRteInfo> Checkpoints) {
 void cCamera::StepRoute() {
   if (!RoutePlaying) return;
   if (RoutePtr >= int(Route.size()) && !RouteLoops) {
+    // It stays: what steering gathered during the flight (the climb is not damped then) is dropped.
     RoutePlaying = false;
+    VelFw = VelLt = VelVt = 0;
     return;
   }
   if (RoutePtr >= int(Route.size())) RoutePtr = 0;

@@ -36,11 +36,16 @@ void TWatcherCamera::LetGo() {
   TCtrl& Ctrl = Camera.Ctrl;
   Ctrl.KeyUp = Ctrl.KeyDw = Ctrl.KeyLf = Ctrl.KeyRg = false;
   Ctrl.TrackMouse = false;
+  LetGoOfTheStick();
+}
+
+void TWatcherCamera::LetGoOfTheStick() {
+  TCtrl& Ctrl = Camera.Ctrl;
   Ctrl.JoyX = Ctrl.JoyY = Ctrl.JoyZ = Ctrl.JoyR = 0;
   Ctrl.Button1 = Ctrl.Button2 = false;
 }
 
-void TWatcherCamera::RouteLoaded() {
+void TWatcherCamera::NewRoute() {
   Camera.RoutePlaying = false;
   FFlightStarted = false;
 }
@@ -67,8 +72,8 @@ void TWatcherCamera::PauseFlight() {
   Camera.RoutePlaying = !Camera.RoutePlaying;
 }
 
-bool TWatcherCamera::Step(double RealMs, double FrameMs) {
-  if (!FActive || FrameMs <= 0) return false;
+bool TWatcherCamera::Step(double RealMs) {
+  if (!FActive) return false;
   FOwedMs = std::min(FOwedMs + RealMs, MaxFramesPerStep * FrameMs);
   for (; FOwedMs >= FrameMs; FOwedMs -= FrameMs) Frame();
   // Against the pose last shown: a pose put in its place between two steps shows too.

@@ -20,18 +20,23 @@ class TWatcherCamera {
   void Start(const cCamera& Eyes);
   // Back to the demo's eyes: what the watcher holds is let go.
   void Leave();
-  // The keys, the mouse button and the joystick's levers held are let go (the keyboard went elsewhere).
+  // The keys, the mouse button and the joystick's levers held are let go (the keyboard went elsewhere);
+  // the joystick's alone (its switch went off).
   void LetGo();
+  void LetGoOfTheStick();
   // A route loaded anew: F6 waits for F5 to fly it. A flight going on ends.
-  void RouteLoaded();
+  void NewRoute();
   // F5: the loaded route flown from its first checkpoint, from now on; nothing without checkpoints. F6
   // pauses a flight and resumes it.
   void FlyRoute();
   void PauseFlight();
   bool Flying() const { return Camera.RoutePlaying; }
-  // The frames of motion due after RealMs more of real time, at FrameMs each (a few at most: a stalled
-  // window does not fling the camera); whether its pose changed since the last step.
-  bool Step(double RealMs, double FrameMs);
+  // A frame's time: the user camera's at the window's clock, and a video frame's, so that a film of a demo
+  // flies its route at the pace F5 flies it.
+  static constexpr double FrameMs = 20;
+  // The frames of motion due after RealMs more of real time (a few at most: a stalled window does not
+  // fling the camera); whether its pose changed since the last step.
+  bool Step(double RealMs);
   // One frame's motion.
   void Frame() { Camera.Update(); }
 

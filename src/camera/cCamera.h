@@ -100,9 +100,11 @@ class cCamera {
   // 10 ms while the window runs. Without a joystick, or once a read failed, Joy.Error is set and
   // nothing moves. JoyWatchDevices, called before each JoyDoMove, captures a joystick plugged in while
   // none is captured or the captured one has failed; while one works, other devices change nothing. A
-  // device that is listed but cannot be opened is tried again once a second, not at every call.
-  void JoyInitialize();
-  void JoyWatchDevices();
+  // device that is listed but cannot be opened is tried again once a second, not at every call. A device
+  // captured anew centres the steering's levers, unless the steering is kept (a demo played holds its own).
+  enum class ESteering { Centred, Kept };
+  void JoyInitialize(ESteering Steering = ESteering::Centred);
+  void JoyWatchDevices(ESteering Steering = ESteering::Centred);
   void JoyDoMove();
   // JoyDoMove's two halves: the device's reading (none while no joystick steers), and what a reading does
   // to the camera. A device that is gone reads as centred. JoyReadDevice reads the captured device whether

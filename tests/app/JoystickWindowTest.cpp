@@ -8,6 +8,7 @@
 #include "app/ProgramObjects.h"
 #include "app/TMainForm.h"
 #include "camera/cCamera.h"
+#include "demo/DemoFile.h"
 #include "render/SceneLock.h"
 #include "scene/cWork.h"
 #include "sim/TSimulation.h"
@@ -63,6 +64,42 @@ TEST(JoystickWindow, StickRouteAndKeysTogether) {
     EXPECT_EQ(Form.FrameStats().UnevenFrames, 0u);
     Form.close();
   }
+}
+
+// While a demo plays, the stick steers the watcher's own camera as long as the user's switch is on, and
+// nothing of the demo.
+TEST(JoystickWindow, TheStickSteersTheWatchersCameraOverADemo) {
+  TVirtualStick Virtual;
+  SDL_Joystick* Stick = Virtual.Stick();
+  ASSERT_NE(Stick, nullptr) << SDL_GetError();
+  SDL_JoystickSetVirtualAxis(Stick, 2, 32767);  // no thrust
+  TMainForm Form(TFormOptions{.StartFrameTimer = false});
+  Form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
+  // The demo plays before the stick is first looked for (as when the program opens a demo): it is
+  // captured while the demo plays.
+  ASSERT_FALSE(Form.Sim().Camera.Joy.Initialized);
+  Form.Panels.UseJoystickBt->trigger();  // switched on from the menu
+  Form.PlayDemo(ReadDemoFile(DEMO_FIXTURES "/shots-and-hits.vdemo"), "shots-and-hits");
+  QTest::keyClick(&Form, Qt::Key_Space);
+  const uint64_t Paused = Form.Sim().Digest();
+  QTest::keyClick(&Form, Qt::Key_Tab);
+  const cCamera& Own = Form.Watcher().Camera;
+  SDL_JoystickSetVirtualAxis(Stick, 1, -32768);  // the lever forward
+  // The watcher's frames, the poll reading the stick between them.
+  const auto Frames = [&Form](int Count) {
+    for (int i = 0; i < Count; ++i) {
+      QTest::qWait(5);
+      Form.StepDemo(20);
+    }
+  };
+  Frames(40);
+  EXPECT_GT(Own.VelFw, 50);
+  EXPECT_EQ(Form.Sim().Digest(), Paused) << "the paused demo as it was";
+  // Switched off from the menu: the camera comes to rest, the lever still forward.
+  Form.Panels.UseJoystickBt->trigger();
+  Frames(40);
+  EXPECT_EQ(Own.VelFw, 0);
 }
 
 // Joysticks plugged in and pulled out while the window runs, read by its 10 ms poll.

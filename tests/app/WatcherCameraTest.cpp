@@ -173,13 +173,39 @@ TEST_F(WatcherCamera, TheOwnCameraSeesTheDemosUserWhereItsCameraIs) {
   Form->StepDemo(20);
   // The fixed camera, switched on in the demo, is the demo's eyes' alone.
   Sim().Camera.FixedCam = true;
+  Watcher.Src.Z += 1e-6;  // the view drawn again
   Form->StepDemo(20);
   EXPECT_EQ(Screenshot("watcher-with-fixed-camera").copy(0, 0, 800, 500), Facing.copy(0, 0, 800, 500));
   Sim().Camera.FixedCam = false;
-  Key(Qt::Key_Tab);
+  Form->Panels.DemoEyesBt->trigger();
   EXPECT_FALSE(Form->WatchingOwnCamera());
   EXPECT_TRUE(Form->Panels.DemoEyesBt->isChecked());
   EXPECT_EQ(Screenshot("watcher-eyes-again").copy(0, 0, 800, 500), Eyes.copy(0, 0, 800, 500));
+}
+
+// What the watcher's camera holds is let go however the key comes up: with Shift pressed meanwhile, over
+// the options menu, or at a Tab.
+TEST_F(WatcherCamera, HeldArrowsAreLetGo) {
+  Key(Qt::Key_Space);
+  Key(Qt::Key_Tab);
+  const auto Held = [this] {
+    const TCtrl& C = Own().Ctrl;
+    return C.KeyUp || C.KeyDw || C.KeyLf || C.KeyRg;
+  };
+  QTest::keyPress(Form.get(), Qt::Key_Left);
+  ASSERT_TRUE(Held());
+  QTest::keyRelease(Form.get(), Qt::Key_Left, Qt::ShiftModifier);
+  EXPECT_FALSE(Held()) << "with Shift";
+  QTest::keyPress(Form.get(), Qt::Key_Up);
+  Form->Panels.OptionPopup->popup(Form->mapToGlobal(QPoint(200, 200)));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(Form->Panels.OptionPopup));
+  QTest::keyRelease(Form->Panels.OptionPopup, Qt::Key_Up);
+  Form->Panels.OptionPopup->close();
+  EXPECT_FALSE(Held()) << "over the menu";
+  QTest::keyPress(Form.get(), Qt::Key_Down);
+  Key(Qt::Key_Tab);
+  Key(Qt::Key_Tab);
+  EXPECT_FALSE(Held()) << "at a Tab";
 }
 
 // The route keys in the watcher's camera: F8 writes its pose, F4 loads the route into it, F5 flies it from
