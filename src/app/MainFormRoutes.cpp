@@ -87,7 +87,8 @@ void TMainForm::LoadRoute() {
   const bool Loaded = RunRouteCommand(*this, [this] { Routes.Load(RouteCamera()); });
   if (!Watcher) return;
   FWatcher.NewRoute();
-  if (Loaded) FWatcherRouteFile = Routes.FileName();
+  // A file that failed, or none at all, leaves no route to offer.
+  FWatcherRouteFile = Loaded && FWatcher.Camera.RouteLoaded ? Routes.FileName() : std::string();
 }
 
 void TMainForm::AddRoutePt() {
@@ -135,6 +136,8 @@ void TMainForm::RouteDropEvent(QDropEvent* Event) {
   QMetaObject::invokeMethod(
       this,
       [this, File = *Name] {
+        // The view went back to the demo's eyes meanwhile: the demo's route is its user's.
+        if (DemoPlaying() && !WatchingOwnCamera()) return;
         if (!RunRouteCommand(*this, [&] { Routes.Open(File); })) return;
         LoadRoute();
         ShowRouteSummary();

@@ -70,6 +70,8 @@ void TWatcherCamera::PauseFlight() {
   // A route loaded anew (F4) waits for F5: F6 alone would hold the camera still at no flight.
   if (!FFlightStarted || !Camera.RouteLoaded || Camera.RoutePtr >= int(Camera.Route.size())) return;
   Camera.RoutePlaying = !Camera.RoutePlaying;
+  // Paused, it stays where the flight left it until steered.
+  Camera.VelFw = Camera.VelLt = Camera.VelVt = 0;
 }
 
 bool TWatcherCamera::Step(double RealMs) {

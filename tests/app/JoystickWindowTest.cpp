@@ -76,12 +76,14 @@ TEST(JoystickWindow, TheStickSteersTheWatchersCameraOverADemo) {
   TMainForm Form(TFormOptions{.StartFrameTimer = false});
   Form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
-  // The demo plays before the stick is first looked for (as when the program opens a demo): it is
-  // captured while the demo plays.
-  ASSERT_FALSE(Form.Sim().Camera.Joy.Initialized);
   Form.Panels.UseJoystickBt->trigger();  // switched on from the menu
   Form.PlayDemo(ReadDemoFile(DEMO_FIXTURES "/shots-and-hits.vdemo"), "shots-and-hits");
   QTest::keyClick(&Form, Qt::Key_Space);
+  // The stick is taken up afresh while the demo plays, as after a failed read or when the program opens a
+  // demo before it first looks for one; the demo's rudder, held, is left as it is.
+  cCamera& DemoCamera = Form.Sim().Camera;
+  DemoCamera.Joy.Error = true;
+  DemoCamera.Ctrl.JoyR = 0.25;
   const uint64_t Paused = Form.Sim().Digest();
   QTest::keyClick(&Form, Qt::Key_Tab);
   const cCamera& Own = Form.Watcher().Camera;
