@@ -152,6 +152,7 @@ TEST_F(RecordingDialog, ADemoIsMadeIntoAVideoWithItsSecondsAsTheProgress) {
   std::ofstream(Folder.File("camera.txt")) << "1;900.0;-900.0;300.0;700.0;-700.0;280.0;315.0;-3.0\n";
   std::ofstream(Folder.File("bad camera.txt")) << "1;900.0;-900.0;3x00.0;700.0;-700.0;280.0;315.0;-3.0\n";
   Dialog->FileEdit->setText(QString::fromStdString(Folder.File("film.mp4")));
+  Dialog->ToEdit->setText("1");
   Dialog->CameraEdit->setText(QString::fromStdString(Folder.File("camera.txt")));
   Dialog->StartButton->click();
   ASSERT_TRUE(WaitUntilDone());

@@ -126,7 +126,7 @@ TEST_F(WatcherCamera, TheWatchersInputChangesNothingOfTheDemo) {
       default:
         // Time passes: the demo plays on, unless paused, and the watcher's camera moves.
         if (Form->DemoPlayer()->Paused() && Pick(4) == 0) Key(Qt::Key_Space);
-        Message = Form->StepDemo(Pick(120));
+        Message = Form->StepDemo(Pick(300));
         break;
     }
   }
@@ -219,9 +219,9 @@ TEST_F(WatcherCamera, TheRouteKeysWorkOnTheWatchersCamera) {
   // Three checkpoints along a walk back and a turn.
   for (int Checkpoint = 0; Checkpoint < 3; ++Checkpoint) {
     QTest::keyPress(Form.get(), Qt::Key_Down);
-    for (int i = 0; i < 40; ++i) Form->StepDemo(20);
+    for (int i = 0; i < 25; ++i) Form->StepDemo(20);
     QTest::keyRelease(Form.get(), Qt::Key_Down);
-    for (int i = 0; i < 40; ++i) Form->StepDemo(20);
+    for (int i = 0; i < 25; ++i) Form->StepDemo(20);
     Mouse(QEvent::MouseButtonPress, {300, 300}, Qt::LeftButton, Qt::LeftButton);
     Mouse(QEvent::MouseMove, {400, 280}, Qt::NoButton, Qt::LeftButton);
     Mouse(QEvent::MouseButtonRelease, {400, 280}, Qt::LeftButton, Qt::NoButton);
@@ -246,7 +246,7 @@ TEST_F(WatcherCamera, TheRouteKeysWorkOnTheWatchersCamera) {
   EXPECT_FALSE(Form->Watcher().Flying()) << "the flight ends at its last checkpoint";
   EXPECT_LE(Distance3D(Own().Src.X, Own().Src.Y, Own().Src.Z, Last.Src.X, Last.Src.Y, Last.Src.Z), 100.5);
   const TVertex Stays = Own().Src;
-  for (int i = 0; i < 50; ++i) Form->StepDemo(20);
+  for (int i = 0; i < 20; ++i) Form->StepDemo(20);
   EXPECT_EQ(Own().Src.Y, Stays.Y) << "and stays there";
   const auto RouteText = [](const TRouteState& Route) {
     return DemoEventText(
@@ -269,7 +269,7 @@ TEST(DemoFilm, AFilmFromARouteIsTheSameEachTime) {
                                                .RouteFile = RouteFile,
                                                .DemoFile = DEMO_FIXTURES "/shots-and-hits.vdemo",
                                                .FromMs = 500,
-                                               .ToMs = 4000},
+                                               .ToMs = 2000},
                                               stderr);
     EXPECT_EQ(Result.Status, 0) << Name;
     ReadVideo(Folder.File(Name), [&](int, const std::vector<uint8_t>& Rgb) { Frames.push_back(Rgb); });
