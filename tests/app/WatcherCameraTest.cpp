@@ -319,7 +319,17 @@ TEST(WatcherProgram, TheOwnCameraFliesOverAPausedDemoOnTheScreen) {
         .copy(X, Y + 40, 190, 440)
         .convertToFormat(QImage::Format_RGB32);
   };
-  const QImage Eyes = SceneStrip();
+  // The picture once it stands still: a slow build takes a while to take the keys.
+  const auto StillStrip = [&SceneStrip] {
+    QImage Before = SceneStrip();
+    for (int i = 0; i < 20; ++i) {
+      QImage Now = SceneStrip();
+      if (Now == Before) break;
+      Before = std::move(Now);
+    }
+    return Before;
+  };
+  const QImage Eyes = StillStrip();
   XdoTool({"key", "Tab"});
   XdoTool({"keydown", "Down"});
   QTest::qWait(800);
@@ -329,7 +339,7 @@ TEST(WatcherProgram, TheOwnCameraFliesOverAPausedDemoOnTheScreen) {
   XdoTool({"key", "F8"});
   EXPECT_TRUE(QTest::qWaitFor([&] { return FileExists(Root.File("Route.txt")); }, 5000));
   XdoTool({"key", "Tab"});
-  EXPECT_EQ(ChangedPixels(Eyes, SceneStrip(), Eyes.rect()), 0) << "the demo's eyes, paused where they were";
+  EXPECT_EQ(ChangedPixels(Eyes, StillStrip(), Eyes.rect()), 0) << "the demo's eyes, paused where they were";
   Window.terminate();
   EXPECT_TRUE(Window.waitForFinished(30000));
   // F8 kept one checkpoint (whose pose the in-process tests read).
