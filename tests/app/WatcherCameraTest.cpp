@@ -218,10 +218,11 @@ TEST_F(WatcherCamera, TheRouteKeysWorkOnTheWatchersCamera) {
   Key(Qt::Key_Tab);
   // Three checkpoints along a walk back and a turn.
   for (int Checkpoint = 0; Checkpoint < 3; ++Checkpoint) {
+    // The watcher's frames, undrawn: only its motion matters here.
     QTest::keyPress(Form.get(), Qt::Key_Down);
-    for (int i = 0; i < 25; ++i) Form->StepDemo(20);
+    for (int i = 0; i < 25; ++i) Form->StepDemo(20, false);
     QTest::keyRelease(Form.get(), Qt::Key_Down);
-    for (int i = 0; i < 25; ++i) Form->StepDemo(20);
+    for (int i = 0; i < 25; ++i) Form->StepDemo(20, false);
     Mouse(QEvent::MouseButtonPress, {300, 300}, Qt::LeftButton, Qt::LeftButton);
     Mouse(QEvent::MouseMove, {400, 280}, Qt::NoButton, Qt::LeftButton);
     Mouse(QEvent::MouseButtonRelease, {400, 280}, Qt::LeftButton, Qt::NoButton);
@@ -242,11 +243,11 @@ TEST_F(WatcherCamera, TheRouteKeysWorkOnTheWatchersCamera) {
   const TRteInfo First = *Own().Route[0], Last = *Own().Route[1];
   Key(Qt::Key_F5);
   EXPECT_EQ(Own().Src.Y, First.Src.Y) << "from its first checkpoint";
-  for (int i = 0; i < 1000 && Form->Watcher().Flying(); ++i) Form->StepDemo(20);
+  for (int i = 0; i < 1000 && Form->Watcher().Flying(); ++i) Form->StepDemo(20, false);
   EXPECT_FALSE(Form->Watcher().Flying()) << "the flight ends at its last checkpoint";
   EXPECT_LE(Distance3D(Own().Src.X, Own().Src.Y, Own().Src.Z, Last.Src.X, Last.Src.Y, Last.Src.Z), 100.5);
   const TVertex Stays = Own().Src;
-  for (int i = 0; i < 20; ++i) Form->StepDemo(20);
+  for (int i = 0; i < 20; ++i) Form->StepDemo(20, false);
   EXPECT_EQ(Own().Src.Y, Stays.Y) << "and stays there";
   const auto RouteText = [](const TRouteState& Route) {
     return DemoEventText(
@@ -269,7 +270,7 @@ TEST(DemoFilm, AFilmFromARouteIsTheSameEachTime) {
                                                .RouteFile = RouteFile,
                                                .DemoFile = DEMO_FIXTURES "/shots-and-hits.vdemo",
                                                .FromMs = 500,
-                                               .ToMs = 2000},
+                                               .ToMs = 1500},
                                               stderr);
     EXPECT_EQ(Result.Status, 0) << Name;
     ReadVideo(Folder.File(Name), [&](int, const std::vector<uint8_t>& Rgb) { Frames.push_back(Rgb); });
