@@ -38,8 +38,7 @@ bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {
     // While a demo plays, the user's keys steer the playback and the watcher's camera.
     if (FDemoPlayer) {
       const bool Down = Event->type() == QEvent::KeyPress;
-      if (!WatcherKey(Key->key(), Key->modifiers(), Down, Key->isAutoRepeat()) && Down)
-        PlaybackKey(Key->key());
+      if (!WatcherKey(*Key) && Down) PlaybackKey(Key->key());
       return true;
     }
     // Held down, F9 would start and stop demos over and over.
@@ -61,8 +60,7 @@ bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {
   // The same for the watcher's camera, whose arrows are all that it holds.
   if (Event->type() == QEvent::KeyRelease && WatchingOwnCamera()) {
     const auto* Key = static_cast<QKeyEvent*>(Event);
-    if (!Key->isAutoRepeat() && Key->key() >= Qt::Key_Left && Key->key() <= Qt::Key_Down)
-      WatcherKey(Key->key(), Key->modifiers(), false, false);
+    if (!Key->isAutoRepeat() && Key->key() >= Qt::Key_Left && Key->key() <= Qt::Key_Down) WatcherKey(*Key);
   }
   // A double-click anywhere in the products list, on a row or not, opens the selected row, once the list
   // has taken the click.

@@ -1,28 +1,14 @@
 // The watcher's own camera over a demo played: Tab and the options menu switch the view, the arrow keys,
 // the mouse, the wheel and the joystick steer it, and the route keys fly it. Nothing of it reaches the
 // simulation.
+#include <QKeyEvent>
+
 #include "app/TMainForm.h"
 #include "app/VirtualKeys.h"
 #include "sim/TSimulation.h"
 
 namespace {
 constexpr auto WatcherNoteTime = std::chrono::seconds(3);
-
-// The arrow keys' codes for the camera's steering, or 0.
-uint16_t ArrowKey(int QtKey) {
-  switch (QtKey) {
-    case Qt::Key_Left:
-      return VK::Left;
-    case Qt::Key_Right:
-      return VK::Right;
-    case Qt::Key_Up:
-      return VK::Up;
-    case Qt::Key_Down:
-      return VK::Down;
-    default:
-      return 0;
-  }
-}
 
 bool IsRouteKey(int QtKey, Qt::KeyboardModifiers Modifiers) {
   const bool Ctrl = Modifiers & Qt::ControlModifier;
@@ -45,7 +31,10 @@ cCamera& TMainForm::RouteCamera() {
   return WatchingOwnCamera() ? FWatcher.Camera : FSim->Camera;
 }
 
-bool TMainForm::WatcherKey(int QtKey, Qt::KeyboardModifiers Modifiers, bool Down, bool AutoRepeat) {
+bool TMainForm::WatcherKey(const QKeyEvent& Event) {
+  const int QtKey = Event.key();
+  const Qt::KeyboardModifiers Modifiers = Event.modifiers();
+  const bool Down = Event.type() == QEvent::KeyPress, AutoRepeat = Event.isAutoRepeat();
   if (QtKey == Qt::Key_Tab || QtKey == Qt::Key_Backtab) {
     if (Down && !AutoRepeat) WatchOwnCamera(!FWatcher.Active());
     return true;
@@ -59,7 +48,7 @@ bool TMainForm::WatcherKey(int QtKey, Qt::KeyboardModifiers Modifiers, bool Down
   }
   // The plain arrow keys steer; with Shift they seek, as the playback's. A release lets go whatever is held
   // with it (Shift pressed meanwhile); a release the key's repeat makes holds on.
-  if (const uint16_t Arrow = ArrowKey(QtKey); Arrow != 0) {
+  if (const uint16_t Arrow = VirtualKeyOf(Event); Arrow >= VK::Left && Arrow <= VK::Down) {
     if (!Down) {
       if (!AutoRepeat) FWatcher.Camera.KeyUp(Arrow, 0);
       return true;

@@ -33,6 +33,7 @@ class TDemoPlayer;
 class TDemoRecorder;
 class TSimulation;
 class QDropEvent;
+class QKeyEvent;
 class QMouseEvent;
 class QWheelEvent;
 class QOpenGLContext;
@@ -227,7 +228,7 @@ class TMainForm : public QWidget {
   cCamera& RouteCamera();
   // A key while a demo plays: Tab switches the view; in the watcher's view the arrows steer and the route
   // keys work. False when it is the playback's.
-  bool WatcherKey(int QtKey, Qt::KeyboardModifiers Modifiers, bool Down, bool AutoRepeat);
+  bool WatcherKey(const QKeyEvent& Event);
   static uint32_t TimerMinPeriod();
   void AcquirePostedFrames() const;
   void PostFrameEvent();
