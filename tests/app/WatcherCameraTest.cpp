@@ -256,12 +256,14 @@ TEST_F(WatcherCamera, TheRouteKeysWorkOnTheWatchersCamera) {
   EXPECT_EQ(RouteText(Sim().Route()), RouteText(DemoRoute)) << "the demo's route as it was";
 }
 
-// A film of a demo from a route: the same frames each time, and not the demo's eyes.
+// A film of a demo from a route: the same frames each time, from the route's own place (another route
+// films other pictures, the same length).
 TEST(DemoFilm, AFilmFromARouteIsTheSameEachTime) {
   TemporaryFolder Folder;
-  const std::string Route = Folder.File("camera.txt");
+  const std::string Route = Folder.File("camera.txt"), Other = Folder.File("other.txt");
   WriteTextLines(Route, {.Lines = {"1;900.0;-900.0;300.0;700.0;-700.0;280.0;315.0;-3.0",
                                    "2;-900.0;-900.0;600.0;-700.0;-700.0;560.0;45.0;-10.0"}});
+  WriteTextLines(Other, {.Lines = {"1;-900.0;900.0;700.0;-700.0;700.0;680.0;135.0;-3.0"}});
   const auto Film = [&](const std::string& Name, const std::string& RouteFile) {
     std::vector<std::vector<uint8_t>> Frames;
     const TRecordResult Result = RecordFlight({.FileName = Folder.File(Name),
@@ -276,11 +278,11 @@ TEST(DemoFilm, AFilmFromARouteIsTheSameEachTime) {
     ReadVideo(Folder.File(Name), [&](int, const std::vector<uint8_t>& Rgb) { Frames.push_back(Rgb); });
     return Frames;
   };
-  const auto One = Film("one.mkv", Route), Two = Film("two.mkv", Route), Eyes = Film("eyes.mkv", {});
-  ASSERT_EQ(One.size(), Eyes.size()) << "the part's frames";
+  const auto One = Film("one.mkv", Route), Two = Film("two.mkv", Route), Elsewhere = Film("other.mkv", Other);
+  ASSERT_EQ(One.size(), Elsewhere.size()) << "the part's frames";
   EXPECT_TRUE(One == Two);
   int Same = 0;
-  for (size_t i = 0; i < One.size(); ++i) Same += One[i] == Eyes[i] ? 1 : 0;
+  for (size_t i = 0; i < One.size(); ++i) Same += One[i] == Elsewhere[i] ? 1 : 0;
   EXPECT_EQ(Same, 0);
 }
 
