@@ -38,7 +38,8 @@ bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {
     // While a demo plays, the user's keys steer the playback and the watcher's camera.
     if (FDemoPlayer) {
       const bool Down = Event->type() == QEvent::KeyPress;
-      if (!WatcherKey(*Key) && Down) PlaybackKey(Key->key());
+      if (!WatcherKey(*Key, ShiftStateOf(Key->modifiers(), QApplication::mouseButtons())) && Down)
+        PlaybackKey(Key->key());
       return true;
     }
     // Held down, F9 would start and stop demos over and over.
@@ -60,7 +61,8 @@ bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {
   // The same for the watcher's camera, whose arrows are all that it holds.
   if (Event->type() == QEvent::KeyRelease && WatchingOwnCamera()) {
     const auto* Key = static_cast<QKeyEvent*>(Event);
-    if (!Key->isAutoRepeat() && Key->key() >= Qt::Key_Left && Key->key() <= Qt::Key_Down) WatcherKey(*Key);
+    if (!Key->isAutoRepeat() && Key->key() >= Qt::Key_Left && Key->key() <= Qt::Key_Down)
+      WatcherKey(*Key, ShiftStateOf(Key->modifiers(), QApplication::mouseButtons()));
   }
   // A double-click anywhere in the products list, on a row or not, opens the selected row, once the list
   // has taken the click.
@@ -80,10 +82,6 @@ void TMainForm::FormKeyDown(uint16_t Key, TShiftState Shift) {
       return HelpBtClick();
     case VK::F3:
       return MoreproductsBtClick();
-    case VK::F4:
-      return LoadRoute();
-    case VK::F8:
-      return Shift & ssShift ? TakeBackRoutePt() : AddRoutePt();
     case VK::F9:
       return ToggleDemoRecording();
     case VK::F11:
@@ -98,20 +96,31 @@ void TMainForm::FormKeyDown(uint16_t Key, TShiftState Shift) {
         setWindowState(windowState() | Qt::WindowFullScreen);
       }
       return;
-    case 'O':
-      if (Shift & ssCtrl) return OpenRouteFile();
-      break;
     case 'R':
       if (Shift & ssCtrl) return RecordBtClick();
-      break;
-    case 'S':
-      if ((Shift & ssCtrl) && (Shift & ssShift)) return SaveRouteAs();
       break;
     default:
       break;
   }
+  if (RouteFileKey(Key, Shift)) return;
   FHeldKeys.insert(Key);
   FSim->Input(TDemoEvent{.Kind = TDemoEvent::EKind::KeyDown, .A = Key, .B = Shift});
+}
+
+bool TMainForm::RouteFileKey(uint16_t Key, TShiftState Shift) {
+  const bool Ctrl = Shift & ssCtrl;
+  if (Key == VK::F4) {
+    LoadRoute();
+  } else if (Key == VK::F8) {
+    Shift& ssShift ? TakeBackRoutePt() : AddRoutePt();
+  } else if (Key == 'O' && Ctrl) {
+    OpenRouteFile();
+  } else if (Key == 'S' && Ctrl && (Shift & ssShift)) {
+    SaveRouteAs();
+  } else {
+    return false;
+  }
+  return true;
 }
 
 void TMainForm::FormKeyUp(uint16_t Key, TShiftState Shift) {

@@ -31,7 +31,7 @@ cCamera& TMainForm::RouteCamera() {
   return WatchingOwnCamera() ? FWatcher.Camera : FSim->Camera;
 }
 
-bool TMainForm::WatcherKey(const QKeyEvent& Event) {
+bool TMainForm::WatcherKey(const QKeyEvent& Event, TShiftState Shift) {
   const int QtKey = Event.key();
   const Qt::KeyboardModifiers Modifiers = Event.modifiers();
   const bool Down = Event.type() == QEvent::KeyPress, AutoRepeat = Event.isAutoRepeat();
@@ -59,34 +59,15 @@ bool TMainForm::WatcherKey(const QKeyEvent& Event) {
   }
   if (!IsRouteKey(QtKey, Modifiers)) return false;
   if (!Down || AutoRepeat) return true;
-  switch (QtKey) {
-    case Qt::Key_F4:
-      LoadRoute();
-      break;
-    case Qt::Key_F5:
-      FWatcher.FlyRoute();
-      break;
-    case Qt::Key_F6:
-      FWatcher.PauseFlight();
-      break;
-    case Qt::Key_F7:
-      FWatcher.Camera.RouteDisplay = !FWatcher.Camera.RouteDisplay;
-      break;
-    case Qt::Key_F8:
-      if (Modifiers & Qt::ShiftModifier)
-        TakeBackRoutePt();
-      else
-        AddRoutePt();
-      break;
-    case Qt::Key_O:
-      OpenRouteFile();
-      break;
-    case Qt::Key_S:
-      SaveRouteAs();
-      break;
-    default:
-      break;
-  }
+  // The route file's keys as live, on this camera (RouteCamera); the flight's, on the watcher's.
+  if (QtKey == Qt::Key_F5)
+    FWatcher.FlyRoute();
+  else if (QtKey == Qt::Key_F6)
+    FWatcher.PauseFlight();
+  else if (QtKey == Qt::Key_F7)
+    FWatcher.Camera.RouteDisplay = !FWatcher.Camera.RouteDisplay;
+  else
+    RouteFileKey(VirtualKeyOf(Event), Shift);
   if (FDemoPlayer) PaintFrame();
   return true;
 }

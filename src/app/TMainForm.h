@@ -194,6 +194,8 @@ class TMainForm : public QWidget {
   void FormDestroy();
   void FormKeyDown(uint16_t Key, TShiftState Shift);
   void FormKeyUp(uint16_t Key, TShiftState Shift);
+  // The keys on the route file (F4, F8, Shift+F8, Ctrl+O, Ctrl+Shift+S), on RouteCamera; false for others.
+  bool RouteFileKey(uint16_t Key, TShiftState Shift);
   // The keys and the mouse button held down on the scene are let go, through the simulation's door (a demo
   // being recorded keeps it): the window lost the keyboard to a box, a dialog or another window, and their
   // releases go there.
@@ -228,7 +230,7 @@ class TMainForm : public QWidget {
   cCamera& RouteCamera();
   // A key while a demo plays: Tab switches the view; in the watcher's view the arrows steer and the route
   // keys work. False when it is the playback's.
-  bool WatcherKey(const QKeyEvent& Event);
+  bool WatcherKey(const QKeyEvent& Event, TShiftState Shift);
   static uint32_t TimerMinPeriod();
   void AcquirePostedFrames() const;
   void PostFrameEvent();

@@ -83,7 +83,7 @@ void cCamera::StepRoute() {
   if (RoutePtr >= int(Route.size()) && !RouteLoops) {
     // It stays: what steering gathered during the flight (the climb is not damped then) is dropped.
     RoutePlaying = false;
-    VelFw = VelLt = VelVt = 0;
+    StopMoving();
     return;
   }
   if (RoutePtr >= int(Route.size())) RoutePtr = 0;

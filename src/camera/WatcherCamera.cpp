@@ -23,7 +23,7 @@ void TWatcherCamera::Start(const cCamera& Eyes) {
   Camera.AngH = Eyes.AngH;
   Camera.AngV = Eyes.AngV;
   Camera.Dist = Eyes.Dist;
-  Camera.VelFw = Camera.VelLt = Camera.VelVt = 0;
+  Camera.StopMoving();
   Camera.CalcUserDest();
 }
 
@@ -56,7 +56,7 @@ void TWatcherCamera::FlyRoute() {
   Camera.Src = First.Src;
   Camera.AngH = First.AngH;
   Camera.AngV = First.AngV;
-  Camera.VelFw = Camera.VelLt = Camera.VelVt = 0;
+  Camera.StopMoving();
   Camera.CalcUserDest();
   // At the first checkpoint, aiming where it aims: the next frame passes it and heads for the second.
   Camera.RoutePtr = 0;
@@ -71,7 +71,7 @@ void TWatcherCamera::PauseFlight() {
   if (!FFlightStarted || !Camera.RouteLoaded || Camera.RoutePtr >= int(Camera.Route.size())) return;
   Camera.RoutePlaying = !Camera.RoutePlaying;
   // Paused, it stays where the flight left it until steered.
-  Camera.VelFw = Camera.VelLt = Camera.VelVt = 0;
+  Camera.StopMoving();
 }
 
 bool TWatcherCamera::Step(double RealMs) {

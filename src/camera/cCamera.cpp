@@ -43,7 +43,7 @@ void cCamera::ResetPos() {
   CalcUserDest();
   Fixed = FixedIni;
   CalcFixedDest();
-  VelFw = VelLt = VelVt = 0;
+  StopMoving();
   Ctrl.KeyUp = Ctrl.KeyDw = Ctrl.KeyLf = Ctrl.KeyRg = false;
   Ctrl.MouX = Ctrl.MouY = Ctrl.MouZ = 0;
   Ctrl.JoyX = Ctrl.JoyY = Ctrl.JoyZ = Ctrl.JoyR = 0;

@@ -78,6 +78,8 @@ class cCamera {
   void FreeGlObjects();
   void Init(TCamDef User, TCamDef Fixed);
   void ResetPos();
+  // At rest: no speed in any direction.
+  void StopMoving() { VelFw = VelLt = VelVt = 0; }
   void CalcUserDest();
   void CalcFixedDest();
   void Update();
